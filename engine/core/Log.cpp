@@ -45,9 +45,13 @@ void Log::Write(LogLevel level, const std::string& text) {
     }
 }
 
-const std::vector<LogLine>& Log::Captured() { return State().capture; }
+const std::vector<LogLine>& Log::Captured() {
+    return State().capture;
+}
 
-void Log::ClearCapture() { State().capture.clear(); }
+void Log::ClearCapture() {
+    State().capture.clear();
+}
 
 std::vector<std::string> Log::CapturedAt(LogLevel level) {
     std::vector<std::string> lines;
@@ -68,7 +72,9 @@ bool Log::Contains(const std::string& text) {
     return false;
 }
 
-void Log::SetEchoToStderr(bool echo) { State().echo = echo; }
+void Log::SetEchoToStderr(bool echo) {
+    State().echo = echo;
+}
 
 void Log::SetFile(const std::string& path) {
     LogState& state = State();

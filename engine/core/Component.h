@@ -1,0 +1,108 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Sequence.h"
+#include "engine/core/Trackable.h"
+
+namespace engine {
+
+class Object;
+class Transform;
+class Collider;
+struct Contact;
+
+// Base of every component. The lifecycle, in the order the engine calls it:
+//
+//   OnCreate      once, when the object first becomes active in the hierarchy (at load or spawn
+//                 if active, else at its first activation); every field is set by then.
+//   OnEnable      right after OnCreate when enabled, and each time it becomes enabled and active.
+//   OnStart       once, before its first OnUpdate, after every OnCreate of the same load.
+//   OnPhysicsStep each fixed step of game time (none while the time scale is 0).
+//   OnUpdate      each frame; OnLateUpdate after every OnUpdate and the resumed sequences.
+//   OnDisable     when disabled or deactivated (and before OnDestroy if it was enabled).
+//   OnDestroy     when destroyed or its scene unloads, if OnCreate ran.
+//   OnTrigger*/OnContact*  physics events, during the physics step.
+//
+// A hook that throws is logged with the object, the component and the hook; the frame goes on.
+class Component : public Trackable {
+public:
+    Component() = default;
+    // Copies carry the field values and the enabled flag, never the owner or lifecycle state.
+    Component(const Component& other) : Trackable(other), enabled_(other.enabled_) {}
+    Component& operator=(const Component& other) {
+        enabled_ = other.enabled_;
+        return *this;
+    }
+    ~Component() override = default;
+
+    Object& object() const { return *object_; }
+    Transform& transform() const;
+    bool HasObject() const { return object_ != nullptr; }
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    // The registered type name ("Train"), or the C++ class name when unregistered.
+    std::string TypeName() const;
+
+    // Named delayed calls in game time.
+    void Invoke(const std::string& name, double delaySeconds, std::function<void()> call);
+    void CancelInvoke(const std::string& name);
+    void CancelAllInvokes();
+    bool IsInvoking(const std::string& name) const;
+
+    // Timed sequences: the first step runs before StartSequence returns.
+    void StartSequence(const std::string& name, Sequence sequence);
+    void StopSequence(const std::string& name);
+    void StopAllSequences();
+    bool IsSequenceRunning(const std::string& name) const;
+
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnUpdate() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnContactEnter(const Contact&) {}
+    virtual void OnContactStay(const Contact&) {}
+
+    // For template copies: a new component of the same type with the same field values, and a
+    // second pass that copies the fields again once every copy exists (so references inside the
+    // copied tree point into the copy).
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    virtual void CopyFieldsFrom(const Component& original) = 0;
+
+private:
+    friend class Object;
+    friend class Engine;
+
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool enabledState_ = false;  // OnEnable ran and OnDisable has not
+    bool destroyed_ = false;
+};
+
+// Derive components from this: `class Train : public engine::ComponentOf<Train>`.
+template <class T>
+class ComponentOf : public Component {
+public:
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<T>(static_cast<const T&>(*this));
+    }
+    void CopyFieldsFrom(const Component& original) override {
+        static_cast<T&>(*this) = static_cast<const T&>(original);
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+#include "vehicles/VehicleController.h"
