@@ -7,6 +7,8 @@
 
 #include "engine/core/CloneMap.h"
 #include "engine/core/Log.h"
+#include "engine/core/SystemClock.h"
+#include "engine/data/MemorySettingsStore.h"
 
 namespace engine {
 
@@ -520,14 +522,14 @@ void Engine::RemoveSystem(EngineSystem* system) {
 
 SettingsStore& Engine::settings() {
     if (!settings_) {
-        throw std::logic_error("no settings store");
+        settings_ = std::make_shared<MemorySettingsStore>();  // the app installs the SQLite one
     }
     return *settings_;
 }
 
 Clock& Engine::clock() {
     if (!clock_) {
-        throw std::logic_error("no clock");
+        clock_ = std::make_shared<SystemClock>();
     }
     return *clock_;
 }

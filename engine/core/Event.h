@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Callback.h"
@@ -12,43 +13,82 @@ namespace engine {
 template <class... Args>
 class Event {
 public:
-    void Subscribe(const Callback<Args...>& callback) { entries_.push_back(callback); }
+    using Entry = Callback<Args...>;
 
-    void Unsubscribe(const Callback<Args...>& callback) {
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    void Subscribe(const Entry& callback) { Mutable().push_back(callback); }
+
+    void Unsubscribe(const Entry& callback) {
+        if (!entries_) {
+            return;
+        }
+        for (auto it = entries_->rbegin(); it != entries_->rend(); ++it) {
             if (*it == callback) {
-                entries_.erase(std::next(it).base());
+                const auto index =
+                    static_cast<std::ptrdiff_t>(std::distance(it, entries_->rend())) - 1;
+                auto& list = Mutable();
+                list.erase(list.begin() + index);
                 return;
             }
         }
     }
 
     void Raise(Args... args) const {
-        if (entries_.empty()) {
+        // The snapshot shares the list; a subscriber that changes it makes a fresh copy.
+        const std::shared_ptr<const std::vector<Entry>> snapshot = entries_;
+        if (!snapshot) {
             return;
         }
-        const std::vector<Callback<Args...>> snapshot = entries_;
-        for (const auto& entry : snapshot) {
+        for (const auto& entry : *snapshot) {
             entry(args...);
         }
     }
 
-    void Clear() { entries_.clear(); }
-    bool Empty() const { return entries_.empty(); }
-    std::size_t Count() const { return entries_.size(); }
-    const std::vector<Callback<Args...>>& Entries() const { return entries_; }
+    void Clear() { entries_.reset(); }
+    bool Empty() const { return !entries_ || entries_->empty(); }
+    std::size_t Count() const { return entries_ ? entries_->size() : 0; }
+    const std::vector<Entry>& Entries() const {
+        static const std::vector<Entry> none;
+        return entries_ ? *entries_ : none;
+    }
 
-    Event& operator+=(const Callback<Args...>& callback) {
+    // A copy holds the entries as they are now; later changes to either list stay apart.
+    Event() = default;
+    Event(const Event& other) { CopyFrom(other); }
+    Event& operator=(const Event& other) {
+        if (this != &other) {
+            CopyFrom(other);
+        }
+        return *this;
+    }
+
+    Event& operator+=(const Entry& callback) {
         Subscribe(callback);
         return *this;
     }
-    Event& operator-=(const Callback<Args...>& callback) {
+    Event& operator-=(const Entry& callback) {
         Unsubscribe(callback);
         return *this;
     }
 
 private:
-    std::vector<Callback<Args...>> entries_;
+    void CopyFrom(const Event& other) {
+        // Entries are copied (not shared) so a template copy remaps its receivers.
+        if (other.entries_) {
+            entries_ = std::make_shared<std::vector<Entry>>(*other.entries_);
+        } else {
+            entries_.reset();
+        }
+    }
+    std::vector<Entry>& Mutable() {
+        if (!entries_) {
+            entries_ = std::make_shared<std::vector<Entry>>();
+        } else if (entries_.use_count() > 1) {
+            entries_ = std::make_shared<std::vector<Entry>>(*entries_);
+        }
+        return *entries_;
+    }
+
+    std::shared_ptr<std::vector<Entry>> entries_;
 };
 
 using ActionEvent = Event<>;

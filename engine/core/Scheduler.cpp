@@ -12,33 +12,58 @@ Scheduler::~Scheduler() {
 
 void Scheduler::Invoke(Component& owner, const std::string& name, double delaySeconds,
                        std::function<void()> call, double now, std::uint64_t frame) {
-    calls_.emplace(std::make_pair(now + delaySeconds, nextCallId_++),
-                   Call{Ref<Component>(&owner), &owner, name, std::move(call), frame});
+    const CallKey key{now + delaySeconds, nextCallId_++};
+    calls_.emplace(key, Call{Ref<Component>(&owner), &owner, name, std::move(call), frame});
+    byOwner_[&owner].insert(key);
+}
+
+void Scheduler::EraseCall(std::map<CallKey, Call>::iterator it) {
+    auto owner = byOwner_.find(it->second.ownerAddress);
+    if (owner != byOwner_.end()) {
+        owner->second.erase(it->first);
+        if (owner->second.empty()) {
+            byOwner_.erase(owner);
+        }
+    }
+    calls_.erase(it);
 }
 
 void Scheduler::CancelInvoke(const Component& owner, const std::string& name) {
-    for (auto it = calls_.begin(); it != calls_.end();) {
-        if (it->second.ownerAddress == &owner && it->second.name == name) {
-            it = calls_.erase(it);
-        } else {
-            ++it;
+    auto found = byOwner_.find(&owner);
+    if (found == byOwner_.end()) {
+        return;
+    }
+    const std::vector<CallKey> keys(found->second.begin(), found->second.end());
+    for (const CallKey& key : keys) {
+        auto it = calls_.find(key);
+        if (it != calls_.end() && it->second.name == name) {
+            EraseCall(it);
         }
     }
 }
 
 void Scheduler::CancelAllInvokes(const Component& owner) {
-    for (auto it = calls_.begin(); it != calls_.end();) {
-        if (it->second.ownerAddress == &owner) {
-            it = calls_.erase(it);
-        } else {
-            ++it;
+    auto found = byOwner_.find(&owner);
+    if (found == byOwner_.end()) {
+        return;
+    }
+    const std::vector<CallKey> keys(found->second.begin(), found->second.end());
+    for (const CallKey& key : keys) {
+        auto it = calls_.find(key);
+        if (it != calls_.end()) {
+            EraseCall(it);
         }
     }
 }
 
 bool Scheduler::IsInvoking(const Component& owner, const std::string& name) const {
-    for (const auto& [key, call] : calls_) {
-        if (call.ownerAddress == &owner && call.name == name && call.owner.IsSet()) {
+    auto found = byOwner_.find(&owner);
+    if (found == byOwner_.end()) {
+        return false;
+    }
+    for (const CallKey& key : found->second) {
+        auto it = calls_.find(key);
+        if (it != calls_.end() && it->second.name == name && it->second.owner.IsSet()) {
             return true;
         }
     }
@@ -50,7 +75,9 @@ void Scheduler::RunDueCalls(double now, std::uint64_t frame) {
     for (auto it = calls_.begin(); it != calls_.end() && it->first.first <= now;) {
         if (it->second.frame < frame) {
             due.push_back(std::move(it->second));
-            it = calls_.erase(it);
+            auto next = std::next(it);
+            EraseCall(it);
+            it = next;
         } else {
             ++it;
         }
@@ -214,6 +241,7 @@ void Scheduler::Sweep() {
 
 void Scheduler::Clear() {
     calls_.clear();
+    byOwner_.clear();
     for (Running& running : sequences_) {
         running.stopped = true;
     }

@@ -5,7 +5,9 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/core/Ref.h"
@@ -76,7 +78,12 @@ private:
     void Step(Running& running, double now, std::uint64_t frame);
     void Sweep();
 
-    std::map<std::pair<double, std::uint64_t>, Call> calls_;
+    using CallKey = std::pair<double, std::uint64_t>;
+    void EraseCall(std::map<CallKey, Call>::iterator it);
+
+    std::map<CallKey, Call> calls_;
+    // Each owner's pending calls, so cancelling by name does not scan every pending call.
+    std::unordered_map<const Component*, std::set<CallKey>> byOwner_;
     std::uint64_t nextCallId_ = 0;
     std::list<Running> sequences_;
     int depth_ = 0;  // > 0 while steps run: erasing from the list waits until the outermost returns

@@ -4,46 +4,18 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
 
 namespace engine {
 
 namespace {
-
 glm::quat FromEuler(const glm::vec3& degrees) {
-    const glm::vec3 r = glm::radians(degrees);
-    const glm::quat yaw = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    const glm::quat pitch = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    const glm::quat roll = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
-    return glm::normalize(yaw * pitch * roll);
+    return math::EulerToQuat(degrees);
 }
-
-float Wrap360(float degrees) {
-    float d = std::fmod(degrees, 360.0f);
-    if (d < 0) {
-        d += 360.0f;
-    }
-    return d >= 360.0f ? 0.0f : d;
-}
-
 glm::vec3 ToEuler(const glm::quat& q) {
-    const glm::vec3 f = q * glm::vec3(0, 0, 1);
-    const glm::vec3 r = q * glm::vec3(1, 0, 0);
-    const glm::vec3 u = q * glm::vec3(0, 1, 0);
-    const float sx = glm::clamp(-f.y, -1.0f, 1.0f);
-    const float x = std::asin(sx);
-    float y;
-    float z;
-    if (std::abs(sx) > 0.9999f) {
-        z = 0;
-        y = std::atan2(-r.z, r.x);
-    } else {
-        y = std::atan2(f.x, f.z);
-        z = std::atan2(r.y, u.y);
-    }
-    return glm::vec3(Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z)));
+    return math::QuatToEuler(q);
 }
-
 }  // namespace
 
 Transform* Transform::parent() const {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+
+// Math helpers on GLM with the one convention of the engine: y up, x right, z forward
+// (left-handed). Euler angles are in degrees, (x = pitch, y = yaw, z = roll), applied roll first,
+// then pitch, then yaw: q = qYaw * qPitch * qRoll. A positive yaw turns forward towards +x, a
+// positive pitch turns forward down towards -y.
+namespace engine::math {
+
+glm::quat EulerToQuat(const glm::vec3& degrees);
+// Angles in [0, 360) such that EulerToQuat gives the same rotation back. Looking straight up or
+// down the roll is folded into the yaw and returned as 0.
+glm::vec3 QuatToEuler(const glm::quat& rotation);
+
+// Interpolate rotations along the shorter way; t is clamped to [0, 1].
+glm::quat Nlerp(const glm::quat& a, const glm::quat& b, float t);
+glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t);
+
+// The rotation whose +z axis is forward and whose +y axis lies as close to up as possible.
+// Identity for a zero forward; a forward along up picks a sensible up of its own.
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0));
+
+// Unsigned angle between two directions in degrees, in [0, 180]; 0 when the product of their
+// lengths is below 1e-15 (a direction too short to have one).
+float Angle(const glm::vec3& a, const glm::vec3& b);
+
+// Below min gives min, above max gives max (tested in that order).
+float Clamp(float value, float min, float max);
+int Clamp(int value, int min, int max);
+float Clamp01(float value);
+// Steps current towards target by at most maxDelta, never past it.
+float MoveTowards(float current, float target, float maxDelta);
+// t is clamped to [0, 1].
+float Lerp(float a, float b, float t);
+// Where value lies between a and b, clamped to [0, 1]; 0 when a == b.
+float InverseLerp(float a, float b, float value);
+
+// Truncation toward zero that saturates at the int32 bounds and maps NaN to 0: a plain cast of an
+// out-of-range float is undefined behaviour.
+int32_t TruncToInt(float value);
+int32_t TruncToInt(double value);
+
+// Integer arithmetic for scores and currency that stops at the int32 bounds instead of wrapping.
+int32_t SaturatingAdd(int32_t a, int32_t b);
+int32_t SaturatingMul(int32_t a, int32_t b);
+
+}  // namespace engine::math

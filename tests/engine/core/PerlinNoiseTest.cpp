@@ -1,0 +1,52 @@
+#include "engine/core/PerlinNoise.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace engine {
+namespace {
+
+TEST(PerlinNoise, StaysInUnitRangeAndVaries) {
+    float lowest = 1;
+    float highest = 0;
+    for (float x = -300.0f; x < 300.0f; x += 0.37f) {
+        for (float y = -40.0f; y < 40.0f; y += 0.53f) {
+            const float n = PerlinNoise::Perlin(x, y);
+            ASSERT_GE(n, 0.0f) << x << "," << y;
+            ASSERT_LE(n, 1.0f) << x << "," << y;
+            lowest = std::min(lowest, n);
+            highest = std::max(highest, n);
+        }
+    }
+    EXPECT_LT(lowest, 0.25f);
+    EXPECT_GT(highest, 0.75f);
+    for (const float far : {1e6f + 0.5f, -1e7f, 3e9f, -3e38f}) {
+        const float n = PerlinNoise::Perlin(far, 0.25f);
+        EXPECT_GE(n, 0.0f) << far;
+        EXPECT_LE(n, 1.0f) << far;
+    }
+}
+
+TEST(PerlinNoise, IsHalfOnTheLatticeAndSmoothBetween) {
+    for (int x = -5; x <= 5; ++x) {
+        for (int y = -5; y <= 5; ++y) {
+            EXPECT_FLOAT_EQ(PerlinNoise::Perlin(static_cast<float>(x), static_cast<float>(y)),
+                            0.5f);
+        }
+    }
+    for (float x = -3.0f; x < 3.0f; x += 0.11f) {
+        const float here = PerlinNoise::Perlin(x, 1.3f);
+        EXPECT_NEAR(PerlinNoise::Perlin(x + 0.001f, 1.3f), here, 0.01f) << x;
+        EXPECT_EQ(PerlinNoise::Perlin(x, 1.3f), here);
+    }
+}
+
+TEST(PerlinNoise, NonFiniteInputGivesTheMiddleValue) {
+    EXPECT_EQ(PerlinNoise::Perlin(std::numeric_limits<float>::quiet_NaN(), 1.0f), 0.5f);
+    EXPECT_EQ(PerlinNoise::Perlin(1.0f, std::numeric_limits<float>::infinity()), 0.5f);
+}
+
+}  // namespace
+}  // namespace engine
