@@ -12,6 +12,7 @@
 #include "engine/data/FieldCodec.h"
 #include "engine/data/LoadContext.h"
 #include "engine/data/Registry.h"
+#include "engine/data/SceneFileContext.h"
 #include "engine/data/SceneFileError.h"
 
 namespace engine {
@@ -91,6 +92,16 @@ public:
         return true;
     }
 
+    // Where the value being parsed sits.
+    std::string CurrentPath() const {
+        std::string path = Path();
+        if (!frames_.empty()) {
+            const Frame& f = frames_.back();
+            path += f.array ? Segment(f.index) : Segment(f.key);
+        }
+        return path;
+    }
+
 private:
     struct Frame {
         bool array;
@@ -114,31 +125,6 @@ private:
     const std::string& file_;
     int maxDepth_;
     std::vector<Frame> frames_;
-};
-
-// Resolves references against the scene being read: "/A/B" from its roots, "NAME/child/path"
-// inside its templates.
-class SceneContext : public LoadContext {
-public:
-    explicit SceneContext(Scene& scene) : scene_(scene) {}
-    Object* ResolveObject(const std::string& path) override {
-        return path.empty() || path[0] != '/' ? nullptr : scene_.Find(path);
-    }
-    Object* ResolveTemplate(const std::string& nameAndPath) override {
-        const std::size_t slash = nameAndPath.find('/');
-        Object* o = scene_.FindTemplate(nameAndPath.substr(0, slash));
-        std::size_t pos = slash;
-        while (o && pos != std::string::npos) {
-            const std::size_t next = nameAndPath.find('/', pos + 1);
-            const std::string part = nameAndPath.substr(pos + 1, next - pos - 1);
-            o = part.empty() ? nullptr : o->FindChild(part);
-            pos = next;
-        }
-        return o;
-    }
-
-private:
-    Scene& scene_;
 };
 
 struct NoReferences : LoadContext {
@@ -358,7 +344,7 @@ private:
 
     // Pass 2: every object exists now, so references resolve wherever they point.
     void ReadFields() {
-        SceneContext context(*scene_);
+        SceneFileContext context(*scene_);
         for (const PendingComponent& p : pending_) {
             for (auto it = p.value->begin(); it != p.value->end(); ++it) {
                 if (it.key() == "type" || it.key() == "enabled") {
@@ -385,10 +371,11 @@ private:
 };
 
 // nlohmann says "[json.exception.parse_error.101] parse error at line 2, column 5: ...".
-std::string ParseMessage(const json::parse_error& e) {
+std::string ParseMessage(const json::exception& e) {
     std::string what = e.what();
-    const std::size_t at = what.find("parse error");
-    return at == std::string::npos ? what : what.substr(at);
+    const std::size_t at = what.find("] ");
+    return what.rfind("[json.exception.", 0) == 0 && at != std::string::npos ? what.substr(at + 2)
+                                                                            : what;
 }
 
 }  // namespace
@@ -398,13 +385,17 @@ SceneFileReader::SceneFileReader(std::string fileLabel, std::string sceneName)
 
 std::unique_ptr<Scene> SceneFileReader::Read(const std::string& text) const {
     json root;
+    DepthGuard guard(fileLabel_, kMaxJsonDepth);
     try {
-        DepthGuard guard(fileLabel_, kMaxJsonDepth);
         root = json::parse(text, [&guard](int depth, json::parse_event_t event, json& parsed) {
             return guard(depth, event, parsed);
         });
     } catch (const json::parse_error& e) {
         throw SceneFileError(fmt::format("{}: {}", fileLabel_, ParseMessage(e)));
+    } catch (const json::exception& e) {
+        // A number too large for a double ("1e999"); nlohmann gives no line, so say where.
+        throw SceneFileError(
+            fmt::format("{}: {}: {}", fileLabel_, guard.CurrentPath(), ParseMessage(e)));
     }
     return Reading(fileLabel_, std::make_unique<Scene>(sceneName_)).Run(root);
 }

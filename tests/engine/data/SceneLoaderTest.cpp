@@ -78,6 +78,8 @@ TEST_F(SceneLoaderTest, EachKindOfErrorIsOneMessageNamingFileAndPathAndTheOldSce
         {"{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}",
          "Bad.json: parse error at line 3, column 18:"},
         {"[]", "Bad.json: expected an object at the top level, got array"},
+        {R"({"objects": [{"name": "A", "position": [1, 1e999, 0]}]})",
+         "Bad.json: /objects/0/position/1: number overflow parsing '1e999'"},
         {R"({"object": []})", "Bad.json: /object: unknown key \"object\""},
         {R"({"objects": {}})", "Bad.json: /objects: expected an array, got object"},
         {R"({"objects": [{"name": "A", "colour": 1}]})",
