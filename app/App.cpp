@@ -19,7 +19,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SystemClock.h"
-#include "engine/data/Assets.h"
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/SqliteSettingsStore.h"
@@ -69,9 +68,8 @@ App::~App() {
 }
 
 bool App::Start() {
-    const std::string dataDir = options_.dataDir.empty()
-                                    ? engine::SqliteSettingsStore::DefaultDataDir()
-                                    : options_.dataDir;
+    const std::string dataDir =
+        options_.dataDir.empty() ? engine::SqliteSettingsStore::DefaultDataDir() : options_.dataDir;
     std::error_code error;
     std::filesystem::create_directories(dataDir, error);
     engine::Log::SetFile(dataDir + "/metrodrive.log");
@@ -99,7 +97,7 @@ bool App::Start() {
     input_ = std::make_unique<engine::InputSystem>();
     engine_->AddSystem(input_.get());
 
-    loader_ = std::make_unique<engine::SceneLoader>(engine::Assets::AssetsDir() + "/scenes");
+    loader_ = std::make_unique<engine::SceneLoader>();
     loader_->Install(*engine_);
     console_ = std::make_unique<Console>(*engine_, options_.frameSeconds, out_);
     AddCoreCommands(*console_, *loader_, audio_);

@@ -9,8 +9,8 @@ namespace app {
 Console::Console(engine::Engine& engine, float frameSeconds, std::ostream& out)
     : engine_(engine), frameSeconds_(frameSeconds), out_(out) {}
 
-void Console::Register(const std::string& verb, const std::string& usage, int minArgs,
-                       int maxArgs, Handler handler) {
+void Console::Register(const std::string& verb, const std::string& usage, int minArgs, int maxArgs,
+                       Handler handler) {
     commands_[verb] = Entry{usage, minArgs, maxArgs, std::move(handler)};
 }
 
@@ -59,11 +59,16 @@ void Console::Execute(const std::string& text) {
         const Entry& entry = it->second;
         const int count = static_cast<int>(command.count());
         if (count < entry.minArgs || (entry.maxArgs != kAnyCount && count > entry.maxArgs)) {
-            throw ConsoleError(fmt::format("{} takes {}; usage: {}", command.verb,
-                                           entry.minArgs == entry.maxArgs
-                                               ? fmt::format("{} argument(s)", entry.minArgs)
-                                               : "other arguments",
-                                           entry.usage));
+            std::string counts;
+            if (entry.minArgs == entry.maxArgs) {
+                counts = fmt::format("{}", entry.minArgs);
+            } else if (entry.maxArgs == kAnyCount) {
+                counts = fmt::format("at least {}", entry.minArgs);
+            } else {
+                counts = fmt::format("{} to {}", entry.minArgs, entry.maxArgs);
+            }
+            throw ConsoleError(fmt::format("{} takes {} argument(s), got {}; usage: {}",
+                                           command.verb, counts, count, entry.usage));
         }
         deferred_ = false;
         inHandler_ = true;

@@ -21,7 +21,7 @@ namespace app {
 //
 // Commands come from a table that any folder extends:
 //
-//   console.Register("ad", "ad show|hide", 1, 1, [](const ConsoleCommand& c) { ...; return r; });
+//   console.Register("ad", "ad show|hide KIND", 2, 2, [](const ConsoleCommand& c) { ...; });
 //
 // A handler returns the answer's fields (an object, or null for none) or throws ConsoleError
 // (FieldError and other exceptions are caught too). A handler that needs frames to pass before
@@ -38,6 +38,10 @@ public:
     // wrong argument count; maxArgs may be kAnyCount.
     void Register(const std::string& verb, const std::string& usage, int minArgs, int maxArgs,
                   Handler handler);
+    // Any number of arguments; the handler checks them.
+    void Register(const std::string& verb, Handler handler) {
+        Register(verb, verb + " ...", 0, kAnyCount, std::move(handler));
+    }
     bool Has(const std::string& verb) const { return commands_.count(verb) != 0; }
 
     // Runs frames, then answers with finish's fields. Only from inside a handler.

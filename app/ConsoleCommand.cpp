@@ -72,7 +72,8 @@ std::vector<std::string> ConsoleCommand::Tokenize(const std::string& text) {
             }
         }
         if (end < text.size() && !IsSpace(text[end])) {
-            throw ConsoleError(fmt::format("expected a space after {}", text.substr(pos, end - pos)));
+            throw ConsoleError(
+                fmt::format("expected a space after {}", text.substr(pos, end - pos)));
         }
         tokens.push_back(text.substr(pos, end - pos));
         pos = end;

@@ -77,8 +77,8 @@ const engine::OperationInfo& FindOperation(const Target& target, const std::stri
     for (const engine::OperationInfo& o : target.info->operations) {
         names += (names.empty() ? "" : ", ") + o.name;
     }
-    throw ConsoleError(fmt::format("{} has no operation \"{}\" (operations: {})",
-                                   target.info->name, name, names));
+    throw ConsoleError(
+        fmt::format("{} has no operation \"{}\" (operations: {})", target.info->name, name, names));
 }
 
 std::string NewErrorSince(std::size_t logIndex) {
@@ -135,23 +135,22 @@ void AddCoreCommands(Console& console, const engine::SceneLoader& loader,
         return json();
     });
 
-    console.Register("call", "call PATH#Type Op [ARGS...]", 2, Console::kAnyCount,
-                     [&engine](const ConsoleCommand& c) {
-                         const Target target = FindComponent(engine, c.Text(0));
-                         const engine::OperationInfo& op = FindOperation(target, c.Text(1));
-                         json args = json::array();
-                         for (std::size_t i = 2; i < c.count(); ++i) {
-                             args.push_back(c.Value(i));
-                         }
-                         engine::SceneFileContext context(engine.activeScene(),
-                                                          &engine.keptScene());
-                         try {
-                             return json{{"result", op.call(*target.component, args, context)}};
-                         } catch (const std::exception& e) {
-                             throw ConsoleError(fmt::format("{}.{}: {}", target.info->name,
-                                                            op.name, e.what()));
-                         }
-                     });
+    console.Register(
+        "call", "call PATH#Type Op [ARGS...]", 2, Console::kAnyCount,
+        [&engine](const ConsoleCommand& c) {
+            const Target target = FindComponent(engine, c.Text(0));
+            const engine::OperationInfo& op = FindOperation(target, c.Text(1));
+            json args = json::array();
+            for (std::size_t i = 2; i < c.count(); ++i) {
+                args.push_back(c.Value(i));
+            }
+            engine::SceneFileContext context(engine.activeScene(), &engine.keptScene());
+            try {
+                return json{{"result", op.call(*target.component, args, context)}};
+            } catch (const std::exception& e) {
+                throw ConsoleError(fmt::format("{}.{}: {}", target.info->name, op.name, e.what()));
+            }
+        });
 
     console.Register("get", "get PATH#Type field", 2, 2, [&engine](const ConsoleCommand& c) {
         const Target target = FindComponent(engine, c.Text(0));

@@ -15,7 +15,7 @@ struct Options {
     std::string script;   // empty: none; "-": standard input
     std::string dataDir;  // empty: the default data folder
     std::optional<std::uint64_t> seed;
-    std::string lang;                  // empty: the device language
+    std::string lang;                   // empty: the device language
     float frameSeconds = 1.0f / 60.0f;  // the length of every simulated frame
 
     // Fills out from the arguments. Returns the exit code when the program should stop now: 0

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <initializer_list>
+#include <set>
 #include <vector>
 
 #include <fmt/format.h>
@@ -11,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/data/FieldCodec.h"
 #include "engine/data/LoadContext.h"
+#include "engine/data/Material.h"
 #include "engine/data/Registry.h"
 #include "engine/data/SceneFileContext.h"
 #include "engine/data/SceneFileError.h"
@@ -71,11 +73,18 @@ public:
                     throw SceneFileError(fmt::format("{}: {}: nested deeper than {} levels", file_,
                                                      Path(), maxDepth_));
                 }
-                frames_.push_back({event == json::parse_event_t::array_start, 0, {}});
+                frames_.push_back({event == json::parse_event_t::array_start, 0, {}, {}});
                 break;
             case json::parse_event_t::key:
                 if (!frames_.empty()) {
-                    frames_.back().key = parsed.get<std::string>();
+                    Frame& f = frames_.back();
+                    f.key = parsed.get<std::string>();
+                    // The parser would keep the last of two equal keys; the first would be lost
+                    // without a word.
+                    if (!f.keys.insert(f.key).second) {
+                        throw SceneFileError(
+                            fmt::format("{}: {}: duplicate key \"{}\"", file_, Path(), f.key));
+                    }
                 }
                 break;
             case json::parse_event_t::object_end:
@@ -92,11 +101,10 @@ public:
         return true;
     }
 
-    // Where the value being parsed sits.
-    std::string CurrentPath() const {
-        std::string path = Path();
-        if (!frames_.empty()) {
-            const Frame& f = frames_.back();
+    // Where the parser stands: the container being opened, or the value being read.
+    std::string Path() const {
+        std::string path;
+        for (const Frame& f : frames_) {
             path += f.array ? Segment(f.index) : Segment(f.key);
         }
         return path;
@@ -107,19 +115,13 @@ private:
         bool array;
         std::size_t index;
         std::string key;
+        std::set<std::string> keys;
     };
 
     void Advance() {
         if (!frames_.empty() && frames_.back().array) {
             ++frames_.back().index;
         }
-    }
-    std::string Path() const {
-        std::string path;
-        for (const Frame& f : frames_) {
-            path += f.array ? Segment(f.index) : Segment(f.key);
-        }
-        return path;
     }
 
     const std::string& file_;
@@ -332,13 +334,10 @@ private:
         if (j.contains("fogDensity")) {
             render.fogDensity = ReadValue<float>(j["fogDensity"], path + "/fogDensity");
         }
-        if (j.contains("sky") && !j["sky"].is_null()) {
-            static const std::string kMaterial = "material:";
-            const std::string sky = ReadValue<std::string>(j["sky"], path + "/sky");
-            if (!sky.empty() && sky.rfind(kMaterial, 0) != 0) {
-                Fail(path + "/sky", fmt::format("expected \"material:NAME\", got \"{}\"", sky));
-            }
-            render.sky = sky.empty() ? "" : sky.substr(kMaterial.size());
+        if (j.contains("sky")) {
+            // Through the material codec, so an unknown material is refused like any reference.
+            const auto sky = ReadValue<std::shared_ptr<Material>>(j["sky"], path + "/sky");
+            render.sky = sky ? sky->name() : "";
         }
     }
 
@@ -375,7 +374,7 @@ std::string ParseMessage(const json::exception& e) {
     std::string what = e.what();
     const std::size_t at = what.find("] ");
     return what.rfind("[json.exception.", 0) == 0 && at != std::string::npos ? what.substr(at + 2)
-                                                                            : what;
+                                                                             : what;
 }
 
 }  // namespace
@@ -394,8 +393,7 @@ std::unique_ptr<Scene> SceneFileReader::Read(const std::string& text) const {
         throw SceneFileError(fmt::format("{}: {}", fileLabel_, ParseMessage(e)));
     } catch (const json::exception& e) {
         // A number too large for a double ("1e999"); nlohmann gives no line, so say where.
-        throw SceneFileError(
-            fmt::format("{}: {}: {}", fileLabel_, guard.CurrentPath(), ParseMessage(e)));
+        throw SceneFileError(fmt::format("{}: {}: {}", fileLabel_, guard.Path(), ParseMessage(e)));
     }
     return Reading(fileLabel_, std::make_unique<Scene>(sceneName_)).Run(root);
 }

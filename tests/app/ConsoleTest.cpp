@@ -21,7 +21,7 @@ namespace {
 
 using nlohmann::json;
 
-struct Run {
+struct GameRun {
     int exitCode = -1;
     std::vector<json> answers;  // one per stdout line
     std::string errors;         // stderr
@@ -42,7 +42,7 @@ protected:
         return path;
     }
 
-    Run Game(std::vector<std::string> args, const std::string& stdinText = "") {
+    GameRun Game(std::vector<std::string> args, const std::string& stdinText = "") {
         const std::string in = Write("stdin.txt", stdinText);
         const std::string out = dir_ + "/stdout.txt";
         const std::string err = dir_ + "/stderr.txt";
@@ -60,7 +60,7 @@ protected:
         posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
         pid_t pid = 0;
-        Run run;
+        GameRun run;
         const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&files);
         EXPECT_EQ(spawned, 0) << "cannot start " << argv[0];
@@ -83,8 +83,8 @@ protected:
     }
 
     std::vector<std::string> Headless(const std::string& script) {
-        return {"--headless", "--scene",    "Demo",        "--data-dir",
-                dir_ + "/data", "--script", script, "--frame-time", "0.25"};
+        return {"--headless", "--scene", "Demo",         "--data-dir", dir_ + "/data",
+                "--script",   script,    "--frame-time", "0.25"};
     }
 
     const std::string dir_ = (std::filesystem::temp_directory_path() /
@@ -129,9 +129,9 @@ text /Canvas/Title
 quit
 text /Canvas/Title
 )");
-    const Run run = Game(Headless(script));
+    const GameRun run = Game(Headless(script));
     EXPECT_EQ(run.exitCode, 0) << run.errors;
-    ASSERT_EQ(run.answers.size(), 28u) << run.errors;
+    ASSERT_EQ(run.answers.size(), 27u) << run.errors;
     for (const json& a : run.answers) {
         EXPECT_EQ(a["ok"], true) << a.dump();
     }
@@ -154,8 +154,7 @@ text /Canvas/Title
     EXPECT_EQ(r[13]["plays"][0]["clip"], "Click");
     EXPECT_EQ(r[13]["plays"][0]["oneShot"], true);
     EXPECT_EQ(r[14]["settings"], json::parse(R"({"BestScore": 42, "timebaseditem_0": "638000"})"));
-    EXPECT_NE(r[15]["lines"].dump().find("Scene Demo loaded"), std::string::npos)
-        << r[15].dump();
+    EXPECT_NE(r[15]["lines"].dump().find("Scene Demo loaded"), std::string::npos) << r[15].dump();
     EXPECT_TRUE(r[16]["lines"].empty());
     EXPECT_EQ(r[17]["active"], true);
     EXPECT_EQ(r[18]["timescale"], 0.5);
@@ -190,7 +189,7 @@ TEST_F(ConsoleTest, BadLinesAnswerOkFalseNamingTheLineAndTheRunGoesOn) {
         script += line + "\n";
     }
     std::vector<std::string> args = Headless("-");
-    const Run run = Game(args, script);
+    const GameRun run = Game(args, script);
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_EQ(run.answers.size(), lines.size()) << run.errors;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -222,13 +221,13 @@ TEST_F(ConsoleTest, BadArgumentsExitTwoAndASceneThatDoesNotLoadExitsOne) {
     for (const auto& args : bad) {
         EXPECT_EQ(Game(args).exitCode, 2) << args.back();
     }
-    const Run missing = Game({"--headless", "--scene", "Nowhere", "--data-dir", dir_ + "/data",
-                              "--script", script});
+    const GameRun missing = Game(
+        {"--headless", "--scene", "Nowhere", "--data-dir", dir_ + "/data", "--script", script});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.errors.find("Nowhere.json: no such scene file"), std::string::npos)
         << missing.errors;
-    const Run fine = Game({"--scene", "Demo", "--data-dir", dir_ + "/data", "--script", script,
-                           "--seed", "7", "--lang", "ru"});
+    const GameRun fine = Game({"--scene", "Demo", "--data-dir", dir_ + "/data", "--script", script,
+                               "--seed", "7", "--lang", "ru"});
     EXPECT_EQ(fine.exitCode, 0) << fine.errors;
     EXPECT_TRUE(fine.answers.empty());
 }

@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/RegisterAudioComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/data/EventCodec.h"
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/ui/RegisterUiComponents.h"
 
 namespace {
 
@@ -68,6 +70,9 @@ void RegisterTypes(engine::Registry& registry) {
 engine::Engine& Runtime() {
     static engine::Engine* engine = [] {
         engine::Log::SetEchoToStderr(false);
+        // The engine's own components; game folders join as they register theirs.
+        engine::RegisterUiComponents(engine::Registry::Get());
+        engine::RegisterAudioComponents(engine::Registry::Get());
         RegisterTypes(engine::Registry::Get());
         return new engine::Engine();
     }();

@@ -81,6 +81,8 @@ TEST_F(SceneLoaderTest, EachKindOfErrorIsOneMessageNamingFileAndPathAndTheOldSce
         {R"({"objects": [{"name": "A", "position": [1, 1e999, 0]}]})",
          "Bad.json: /objects/0/position/1: number overflow parsing '1e999'"},
         {R"({"object": []})", "Bad.json: /object: unknown key \"object\""},
+        {R"({"objects": [{"name": "A", "tag": "Player", "tag": "AICars"}]})",
+         "Bad.json: /objects/0/tag: duplicate key \"tag\""},
         {R"({"objects": {}})", "Bad.json: /objects: expected an array, got object"},
         {R"({"objects": [{"name": "A", "colour": 1}]})",
          "Bad.json: /objects/0/colour: unknown key \"colour\""},
@@ -113,6 +115,8 @@ TEST_F(SceneLoaderTest, EachKindOfErrorIsOneMessageNamingFileAndPathAndTheOldSce
         {R"({"render": {"fog": true, "fogColour": [1, 1, 1, 1]}})",
          "Bad.json: /render/fogColour: unknown key \"fogColour\""},
         {R"({"render": {"sky": "Day"}})", "Bad.json: /render/sky: expected \"material:NAME\""},
+        {R"({"render": {"sky": "material:Dusk"}})",
+         "Bad.json: /render/sky: unknown material \"Dusk\""},
         {Nested(SceneFileReader::kMaxObjectDepth + 1),
          "Bad.json: /objects/0" +
              [] {
