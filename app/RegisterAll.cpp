@@ -3,12 +3,18 @@
 #include "engine/audio/RegisterAudioComponents.h"
 #include "engine/data/Registry.h"
 #include "engine/ui/RegisterUiComponents.h"
+#include "game/drive/RegisterDriveComponents.h"
+#include "game/frontend/RegisterFrontendComponents.h"
+#include "game/rewards/RegisterRewardsComponents.h"
 
 namespace app {
 
 void RegisterAll(engine::Registry& registry) {
     engine::RegisterUiComponents(registry);
     engine::RegisterAudioComponents(registry);
+    game::RegisterDriveComponents(registry);
+    game::RegisterFrontendComponents(registry);
+    game::RegisterRewardsComponents(registry);
 }
 
 }  // namespace app
