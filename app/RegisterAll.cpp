@@ -3,6 +3,7 @@
 #include "engine/audio/RegisterAudioComponents.h"
 #include "engine/data/Registry.h"
 #include "engine/ui/RegisterUiComponents.h"
+#include "game/ads/RegisterAdsComponents.h"
 #include "game/drive/RegisterDriveComponents.h"
 #include "game/frontend/RegisterFrontendComponents.h"
 #include "game/rewards/RegisterRewardsComponents.h"
@@ -12,6 +13,7 @@ namespace app {
 void RegisterAll(engine::Registry& registry) {
     engine::RegisterUiComponents(registry);
     engine::RegisterAudioComponents(registry);
+    game::RegisterAdsComponents(registry);
     game::RegisterDriveComponents(registry);
     game::RegisterFrontendComponents(registry);
     game::RegisterRewardsComponents(registry);
