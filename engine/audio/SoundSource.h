@@ -27,7 +27,7 @@ public:
     void Play();
     void Stop();
     // Plays this clip once over whatever the source plays; `clip` is not changed.
-    void PlayOneShot(const std::shared_ptr<SoundClip>& oneShot);
+    void PlayOneShot(std::shared_ptr<SoundClip> oneShot);
     // True while the clip started by Play (until its length, or until Stop when looping) or a
     // one-shot still sounds.
     bool IsPlaying() const;

@@ -25,3 +25,21 @@ void AddProperty(TypeBuilder<T>& builder, const std::string& name, V (T::*get)()
 }
 
 }  // namespace engine
+
+namespace engine {
+
+// A schema field that only reads (a query such as a sound source's playing state); writing it is
+// a FieldError.
+template <class T, class V>
+void AddReadOnly(TypeBuilder<T>& builder, const std::string& name, V (T::*get)() const) {
+    builder.info().fields.push_back(
+        FieldInfo{name, FieldCodec<std::decay_t<V>>::TypeName(),
+                  [name](Component&, const nlohmann::json&, LoadContext&) {
+                      throw FieldError(name + " is read-only");
+                  },
+                  [get](const Component& c) {
+                      return FieldCodec<std::decay_t<V>>::Write((static_cast<const T&>(c).*get)());
+                  }});
+}
+
+}  // namespace engine

@@ -40,6 +40,7 @@ private:
 
     float factor_ = 0;
     float direction_ = 1;  // +1 forward, -1 reverse
+    bool warnedTarget_ = false;
 };
 
 }  // namespace engine
