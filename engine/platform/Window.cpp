@@ -12,22 +12,50 @@
 namespace engine {
 
 namespace {
+
 void Fail(const std::string& what) {
     Log::Error(fmt::format("Window: {}: {}", what, SDL_GetError()));
 }
-}  // namespace
 
-std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
-    std::unique_ptr<Window> w(new Window(options));
-    // The video driver is picked when the subsystem starts; a window after an offscreen run (or
-    // the other way round) needs it started afresh, which the last Window's close did.
-    if (options.offscreen) {
+// SDL's video subsystem and the GL library stay loaded once started, across windows, so
+// reopening is cheap and the GL driver is never unloaded while it still holds memory of ours.
+// They start afresh only when the other kind of window (offscreen or on a display) is asked for.
+enum class Video { None, Display, Offscreen };
+Video video = Video::None;
+
+bool StartVideo(bool offscreen) {
+    const Video wanted = offscreen ? Video::Offscreen : Video::Display;
+    if (video == wanted) {
+        return true;
+    }
+    if (video != Video::None) {
+        SDL_GL_UnloadLibrary();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        video = Video::None;
+    }
+    if (offscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     } else {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Fail(options.offscreen ? "no offscreen video" : "no video");
+        Fail(offscreen ? "no offscreen video" : "no video");
+        return false;
+    }
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        Fail("no OpenGL library");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    video = wanted;
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
+    std::unique_ptr<Window> w(new Window(options));
+    if (!StartVideo(options.offscreen)) {
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -46,7 +74,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
                          std::max(1, options.width), std::max(1, options.height), flags);
     if (!window) {
         Fail("cannot create the window");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     w->window_ = window;
@@ -73,7 +100,6 @@ Window::~Window() {
     }
     if (window_) {
         SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
 
