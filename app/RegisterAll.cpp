@@ -8,7 +8,10 @@
 #include "game/ads/RegisterAdsComponents.h"
 #include "game/drive/RegisterDriveComponents.h"
 #include "game/frontend/RegisterFrontendComponents.h"
+#include "game/frontend/RegisterSelectionComponents.h"
 #include "game/rewards/RegisterRewardsComponents.h"
+#include "game/world/RegisterWorldComponents.h"
+#include "game/world/RegisterZoneComponents.h"
 #include "vehicles/RegisterVehicleComponents.h"
 
 namespace app {
@@ -23,6 +26,9 @@ void RegisterAll(engine::Registry& registry) {
     game::RegisterDriveComponents(registry);
     game::RegisterFrontendComponents(registry);
     game::RegisterRewardsComponents(registry);
+    game::RegisterSelectionComponents(registry);
+    game::RegisterWorldComponents(registry);
+    game::RegisterZoneComponents(registry);
 }
 
 }  // namespace app
