@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <initializer_list>
+#include <set>
 #include <vector>
 
 #include <fmt/format.h>
@@ -11,7 +12,9 @@
 #include "engine/core/Scene.h"
 #include "engine/data/FieldCodec.h"
 #include "engine/data/LoadContext.h"
+#include "engine/data/Material.h"
 #include "engine/data/Registry.h"
+#include "engine/data/SceneFileContext.h"
 #include "engine/data/SceneFileError.h"
 
 namespace engine {
@@ -70,11 +73,18 @@ public:
                     throw SceneFileError(fmt::format("{}: {}: nested deeper than {} levels", file_,
                                                      Path(), maxDepth_));
                 }
-                frames_.push_back({event == json::parse_event_t::array_start, 0, {}});
+                frames_.push_back({event == json::parse_event_t::array_start, 0, {}, {}});
                 break;
             case json::parse_event_t::key:
                 if (!frames_.empty()) {
-                    frames_.back().key = parsed.get<std::string>();
+                    Frame& f = frames_.back();
+                    f.key = parsed.get<std::string>();
+                    // The parser would keep the last of two equal keys; the first would be lost
+                    // without a word.
+                    if (!f.keys.insert(f.key).second) {
+                        throw SceneFileError(
+                            fmt::format("{}: {}: duplicate key \"{}\"", file_, Path(), f.key));
+                    }
                 }
                 break;
             case json::parse_event_t::object_end:
@@ -91,18 +101,7 @@ public:
         return true;
     }
 
-private:
-    struct Frame {
-        bool array;
-        std::size_t index;
-        std::string key;
-    };
-
-    void Advance() {
-        if (!frames_.empty() && frames_.back().array) {
-            ++frames_.back().index;
-        }
-    }
+    // Where the parser stands: the container being opened, or the value being read.
     std::string Path() const {
         std::string path;
         for (const Frame& f : frames_) {
@@ -111,34 +110,23 @@ private:
         return path;
     }
 
+private:
+    struct Frame {
+        bool array;
+        std::size_t index;
+        std::string key;
+        std::set<std::string> keys;
+    };
+
+    void Advance() {
+        if (!frames_.empty() && frames_.back().array) {
+            ++frames_.back().index;
+        }
+    }
+
     const std::string& file_;
     int maxDepth_;
     std::vector<Frame> frames_;
-};
-
-// Resolves references against the scene being read: "/A/B" from its roots, "NAME/child/path"
-// inside its templates.
-class SceneContext : public LoadContext {
-public:
-    explicit SceneContext(Scene& scene) : scene_(scene) {}
-    Object* ResolveObject(const std::string& path) override {
-        return path.empty() || path[0] != '/' ? nullptr : scene_.Find(path);
-    }
-    Object* ResolveTemplate(const std::string& nameAndPath) override {
-        const std::size_t slash = nameAndPath.find('/');
-        Object* o = scene_.FindTemplate(nameAndPath.substr(0, slash));
-        std::size_t pos = slash;
-        while (o && pos != std::string::npos) {
-            const std::size_t next = nameAndPath.find('/', pos + 1);
-            const std::string part = nameAndPath.substr(pos + 1, next - pos - 1);
-            o = part.empty() ? nullptr : o->FindChild(part);
-            pos = next;
-        }
-        return o;
-    }
-
-private:
-    Scene& scene_;
 };
 
 struct NoReferences : LoadContext {
@@ -346,19 +334,16 @@ private:
         if (j.contains("fogDensity")) {
             render.fogDensity = ReadValue<float>(j["fogDensity"], path + "/fogDensity");
         }
-        if (j.contains("sky") && !j["sky"].is_null()) {
-            static const std::string kMaterial = "material:";
-            const std::string sky = ReadValue<std::string>(j["sky"], path + "/sky");
-            if (!sky.empty() && sky.rfind(kMaterial, 0) != 0) {
-                Fail(path + "/sky", fmt::format("expected \"material:NAME\", got \"{}\"", sky));
-            }
-            render.sky = sky.empty() ? "" : sky.substr(kMaterial.size());
+        if (j.contains("sky")) {
+            // Through the material codec, so an unknown material is refused like any reference.
+            const auto sky = ReadValue<std::shared_ptr<Material>>(j["sky"], path + "/sky");
+            render.sky = sky ? sky->name() : "";
         }
     }
 
     // Pass 2: every object exists now, so references resolve wherever they point.
     void ReadFields() {
-        SceneContext context(*scene_);
+        SceneFileContext context(*scene_);
         for (const PendingComponent& p : pending_) {
             for (auto it = p.value->begin(); it != p.value->end(); ++it) {
                 if (it.key() == "type" || it.key() == "enabled") {
@@ -385,10 +370,11 @@ private:
 };
 
 // nlohmann says "[json.exception.parse_error.101] parse error at line 2, column 5: ...".
-std::string ParseMessage(const json::parse_error& e) {
+std::string ParseMessage(const json::exception& e) {
     std::string what = e.what();
-    const std::size_t at = what.find("parse error");
-    return at == std::string::npos ? what : what.substr(at);
+    const std::size_t at = what.find("] ");
+    return what.rfind("[json.exception.", 0) == 0 && at != std::string::npos ? what.substr(at + 2)
+                                                                             : what;
 }
 
 }  // namespace
@@ -398,13 +384,16 @@ SceneFileReader::SceneFileReader(std::string fileLabel, std::string sceneName)
 
 std::unique_ptr<Scene> SceneFileReader::Read(const std::string& text) const {
     json root;
+    DepthGuard guard(fileLabel_, kMaxJsonDepth);
     try {
-        DepthGuard guard(fileLabel_, kMaxJsonDepth);
         root = json::parse(text, [&guard](int depth, json::parse_event_t event, json& parsed) {
             return guard(depth, event, parsed);
         });
     } catch (const json::parse_error& e) {
         throw SceneFileError(fmt::format("{}: {}", fileLabel_, ParseMessage(e)));
+    } catch (const json::exception& e) {
+        // A number too large for a double ("1e999"); nlohmann gives no line, so say where.
+        throw SceneFileError(fmt::format("{}: {}: {}", fileLabel_, guard.Path(), ParseMessage(e)));
     }
     return Reading(fileLabel_, std::make_unique<Scene>(sceneName_)).Run(root);
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/data/Assets.h"
 #include "engine/data/SceneFileError.h"
 #include "engine/data/SceneFileReader.h"
 
@@ -28,7 +29,7 @@ bool IsPath(const std::string& nameOrPath) {
 SceneLoader::SceneLoader(std::string scenesDir) : scenesDir_(std::move(scenesDir)) {}
 
 std::string SceneLoader::DefaultScenesDir() {
-    return std::string(METRODRIVE_SOURCE_DIR) + "/assets/scenes";
+    return Assets::AssetsDir() + "/scenes";
 }
 
 std::string SceneLoader::PathOf(const std::string& nameOrPath) const {

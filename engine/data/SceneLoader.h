@@ -15,7 +15,7 @@ class SceneLoader {
 public:
     explicit SceneLoader(std::string scenesDir = DefaultScenesDir());
 
-    // assets/scenes of the source tree.
+    // scenes/ in the asset folder (Assets::AssetsDir).
     static std::string DefaultScenesDir();
     const std::string& scenesDir() const { return scenesDir_; }
 

@@ -78,7 +78,11 @@ TEST_F(SceneLoaderTest, EachKindOfErrorIsOneMessageNamingFileAndPathAndTheOldSce
         {"{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}",
          "Bad.json: parse error at line 3, column 18:"},
         {"[]", "Bad.json: expected an object at the top level, got array"},
+        {R"({"objects": [{"name": "A", "position": [1, 1e999, 0]}]})",
+         "Bad.json: /objects/0/position/1: number overflow parsing '1e999'"},
         {R"({"object": []})", "Bad.json: /object: unknown key \"object\""},
+        {R"({"objects": [{"name": "A", "tag": "Player", "tag": "AICars"}]})",
+         "Bad.json: /objects/0/tag: duplicate key \"tag\""},
         {R"({"objects": {}})", "Bad.json: /objects: expected an array, got object"},
         {R"({"objects": [{"name": "A", "colour": 1}]})",
          "Bad.json: /objects/0/colour: unknown key \"colour\""},
@@ -111,6 +115,8 @@ TEST_F(SceneLoaderTest, EachKindOfErrorIsOneMessageNamingFileAndPathAndTheOldSce
         {R"({"render": {"fog": true, "fogColour": [1, 1, 1, 1]}})",
          "Bad.json: /render/fogColour: unknown key \"fogColour\""},
         {R"({"render": {"sky": "Day"}})", "Bad.json: /render/sky: expected \"material:NAME\""},
+        {R"({"render": {"sky": "material:Dusk"}})",
+         "Bad.json: /render/sky: unknown material \"Dusk\""},
         {Nested(SceneFileReader::kMaxObjectDepth + 1),
          "Bad.json: /objects/0" +
              [] {
