@@ -10,8 +10,8 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/SpriteWidget.h"
 #include "game/drive/MakeGame.h"
-#include "game/drive/VehicleRef.h"
 #include "game/world/CarAIControl.h"
+#include "vehicles/VehicleControllerRef.h"
 
 namespace game {
 
@@ -37,8 +37,8 @@ public:
     bool isBreak = true;  // the brake lever is on when the scene opens
     engine::Ref<engine::Label> speedlabel;
     engine::Ref<engine::Label> timeLabel;
-    engine::Ref<CarAIControl> carAI;  // its canDrive and handBrake are written
-    VehicleRef car;                   // its speed is shown
+    engine::Ref<CarAIControl> carAI;     // its canDrive and handBrake are written
+    vehicles::VehicleControllerRef car;  // its speed is shown
     std::shared_ptr<engine::SoundClip> beepSound;
     std::shared_ptr<engine::SoundClip> leverSound;
     std::shared_ptr<engine::SoundClip> doorOpenSound;
