@@ -10,6 +10,7 @@
 #include "game/frontend/RegisterFrontendComponents.h"
 #include "game/frontend/RegisterSelectionComponents.h"
 #include "game/rewards/RegisterRewardsComponents.h"
+#include "game/world/RegisterRouteComponents.h"
 #include "game/world/RegisterWorldComponents.h"
 #include "game/world/RegisterZoneComponents.h"
 #include "vehicles/RegisterVehicleComponents.h"
@@ -28,6 +29,7 @@ void RegisterAll(engine::Registry& registry) {
     game::RegisterRewardsComponents(registry);
     game::RegisterSelectionComponents(registry);
     game::RegisterWorldComponents(registry);
+    game::RegisterRouteComponents(registry);
     game::RegisterZoneComponents(registry);
 }
 
