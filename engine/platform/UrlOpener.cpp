@@ -1,7 +1,11 @@
 #include "engine/platform/UrlOpener.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +16,9 @@
 
 #include "engine/core/Log.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace engine {
 
@@ -20,7 +26,6 @@ namespace {
 
 bool headless = true;
 std::vector<std::string> opened;
-std::vector<pid_t> children;
 
 // For log lines: a refused URL may carry control characters that would forge log lines.
 std::string Printable(const std::string& text) {
@@ -35,6 +40,9 @@ std::string Printable(const std::string& text) {
     return out;
 }
 
+#ifndef __EMSCRIPTEN__
+std::vector<pid_t> children;
+
 void ReapFinishedChildren() {
     children.erase(std::remove_if(children.begin(), children.end(),
                                   [](pid_t pid) {
@@ -43,6 +51,7 @@ void ReapFinishedChildren() {
                                   }),
                    children.end());
 }
+#endif
 
 }  // namespace
 
@@ -80,6 +89,19 @@ bool UrlOpener::Open(const std::string& url) {
     if (headless) {
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser: a new tab. The URL is a string handed to window.open, never script; the
+    // tap that led here lets the browser open it.
+    EM_ASM(
+        {
+            var tab = window.open(UTF8ToString($0), '_blank');
+            if (tab) {
+                tab.opener = null;
+            }
+        },
+        url.c_str());
+    return true;
+#else
     ReapFinishedChildren();
     // The URL is one argument of xdg-open, never a shell command line.
     std::string program = "xdg-open";
@@ -93,6 +115,7 @@ bool UrlOpener::Open(const std::string& url) {
     }
     children.push_back(pid);
     return true;
+#endif
 }
 
 void UrlOpener::SetHeadless(bool isHeadless) {

@@ -1,13 +1,13 @@
 #include "engine/platform/Window.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/OpenGl.h"
 
 namespace engine {
 
@@ -58,9 +58,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     if (!StartVideo(options.offscreen)) {
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    // WebGL 2.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -83,11 +90,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         return nullptr;  // the destructor closes the window
     }
     w->context_ = context;
+#ifndef __EMSCRIPTEN__  // a WebGL 2 context is ES 3.0 or none at all
     if (epoxy_gl_version() < 33) {
         Log::Error(fmt::format("Window: OpenGL 3.3 needed, the driver gives {}.{}",
                                epoxy_gl_version() / 10, epoxy_gl_version() % 10));
         return nullptr;
     }
+#endif
     if (!options.offscreen && SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
         Log::Warning(fmt::format("Window: no vsync: {}", SDL_GetError()));
     }

@@ -1,10 +1,9 @@
 #include "engine/render/GlMesh.h"
 
-#include <epoxy/gl.h>
-
 #include <cstddef>
 
 #include "engine/render/MeshInstance.h"
+#include "engine/render/OpenGl.h"
 
 namespace engine {
 

@@ -1,11 +1,10 @@
 #include "engine/render/GlProgram.h"
 
-#include <epoxy/gl.h>
-
 #include <fmt/format.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/OpenGl.h"
 
 namespace engine {
 

@@ -2,8 +2,20 @@
 
 namespace engine::shaders {
 
+// The first lines of every shader: GLSL 3.30 on desktop GL, GLSL ES 3.00 (which wants the
+// precision stated) under WebGL 2. The bodies are written in what both languages share.
+#ifdef __EMSCRIPTEN__
+#define METRODRIVE_GLSL_VERSION "#version 300 es"
+#define METRODRIVE_GLSL_HEADER \
+    METRODRIVE_GLSL_VERSION "\nprecision highp float;\nprecision highp int;"
+#else
+#define METRODRIVE_GLSL_VERSION "#version 330 core"
+#define METRODRIVE_GLSL_HEADER METRODRIVE_GLSL_VERSION
+#endif
+inline constexpr const char* kVersion = METRODRIVE_GLSL_VERSION;
+
 // Lit meshes, instanced: one directional light, ambient, exp2 fog.
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+inline constexpr const char* kMeshVertex = METRODRIVE_GLSL_HEADER R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -25,7 +37,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 330 core
+inline constexpr const char* kMeshFragment = METRODRIVE_GLSL_HEADER R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -53,7 +65,7 @@ void main() {
 )";
 
 // Unlit quads (world sprites, particles, UI), optionally fogged; round dots for bare particles.
-inline constexpr const char* kQuadVertex = R"(#version 330 core
+inline constexpr const char* kQuadVertex = METRODRIVE_GLSL_HEADER R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -69,7 +81,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kQuadFragment = R"(#version 330 core
+inline constexpr const char* kQuadFragment = METRODRIVE_GLSL_HEADER R"(
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
@@ -98,7 +110,7 @@ void main() {
 
 // The sky behind everything: the material's colour, times its texture read as a panorama
 // (longitude across, zenith at the top row), so a texture one pixel wide is a vertical gradient.
-inline constexpr const char* kSkyVertex = R"(#version 330 core
+inline constexpr const char* kSkyVertex = METRODRIVE_GLSL_HEADER R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
@@ -107,7 +119,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(#version 330 core
+inline constexpr const char* kSkyFragment = METRODRIVE_GLSL_HEADER R"(
 in vec2 vNdc;
 uniform mat4 uInverseViewProj;  // of the camera's rotation only
 uniform vec4 uColor;

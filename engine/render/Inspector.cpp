@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -19,6 +18,8 @@
 #include "engine/data/LoadContext.h"
 #include "engine/data/Registry.h"
 #include "engine/platform/Window.h"
+#include "engine/render/GlShaders.h"
+#include "engine/render/OpenGl.h"
 
 namespace engine {
 
@@ -145,7 +146,7 @@ Inspector::Inspector(Window& window) : window_(&window) {
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.nativeWindow()),
                                  window.glContext());
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_Init(shaders::kVersion);
 }
 
 Inspector::~Inspector() {

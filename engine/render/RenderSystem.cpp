@@ -1,7 +1,5 @@
 #include "engine/render/RenderSystem.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -24,6 +22,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshInstance.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/OpenGl.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/PngFile.h"

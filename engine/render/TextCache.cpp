@@ -2,13 +2,13 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/OpenGl.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {

@@ -1,9 +1,8 @@
 #include "engine/render/TextureCache.h"
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 
+#include "engine/render/OpenGl.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {

@@ -1,0 +1,35 @@
+# The browser game: web/*.cpp (its main and web backends) with app/, into site/ beside the page.
+# metrodrive.js and .wasm are the program; metrodrive.data holds assets/, config/ and the font,
+# preloaded into the page's file system where the desktop game finds them.
+
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/*.cpp)
+add_executable(metrodrive ${WEB_SOURCES} ${APP_LIBRARY_SOURCES})
+target_link_libraries(metrodrive PRIVATE metrodrive_game CLI11)
+set(site ${CMAKE_BINARY_DIR}/site)
+set_target_properties(metrodrive PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${site})
+
+set(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)  # engine/render/TextCache.h
+target_link_options(metrodrive PRIVATE
+  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets@${METRODRIVE_RUNTIME_ROOT}/assets"
+  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/config@${METRODRIVE_RUNTIME_ROOT}/config"
+  "SHELL:--preload-file ${font}@${font}"
+  "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js"
+  -lidbfs.js
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=64MB
+  # SDL's sound resumes the page's AudioContext on the first tap or key through
+  # autoResumeAudioContext, and calls back through dynCall; both must be linked in. The list is
+  # read from a file, as the shell and ninja would each take its $ signs.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/js-helpers.json")
+file(WRITE ${CMAKE_BINARY_DIR}/js-helpers.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+# Relink (and repack) when an asset or the page's module code changes.
+file(GLOB_RECURSE web_packed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/*
+  ${CMAKE_CURRENT_SOURCE_DIR}/config/*)
+set_property(TARGET metrodrive APPEND PROPERTY LINK_DEPENDS ${web_packed}
+  ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js)
+
+add_custom_command(OUTPUT ${site}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html ${site}/index.html
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html)
+add_custom_target(metrodrive_page ALL DEPENDS ${site}/index.html)

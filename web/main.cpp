@@ -1,0 +1,91 @@
+// The game in a browser page: the desktop game's App and window runner, with the browser calling
+// the frame function (requestAnimationFrame) and the saved data on IndexedDB. The page passes
+// the command line (web/index.html); there is no console script in the browser.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "app/App.h"
+#include "app/Options.h"
+#include "app/WindowRunner.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "web/WebSettingsStore.h"
+#include "web/WebTilt.h"
+
+namespace {
+
+// Everything the page keeps between frames: main returns once the browser drives the loop.
+struct WebGame {
+    std::unique_ptr<app::WindowRunner> window;
+    std::unique_ptr<app::App> app;
+    std::unique_ptr<app::WebTilt> tilt;
+    bool shown = false;
+};
+
+WebGame* game = nullptr;
+
+void Fail(const char* why) {
+    engine::Log::Error(why);
+    EM_ASM(
+        {
+            if (Module.onGameFailed)
+                Module.onGameFailed(UTF8ToString($0));
+        },
+        why);
+}
+
+void Frame() {
+    game->tilt->Feed();
+    if (!game->window->Frame()) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    if (!game->shown) {
+        game->shown = true;
+        EM_ASM({
+            if (Module.onGameShown)
+                Module.onGameShown();
+        });
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::Options options;
+    if (app::Options::Parse(argc, argv, options)) {
+        Fail("Bad arguments from the page");
+        return 1;
+    }
+    options.headless = false;
+    options.dataDir = app::WebSettingsStore::kDataDir;
+
+    game = new WebGame;  // lives as long as the page
+    game->window = std::make_unique<app::WindowRunner>();
+    engine::WindowOptions window;
+    window.vsync = false;  // the browser paces frames itself
+    if (!game->window->Open(window)) {
+        Fail("No WebGL 2 context");
+        return 1;
+    }
+    game->app = std::make_unique<app::App>(options, std::cout);
+    if (!game->app->Start()) {
+        Fail("The first scene did not load");
+        return 1;
+    }
+    // The log goes to the browser's console only: a file in the saved folder would grow with
+    // every visit and ride along with every save.
+    engine::Log::SetFile("");
+    std::remove((std::string(app::WebSettingsStore::kDataDir) + "/metrodrive.log").c_str());
+    // The same file, from now on handed to IndexedDB after every change; what the first scene
+    // wrote at its creation goes now.
+    game->app->engine().SetSettings(std::make_shared<app::WebSettingsStore>());
+    app::WebSettingsStore::Save();
+    game->tilt = std::make_unique<app::WebTilt>();
+    game->window->Attach(game->app->engine());
+    emscripten_set_main_loop(Frame, 0, false);
+    return 0;
+}
