@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+// The command line:
+//   metrodrive [--headless] --scene NAME|FILE [--script FILE|-] [--data-dir DIR] [--seed N]
+//              [--lang CODE] [--frame-time SECONDS]
+struct Options {
+    bool headless = false;
+    std::string scene;
+    std::string script;   // empty: none; "-": standard input
+    std::string dataDir;  // empty: the default data folder
+    std::optional<std::uint64_t> seed;
+    std::string lang;                   // empty: the device language
+    float frameSeconds = 1.0f / 60.0f;  // the length of every simulated frame
+
+    // Fills out from the arguments. Returns the exit code when the program should stop now: 0
+    // after --help, 2 for a bad argument (the message went to stderr); nullopt to run.
+    static std::optional<int> Parse(int argc, const char* const* argv, Options& out);
+};
+
+}  // namespace app

@@ -1,0 +1,14 @@
+#include "app/RegisterAll.h"
+
+#include "engine/audio/RegisterAudioComponents.h"
+#include "engine/data/Registry.h"
+#include "engine/ui/RegisterUiComponents.h"
+
+namespace app {
+
+void RegisterAll(engine::Registry& registry) {
+    engine::RegisterUiComponents(registry);
+    engine::RegisterAudioComponents(registry);
+}
+
+}  // namespace app
