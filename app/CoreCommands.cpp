@@ -229,8 +229,8 @@ void AddCoreCommands(Console& console, const engine::SceneLoader& loader,
     console.Register("timescale", "timescale [X]", 0, 1, [&engine](const ConsoleCommand& c) {
         if (c.count() == 1) {
             const double scale = c.Number(0);
-            if (!(scale >= 0) || !std::isfinite(scale)) {
-                throw ConsoleError("the time scale is a number of 0 or more");
+            if (!(scale >= 0 && scale <= 100)) {
+                throw ConsoleError("the time scale is a number from 0 to 100");
             }
             engine.time().timeScale = static_cast<float>(scale);
         }
@@ -252,6 +252,9 @@ void AddCoreCommands(Console& console, const engine::SceneLoader& loader,
 
     console.Register("axis", "axis NAME VALUE", 2, 2, [](const ConsoleCommand& c) {
         const double value = c.Number(1);
+        if (!(std::abs(value) <= 1e6)) {
+            throw ConsoleError(fmt::format("axis value {} is out of range", c.args[1]));
+        }
         engine::Input::SetAxis(c.Text(0), static_cast<float>(value));
         return json();
     });

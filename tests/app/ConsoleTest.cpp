@@ -104,7 +104,7 @@ set /Canvas/Title#Label text "Hello there"
 get /Canvas/Title#Label text
 
 get /Canvas/Title#ColorTween factor
-click /Canvas/BeepButton   # tints the title and beeps
+click /Canvas/Button   # tints the title and beeps
 wait 1
 get /Canvas/Title#Label color
 sounds

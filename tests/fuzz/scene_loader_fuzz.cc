@@ -1,9 +1,14 @@
 // Feeds arbitrary bytes to the scene loader as a scene file. A file that loads is made live,
 // every template is spawned and one frame runs, so what a hostile file can set reaches the hooks.
 //
-//   cmake --preset fuzz && cmake --build --preset fuzz --target scene_loader_fuzz
+//   cmake --preset fuzz \
+//       -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+//   cmake --build --preset fuzz --target scene_loader_fuzz
+//   mkdir -p build/fuzz/corpus
 //   build/fuzz/scene_loader_fuzz -max_total_time=60 -dict=tests/fuzz/scene_loader.dict \
-//       build/fuzz/corpus assets/scenes
+//       build/fuzz/corpus tests/fuzz/corpus assets/scenes
+//
+// (The flags instrument the engine too, so the fuzzer sees its coverage and ASan its memory.)
 
 #include <cstddef>
 #include <cstdint>
