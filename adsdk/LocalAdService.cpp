@@ -25,7 +25,9 @@ LocalAdService::LocalAdService(engine::Engine& engine, LocalAdServiceSettings se
 }
 
 LocalAdService::~LocalAdService() {
-    engine_.RemoveSystem(this);
+    if (engine::Engine::Exists() && &engine::Engine::Get() == &engine_) {
+        engine_.RemoveSystem(this);
+    }
 }
 
 const char* LocalAdService::FormatName(Format format) {

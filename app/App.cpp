@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "adsdk/LocalAdService.h"
+#include "app/AdConsoleCommands.h"
 #include "app/Console.h"
 #include "app/CoreCommands.h"
 #include "app/RegisterAll.h"
@@ -60,6 +62,7 @@ App::~App() {
     if (engine_ && input_) {
         engine_->RemoveSystem(input_.get());
     }
+    ads_.reset();
     console_.reset();
     engine_.reset();
     if (audio_) {
@@ -101,6 +104,8 @@ bool App::Start() {
     loader_->Install(*engine_);
     console_ = std::make_unique<Console>(*engine_, options_.frameSeconds, out_);
     AddCoreCommands(*console_, *loader_, audio_);
+    ads_ = StartLocalAdService(*engine_, dataDir, options_.ads, options_.seed);
+    RegisterAdConsoleCommands(*console_);
 
     if (options_.script == "-") {
         script_ = &std::cin;

@@ -12,6 +12,9 @@ class InputSystem;
 class RecordingAudioBackend;
 class SceneLoader;
 }  // namespace engine
+namespace adsdk {
+class LocalAdService;
+}
 
 namespace app {
 
@@ -51,6 +54,7 @@ private:
     std::shared_ptr<engine::RecordingAudioBackend> audio_;
     std::unique_ptr<engine::SceneLoader> loader_;
     std::unique_ptr<Console> console_;
+    std::unique_ptr<adsdk::LocalAdService> ads_;  // destroyed before the engine
     bool started_ = false;
 };
 

@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "adsdk/LocalAdServiceSettings.h"
+
 namespace app {
 
 std::optional<int> Options::Parse(int argc, const char* const* argv, Options& out) {
@@ -32,6 +34,11 @@ std::optional<int> Options::Parse(int argc, const char* const* argv, Options& ou
         });
     cli.add_option("--frame-time", out.frameSeconds, "Seconds of every simulated frame")
         ->check(CLI::Range(1e-6, 3600.0));
+    cli.add_option("--ads", out.ads, "Local ad service settings, e.g. fill=0.5,end=player")
+        ->check([](const std::string& value) -> std::string {
+            adsdk::LocalAdServiceSettings settings;
+            return settings.ParseOptions(value) ? "" : "bad ad service settings: " + value;
+        });
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,7 +1,5 @@
 #include "game/ads/AdsManager.h"
 
-#include <utility>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -221,12 +219,12 @@ void AdsManager::DelayedDisableAds() {
     }
 }
 
-void AdsManager::SetKeys(std::string bannerID, std::string interstitialID, std::string rewardedID,
-                         std::string sdkKey) {
-    this->bannerID = std::move(bannerID);
-    this->interstitialID = std::move(interstitialID);
-    this->rewardedID = std::move(rewardedID);
-    this->sdkKey = std::move(sdkKey);
+void AdsManager::SetKeys(const std::string& bannerID, const std::string& interstitialID,
+                         const std::string& rewardedID, const std::string& sdkKey) {
+    this->bannerID = bannerID;
+    this->interstitialID = interstitialID;
+    this->rewardedID = rewardedID;
+    this->sdkKey = sdkKey;
 }
 
 void AdsManager::ResetForTests() {

@@ -66,8 +66,8 @@ public:
     static void RestartInterstitialTimer();
     static bool CanShowInterstitial();
 
-    void SetKeys(std::string bannerID, std::string interstitialID, std::string rewardedID,
-                 std::string sdkKey);
+    void SetKeys(const std::string& bannerID, const std::string& interstitialID,
+                 const std::string& rewardedID, const std::string& sdkKey);
 
     // The class-wide operations as operations of a facade, for the schema (buttons, scene
     // bindings, the console); each forwards to the class-wide one.

@@ -1,14 +1,10 @@
 // Feeds arbitrary bytes to the scene loader as a scene file. A file that loads is made live,
 // every template is spawned and one frame runs, so what a hostile file can set reaches the hooks.
 //
-//   cmake --preset fuzz \
-//       -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
-//   cmake --build --preset fuzz --target scene_loader_fuzz
+//   cmake --preset fuzz && cmake --build --preset fuzz --target scene_loader_fuzz
 //   mkdir -p build/fuzz/corpus
 //   build/fuzz/scene_loader_fuzz -max_total_time=60 -dict=tests/fuzz/scene_loader.dict \
 //       build/fuzz/corpus tests/fuzz/corpus assets/scenes
-//
-// (The flags instrument the engine too, so the fuzzer sees its coverage and ASan its memory.)
 
 #include <cstddef>
 #include <cstdint>
@@ -16,14 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/RegisterAudioComponents.h"
+#include "app/RegisterAll.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/data/EventCodec.h"
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
-#include "engine/ui/RegisterUiComponents.h"
 
 namespace {
 
@@ -75,9 +70,7 @@ void RegisterTypes(engine::Registry& registry) {
 engine::Engine& Runtime() {
     static engine::Engine* engine = [] {
         engine::Log::SetEchoToStderr(false);
-        // The engine's own components; game folders join as they register theirs.
-        engine::RegisterUiComponents(engine::Registry::Get());
-        engine::RegisterAudioComponents(engine::Registry::Get());
+        app::RegisterAll(engine::Registry::Get());
         RegisterTypes(engine::Registry::Get());
         return new engine::Engine();
     }();

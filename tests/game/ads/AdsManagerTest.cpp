@@ -265,6 +265,32 @@ TEST_F(AdsManagerTest, SecondFacadeWithoutKeepTakesTheSlotAndWaitsForABackend) {
     EXPECT_EQ(ads.interstitialRequests, 1);
 }
 
+TEST_F(AdsManagerTest, ABackendOrFacadeDestroyedSinceRegistrationCountsAsNone) {
+    FakeAds& ads = Registered();
+    engine().DestroyImmediate(ads.object());
+    EXPECT_NO_THROW(AdsManager::ShowInterstitial(false));
+    EXPECT_NO_THROW(AdsManager::ShowRewarded());
+    EXPECT_NO_THROW(AdsManager::DisableAds());
+    EXPECT_FALSE(AdsManager::IsRewardedAvailable());
+    EXPECT_TRUE(AdsManager::CanShowInterstitial());
+
+    std::vector<std::string> calls;
+    Recorder r(calls, "R");
+    FakeAds& next = Backend();
+    next.InitAds();
+    engine().DestroyImmediate(AdsManager::Instance->object());
+    EXPECT_NO_THROW(AdsManager::ShowInterstitial(true, r.Callback()));
+    EXPECT_NO_THROW(AdsManager::ShowRewarded(r.Callback()));
+    EXPECT_NO_THROW(AdsManager::DisableAds());
+    EXPECT_NO_THROW(next.InterstitialPlayed());
+    EXPECT_EQ(next.OnInterstitialPlayed.Count(), 1u);
+    EXPECT_TRUE(calls.empty());
+    // The gate closed by the rewarded request stays closed: no facade holds its re-open.
+    EXPECT_FALSE(AdsManager::CanShowInterstitial());
+    AdvanceTo(120);
+    EXPECT_FALSE(AdsManager::CanShowInterstitial());
+}
+
 TEST_F(AdsManagerTest, LogLinesAfterRegistration) {
     FakeAds& ads = Registered();
     struct Case {

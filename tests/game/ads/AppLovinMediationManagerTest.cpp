@@ -272,6 +272,28 @@ TEST_F(AppLovinTest, BadKeyLeavesTheFacadeUnregistered) {
     }
 }
 
+TEST_F(AppLovinTest, AShowWithNothingReadyDropsItsCallbackAndAsksForNoLoad) {
+    settings.end = adsdk::AdEnding::Player;
+    Ready();
+    Counter first, second;
+    AdsManager::OnRewardedVideoShown += first.Callback();
+    AdsManager::ShowRewarded();
+    Frames(1, 0.25f);
+    AdsManager::OnRewardedVideoShown -= first.Callback();
+    AdsManager::OnRewardedVideoShown += second.Callback();
+    AdsManager::ShowRewarded();  // the one on screen is not ready to be shown again
+    EXPECT_FALSE(Loading(kRewarded));
+
+    std::string error;
+    ASSERT_TRUE(service->ClickShownAd(error));
+    ASSERT_TRUE(service->FinishShownAd(error));
+    Frames(1, 0.25f);
+    EXPECT_EQ(first.runs, 1);
+    EXPECT_EQ(second.runs, 0);
+    EXPECT_EQ(Count("Rewarded ad clicked"), 1);
+    EXPECT_TRUE(AdsManager::OnRewardedVideoShown.Empty());
+}
+
 // How a rewarded video ends, and what the game sees of it.
 struct RewardedCase {
     adsdk::AdEnding end;
