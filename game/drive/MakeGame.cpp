@@ -44,7 +44,7 @@ void MakeGame::OnStart() {
         currentDistance = 0;
     }
     if (isOneCarController) {
-        carController = VehicleRef::On(*carDummy);
+        carController = vehicles::VehicleControllerRef::On(*carDummy);
     }
     engine::AudioListener::SetVolume(0);
 }
@@ -147,7 +147,7 @@ void MakeGame::Open(int index) {
     scene3D->SetActive(true);
     if (!isOneCarController) {
         // Each model drives on its own controller, limited to its index's top speed.
-        carController = VehicleRef::On(*player);
+        carController = vehicles::VehicleControllerRef::On(*player);
         if (carController) {
             carController->SetMaxSpeed(static_cast<float>(itemsSpeed[index]));
         } else {

@@ -13,7 +13,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/SpriteWidget.h"
 #include "game/drive/GameUIController.h"
-#include "game/drive/VehicleRef.h"
+#include "vehicles/VehicleControllerRef.h"
 
 namespace game {
 
@@ -31,8 +31,8 @@ public:
     bool isStart = false;              // a drive is running
     bool is2dMode = false;             // game time starts only when the start delay ends
     bool isCollectedItem = false;      // countdown mode
-    VehicleRef carController;          // speed and gear are read from it each frame
-    bool isOneCarController = false;   // the controller on carDummy serves every model
+    vehicles::VehicleControllerRef carController;  // speed and gear are read from it each frame
+    bool isOneCarController = false;               // the controller on carDummy serves every model
     engine::Ref<engine::Object> player;
     engine::Ref<engine::Object> scene3D;
     std::vector<engine::Ref<engine::Object>> carModels;  // by vehicle index

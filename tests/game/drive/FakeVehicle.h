@@ -16,6 +16,7 @@ public:
     int CurrentGear() const override { return gear; }
     float MaxSpeed() const override { return maxSpeed; }
     void SetMaxSpeed(float mph) override { maxSpeed = mph; }
+    void Move(float, float, float, float) override {}
 };
 
 }  // namespace testing_support

@@ -147,7 +147,7 @@ TEST_F(RegisterDriveComponentsTest, CarControllerNamesAnObjectWithAVehicleContro
         const char* message;
     };
     const Bad bad[] = {{"/Bench", "\"/Bench\" has no vehicle controller"},
-                       {"/Car#Label", "\"/Car#Label\" is a Label, not a vehicle controller"},
+                       {"/Car#Label", "\"/Car#Label\" is no vehicle controller"},
                        {"/Nowhere", "resolves to nothing"}};
     for (const Bad& b : bad) {
         try {

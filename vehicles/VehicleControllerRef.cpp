@@ -1,45 +1,37 @@
-#include "game/drive/VehicleRef.h"
+#include "vehicles/VehicleControllerRef.h"
 
-#include <fmt/format.h>
+namespace vehicles {
 
-namespace game {
-
-VehicleRef VehicleRef::On(const engine::Object& object) {
+VehicleControllerRef VehicleControllerRef::On(const engine::Object& object) {
+    VehicleControllerRef ref;
     for (const auto& c : object.components()) {
-        VehicleRef found(c.get());
-        if (found) {
-            return found;
+        if (c->IsAlive() && dynamic_cast<VehicleController*>(c.get())) {
+            ref.Reset(c.get());
+            break;
         }
     }
-    return VehicleRef();
+    return ref;
 }
 
-void VehicleRef::Reset(engine::Component* component) {
-    if (component && dynamic_cast<vehicles::VehicleController*>(component)) {
-        component_.Reset(component);
-    } else {
-        component_.Reset();
-    }
+void VehicleControllerRef::Reset(engine::Component* component) {
+    controller_ = dynamic_cast<VehicleController*>(component);
+    component_.Reset(controller_ ? component : nullptr);
 }
 
-vehicles::VehicleController* VehicleRef::Get() const {
-    return dynamic_cast<vehicles::VehicleController*>(component_.Get());
-}
-
-vehicles::VehicleController& VehicleRef::Required() const {
-    vehicles::VehicleController* controller = Get();
+VehicleController& VehicleControllerRef::Required() const {
+    VehicleController* controller = Get();
     if (!controller) {
         throw engine::EmptyRefError("empty reference to a vehicle controller");
     }
     return *controller;
 }
 
-}  // namespace game
+}  // namespace vehicles
 
 namespace engine {
 
-void FieldCodec<game::VehicleRef>::Read(game::VehicleRef& v, const nlohmann::json& j,
-                                        LoadContext& ctx) {
+void FieldCodec<vehicles::VehicleControllerRef>::Read(vehicles::VehicleControllerRef& v,
+                                                      const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
         v.Reset();
         return;
@@ -50,17 +42,16 @@ void FieldCodec<game::VehicleRef>::Read(game::VehicleRef& v, const nlohmann::jso
     const std::string text = j.get<std::string>();
     const std::size_t hash = text.find('#');
     Object* o = detail::ResolveObjectText(text.substr(0, hash), ctx);
-    game::VehicleRef found;
+    vehicles::VehicleControllerRef found;
     if (hash == std::string::npos) {
-        found = game::VehicleRef::On(*o);
+        found = vehicles::VehicleControllerRef::On(*o);
     } else {
         const std::string typeName = text.substr(hash + 1);
         for (const auto& c : o->components()) {
-            if (c->TypeName() == typeName) {
+            if (c->IsAlive() && c->TypeName() == typeName) {
                 found.Reset(c.get());
                 if (!found) {
-                    throw FieldError(
-                        fmt::format("\"{}\" is a {}, not a vehicle controller", text, typeName));
+                    throw FieldError(fmt::format("\"{}\" is no vehicle controller", text));
                 }
                 break;
             }
@@ -72,7 +63,8 @@ void FieldCodec<game::VehicleRef>::Read(game::VehicleRef& v, const nlohmann::jso
     v = found;
 }
 
-nlohmann::json FieldCodec<game::VehicleRef>::Write(const game::VehicleRef& v) {
+nlohmann::json FieldCodec<vehicles::VehicleControllerRef>::Write(
+    const vehicles::VehicleControllerRef& v) {
     if (Component* c = v.component()) {
         const Object& o = c->object();
         return (o.IsTemplate() ? "template:" + o.name() : o.Path()) + "#" + c->TypeName();

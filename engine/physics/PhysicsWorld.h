@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/physics/RaycastHit.h"
+
+class btActionInterface;
+class btCollisionObject;
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+
+// The running engine's physics world (Bullet). Made and added to the engine's systems when the
+// first body or collider is enabled; it lives while anything is in it and goes with the last one.
+//
+// Each fixed step, after every component's OnPhysicsStep: kinematic bodies and static colliders
+// take their objects' poses, Bullet advances one step of the engine's fixed length, dynamic bodies
+// write their poses and velocities back, and then the trigger and contact events of the step are
+// sent to the components of both objects (a collider's own object, and its body's object when
+// that is another one). Events are collected during the step and sent after it; an event whose
+// collider left the world meanwhile is dropped.
+//
+// Trigger events: enter in the first step two colliders overlap, stay in each later step, exit in
+// the first step they no longer do. Pairs need a dynamic or kinematic body on one side; two
+// triggers never pair. Contact events: enter in the first step two solid colliders touch, stay in
+// each later one; at least one side is a dynamic body.
+class PhysicsWorld : public EngineSystem {
+public:
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The world of the running engine, made on first use.
+    static PhysicsWorld& Get();
+    // The world if one exists for the running engine, else null.
+    static PhysicsWorld* Find();
+
+    glm::vec3 gravity() const;
+    void SetGravity(const glm::vec3& gravity);
+    std::uint64_t stepCount() const;
+
+    // Nearest solid collider along the ray within maxDistance metres; triggers and the body
+    // `ignore` are passed through.
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                 RaycastHit& hit, const Rigidbody* ignore = nullptr);
+
+    void PhysicsStep(float seconds) override;
+
+    // --- for the vehicle package's wheel code (its .cpp files use Bullet directly) -------------
+    btDiscreteDynamicsWorld& native();
+    struct NativeHit {
+        glm::vec3 point{0, 0, 0};
+        glm::vec3 normal{0, 0, 0};
+        float fraction = 1;  // of the way from `from` to `to`
+        const btCollisionObject* object = nullptr;
+        int childIndex = -1;  // within a compound shape
+    };
+    // The nearest solid along the segment, passing through triggers and `ignore`. Boxes and balls
+    // are tested exactly; Bullet's general convex test loses precision against large boxes.
+    bool CastSolidRay(const glm::vec3& from, const glm::vec3& to, const btCollisionObject* ignore,
+                      NativeHit& hit);
+    // Adds a Bullet action that works on body's Bullet body. It leaves the world with that body
+    // (then `detached` runs) or by RemoveBodyAction.
+    void AddBodyAction(Rigidbody& body, btActionInterface* action, std::function<void()> detached);
+    void RemoveBodyAction(btActionInterface* action);
+
+private:
+    friend class Rigidbody;
+    friend class Collider;
+    struct Impl;
+
+    PhysicsWorld();
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    // Drops the world once nothing is left in it, unless a step is running.
+    static void ReleaseIfEmpty();
+    static Rigidbody* OwnerOf(const Collider& collider);
+    static btRigidBody* NativeOf(const Rigidbody& body);
+    static bool IsSleeping(const Rigidbody& body);
+    static void WakeUp(const Rigidbody& body);
+
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+#include "game/world/CarAIControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/PerlinNoise.h"
+#include "engine/core/Random.h"
+
+namespace game {
+
+namespace {
+float Now() {
+    return static_cast<float>(engine::Engine::Get().time().time);
+}
+}  // namespace
+
+void CarAIControl::SetTarget(engine::Ref<engine::Object> target) {
+    m_Target = target;
+    m_Driving = true;
+}
+
+void CarAIControl::SetDriving(bool state) {
+    canDrive = state;
+}
+
+void CarAIControl::SetHandbrake(bool state) {
+    handBrake = state;
+}
+
+void CarAIControl::OnCreate() {
+    m_CarController = vehicles::VehicleControllerRef::On(object());
+    m_RandomPerlin = engine::Random::Value() * 100;
+    m_Rigidbody = object().GetComponent<engine::Rigidbody>();
+}
+
+void CarAIControl::OnPhysicsStep() {
+    DrivingStep();
+}
+
+void CarAIControl::DrivingStep() {
+    using engine::math::Clamp;
+    using engine::math::Clamp01;
+    engine::Object* target = m_Target.Get();
+    if (!target || !m_Driving) {
+        m_CarController->Move(0, 0, -1, 1);
+        return;
+    }
+    const engine::Transform& aim = target->transform();
+
+    const float top = m_CarController->MaxSpeed();
+    delta = aim.position() - transform().position();
+    const float distance = glm::length(delta);
+    distanceCautiousFactor =
+        m_CautiousMaxDistance == 0
+            ? 0
+            : Clamp01((distance - m_CautiousMaxDistance) / (0 - m_CautiousMaxDistance));
+    spinningAngle = glm::length(m_Rigidbody->angularVelocity) * m_CautiousAngularVelocityFactor;
+    const float turning = m_CautiousMaxAngle == 0 ? 0 : Clamp01(spinningAngle / m_CautiousMaxAngle);
+    cautiousnessRequired = std::max(turning, distanceCautiousFactor);
+    desiredSpeed = top + (top * m_CautiousSpeedFactor - top) * Clamp01(cautiousnessRequired);
+
+    offsetTargetPos = aim.position();
+    const float now = Now();
+    if (now < m_AvoidOtherCarTime) {
+        desiredSpeed *= m_AvoidOtherCarSlowdown;
+        offsetTargetPos += aim.right() * m_AvoidPathOffset;
+    } else {
+        const float noise = engine::PerlinNoise::Perlin(now * m_LateralWanderSpeed, m_RandomPerlin);
+        offsetTargetPos += aim.right() * (2 * noise - 1) * m_LateralWanderDistance;
+    }
+
+    const float v = m_CarController->CurrentSpeed();
+    accelBrakeSensitivity = desiredSpeed < v ? m_BrakeSensitivity : m_AccelSensitivity;
+    accel = canDrive ? Clamp((desiredSpeed - v) * accelBrakeSensitivity, -1.0f, 1.0f) : 0;
+    accel *=
+        (1 - m_AccelWanderAmount) +
+        engine::PerlinNoise::Perlin(now * m_AccelWanderSpeed, m_RandomPerlin) * m_AccelWanderAmount;
+
+    localTarget = transform().InverseTransformPoint(offsetTargetPos);
+    targetAngle = std::atan2(localTarget.x, localTarget.z) * 57.29578f;
+    steer = Clamp(targetAngle * m_SteerSensitivity, -1.0f, 1.0f);
+    if (v < 0) {
+        steer = -steer;
+    }
+
+    m_CarController->Move(steer, accel, handBrake ? -1.0f : 0.0f, 0);
+
+    if (m_StopWhenTargetReached && glm::length(localTarget) < m_ReachTargetThreshold) {
+        m_Driving = false;
+    }
+}
+
+void CarAIControl::OnContactEnter(const engine::Contact& contact) {
+    ContactStep(contact);
+}
+
+void CarAIControl::OnContactStay(const engine::Contact& contact) {
+    ContactStep(contact);
+}
+
+void CarAIControl::ContactStep(const engine::Contact& contact) {
+    if (!contact.rigidbody) {
+        return;
+    }
+    CarAIControl* other = contact.rigidbody->object().GetComponent<CarAIControl>();
+    if (!other) {
+        return;
+    }
+    otherAI = other;
+
+    m_AvoidOtherCarTime = Now() + 1;
+
+    const glm::vec3 otherPosition = other->transform().position();
+    const glm::vec3 toOther = otherPosition - transform().position();
+    m_AvoidOtherCarSlowdown = engine::math::Angle(transform().forward(), toOther) < 90 ? 0.5f : 1;
+
+    otherCarLocalDelta = transform().InverseTransformPoint(otherPosition);
+    otherCarAngle = std::atan2(otherCarLocalDelta.x, otherCarLocalDelta.z);
+
+    m_AvoidPathOffset = m_LateralWanderDistance * (otherCarAngle >= 0 ? -1.0f : 1.0f);
+}
+
+}  // namespace game

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// Writes each physics event it hears as "<kind> <other object's tag>".
+class Recorder : public ComponentOf<Recorder> {
+public:
+    std::vector<std::string> heard;
+    std::vector<Contact> contacts;
+    void OnTriggerEnter(Collider& other) override { heard.push_back("enter " + other.tag()); }
+    void OnTriggerStay(Collider& other) override { heard.push_back("stay " + other.tag()); }
+    void OnTriggerExit(Collider& other) override { heard.push_back("exit " + other.tag()); }
+    void OnContactEnter(const Contact& c) override {
+        heard.push_back("contact " + c.object->tag());
+        contacts.push_back(c);
+    }
+    void OnContactStay(const Contact& c) override { heard.push_back("touch " + c.object->tag()); }
+
+    int Count(const std::string& line) const {
+        int n = 0;
+        for (const std::string& h : heard) {
+            n += h == line;
+        }
+        return n;
+    }
+};
+
+class PhysicsEventsTest : public testing_support::EngineFixture {
+protected:
+    // A static trigger box 2 m wide at the origin, tagged "Zone".
+    Recorder& Zone() {
+        Object& z = engine().CreateObject("Zone");
+        z.SetTag("Zone");
+        z.AddComponent<BoxCollider>().size = {2, 2, 2};
+        z.GetComponent<BoxCollider>()->isTrigger = true;
+        return z.AddComponent<Recorder>();
+    }
+    // A kinematic ball tagged "Player" that the test moves by hand.
+    Object& Mover(glm::vec3 at) {
+        Object& m = Staged("Mover");
+        m.SetTag("Player");
+        m.transform().SetPosition(at);
+        m.AddComponent<Rigidbody>().isKinematic = true;
+        m.AddComponent<SphereCollider>().radius = 0.25f;
+        m.AddComponent<Recorder>();
+        m.SetActive(true);
+        return m;
+    }
+};
+
+TEST_F(PhysicsEventsTest, TriggerEnterStayAndExitCarryTheOtherObjectsTag) {
+    Recorder& zone = Zone();
+    Object& mover = Mover({-3, 0, 0});
+    Recorder& player = *mover.GetComponent<Recorder>();
+    // 0.25 m per step from x = -2.85 to x = +2.9: inside while |x| < 1.25, 10 steps.
+    for (int i = 0; i < 24; ++i) {
+        mover.transform().SetPosition({-3.1f + 0.25f * (i + 1), 0, 0});
+        Frames(1);
+    }
+    ASSERT_FALSE(zone.heard.empty());
+    EXPECT_EQ(zone.heard.front(), "enter Player");
+    EXPECT_EQ(zone.heard.back(), "exit Player");
+    EXPECT_EQ(zone.Count("enter Player"), 1);
+    EXPECT_EQ(zone.Count("exit Player"), 1);
+    EXPECT_EQ(zone.Count("stay Player"), 9);
+    // The mover hears the same, naming the zone.
+    EXPECT_EQ(player.Count("enter Zone"), 1);
+    EXPECT_EQ(player.Count("stay Zone"), 9);
+    EXPECT_EQ(player.Count("exit Zone"), 1);
+    EXPECT_EQ(zone.Count("contact Player") + zone.Count("touch Player"), 0);
+}
+
+TEST_F(PhysicsEventsTest, ContactEventsReachBothSidesWithTheOtherBody) {
+    Object& ground = engine().CreateObject("Ground");
+    ground.SetTag("Ground");
+    ground.transform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<BoxCollider>().size = {10, 1, 10};
+    Recorder& floor = ground.AddComponent<Recorder>();
+    Object& box = Staged("Box");
+    box.SetTag("Crate");
+    box.transform().SetPosition({0, 1, 0});
+    Rigidbody& rb = box.AddComponent<Rigidbody>();
+    box.AddComponent<BoxCollider>();
+    Recorder& crate = box.AddComponent<Recorder>();
+    box.SetActive(true);
+    Frames(100);
+    EXPECT_EQ(crate.Count("contact Ground"), 1);
+    EXPECT_GT(crate.Count("touch Ground"), 50);
+    EXPECT_EQ(floor.Count("contact Crate"), 1);
+    ASSERT_EQ(crate.contacts.size(), 1u);
+    const Contact& c = crate.contacts[0];
+    EXPECT_EQ(c.object, &ground);
+    EXPECT_EQ(c.rigidbody, nullptr);
+    EXPECT_EQ(c.collider, ground.GetComponent<BoxCollider>());
+    EXPECT_EQ(c.thisCollider, box.GetComponent<BoxCollider>());
+    EXPECT_NEAR(c.normal.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(c.point.y, 0.0f, 0.05f);
+    EXPECT_LT(c.relativeVelocity.y, -2.0f);  // it was falling onto the ground
+    ASSERT_EQ(floor.contacts.size(), 1u);
+    EXPECT_EQ(floor.contacts[0].rigidbody, &rb);
+    EXPECT_NEAR(floor.contacts[0].normal.y, -1.0f, 1e-3f);
+}
+
+TEST_F(PhysicsEventsTest, NothingMoreOnceEitherSideLeavesTheWorld) {
+    enum class How { DeactivateMover, DestroyMover, DeactivateZone, DisableCollider };
+    for (How how :
+         {How::DeactivateMover, How::DestroyMover, How::DeactivateZone, How::DisableCollider}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        Recorder& zone = Zone();
+        Object& mover = Mover({0, 0, 0});
+        Ref<Object> moverRef(mover);
+        Recorder& player = *mover.GetComponent<Recorder>();
+        Frames(3);
+        ASSERT_EQ(zone.Count("enter Player"), 1);
+        const std::size_t zoneHeard = zone.heard.size();
+        const std::size_t playerHeard = player.heard.size();
+        switch (how) {
+            case How::DeactivateMover:
+                mover.SetActive(false);
+                break;
+            case How::DestroyMover:
+                engine().DestroyImmediate(mover);
+                break;
+            case How::DeactivateZone:
+                zone.object().SetActive(false);
+                break;
+            case How::DisableCollider:
+                mover.GetComponent<SphereCollider>()->SetEnabled(false);
+                break;
+        }
+        Frames(5);
+        EXPECT_EQ(zone.heard.size(), zoneHeard);  // no stay, no exit
+        if (how != How::DestroyMover) {
+            EXPECT_EQ(player.heard.size(), playerHeard);
+        }
+        // Back in the world, still overlapping: a fresh enter.
+        if (how == How::DeactivateMover || how == How::DeactivateZone) {
+            mover.SetActive(true);
+            zone.object().SetActive(true);
+            Frames(1);
+            EXPECT_EQ(zone.heard.back(), "enter Player");
+            EXPECT_EQ(player.heard.back(), "enter Zone");
+        }
+        engine().DestroyImmediate(zone.object());
+        if (Object* left = moverRef.Get()) {
+            engine().DestroyImmediate(*left);
+        }
+    }
+}
+
+// Deactivates the other side's object on the first event it hears.
+class Bouncer : public ComponentOf<Bouncer> {
+public:
+    void OnTriggerEnter(Collider& other) override { other.object().SetActive(false); }
+};
+
+TEST_F(PhysicsEventsTest, AnEventForAnObjectDeactivatedMeanwhileIsDropped) {
+    Recorder& zone = Zone();
+    zone.object().AddComponent<Bouncer>();
+    Object& mover = Mover({0, 0, 0});
+    Frames(2);
+    EXPECT_FALSE(mover.activeSelf());
+    EXPECT_EQ(zone.Count("enter Player"), 1);                    // before the bouncer
+    EXPECT_TRUE(mover.GetComponent<Recorder>()->heard.empty());  // its side never came
+}
+
+}  // namespace

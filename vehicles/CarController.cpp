@@ -1,0 +1,299 @@
+#include "vehicles/CarController.h"
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+#include <glm/glm.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace vehicles {
+
+namespace {
+
+constexpr float kMphPerMetrePerSecond = 2.2369363f;
+// Below this the vehicle counts as standing: suspension settling leaves a trace of motion.
+constexpr float kStandstillMph = 0.05f;
+
+// Wheel rays against the world, never against the own chassis (which the rays start inside)
+// nor against triggers; this skips the costliest test of each ray.
+class WheelRaycaster : public btVehicleRaycaster {
+public:
+    WheelRaycaster(engine::PhysicsWorld& world, const btCollisionObject& chassis)
+        : world_(world), chassis_(chassis) {}
+
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
+        engine::PhysicsWorld::NativeHit hit;
+        if (!world_.CastSolidRay(glm::vec3(from.x(), from.y(), from.z()),
+                                 glm::vec3(to.x(), to.y(), to.z()), &chassis_, hit)) {
+            return nullptr;
+        }
+        // The vehicle needs a body to push against; every solid collider has one.
+        auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(hit.object));
+        if (!body) {
+            return nullptr;
+        }
+        result.m_hitPointInWorld.setValue(hit.point.x, hit.point.y, hit.point.z);
+        result.m_hitNormalInWorld.setValue(hit.normal.x, hit.normal.y, hit.normal.z);
+        result.m_distFraction = hit.fraction;
+        return body;
+    }
+
+private:
+    engine::PhysicsWorld& world_;
+    const btCollisionObject& chassis_;
+};
+
+// Bullet's raycast vehicle, plus the top-speed cap right after its own update, so the velocity
+// the step leaves behind is never above the top speed.
+class CappedVehicle : public btRaycastVehicle {
+public:
+    CappedVehicle(const btVehicleTuning& tuning, btRigidBody* chassis,
+                  btVehicleRaycaster* raycaster, const CarController& owner)
+        : btRaycastVehicle(tuning, chassis, raycaster), owner_(owner) {}
+
+    void updateAction(btCollisionWorld* world, btScalar step) override {
+        btRaycastVehicle::updateAction(world, step);
+        btRigidBody* body = getRigidBody();
+        const btScalar limit = std::max(0.0f, owner_.topSpeed) / kMphPerMetrePerSecond;
+        const btVector3 v = body->getLinearVelocity();
+        const btScalar speed = v.length();
+        if (speed > limit) {
+            // A hair under the limit, so rounding on the way to mph never shows it above.
+            body->setLinearVelocity(speed > 0 ? v * (limit * (1 - 1e-6f) / speed)
+                                              : btVector3(0, 0, 0));
+        }
+    }
+
+private:
+    const CarController& owner_;
+};
+
+struct Geometry {
+    float wheelBase, trackWidth, connectionHeight, wheelRadius, restLength, stiffness, compression,
+        relaxation, frictionSlip, rollInfluence, mass;
+    friend bool operator==(const Geometry&, const Geometry&) = default;
+};
+
+Geometry GeometryOf(const CarController& c, const engine::Rigidbody& rb) {
+    return {c.wheelBase,
+            c.trackWidth,
+            c.connectionHeight,
+            c.wheelRadius,
+            c.suspensionRestLength,
+            c.suspensionStiffness,
+            c.suspensionCompression,
+            c.suspensionRelaxation,
+            c.frictionSlip,
+            c.rollInfluence,
+            rb.mass};
+}
+
+}  // namespace
+
+struct CarRig {
+    btRigidBody* chassis = nullptr;
+    Geometry geometry{};
+    std::unique_ptr<WheelRaycaster> raycaster;
+    std::unique_ptr<CappedVehicle> vehicle;
+};
+
+void CarController::OnCreate() {
+    if (preset == VehiclePreset::Train) {
+        ApplyTrainPreset();
+    }
+    body_.value = object().GetComponent<engine::Rigidbody>();
+    if (!body_.value) {
+        engine::Log::Error(fmt::format("CarController on {} needs a Rigidbody on the same object",
+                                       object().Path()));
+    }
+}
+
+void CarController::ApplyTrainPreset() {
+    constexpr float kMass = 20000;  // kg
+    topSpeed = 50;
+    gearCount = 4;
+    maxEngineForce = kMass * 1.2f;  // about 1.2 m/s2 from standing
+    maxBrakeForce = kMass * 1.5f;
+    handBrakeForce = kMass * 1.0f;
+    engineDrag = kMass * 0.3f;
+    driveType = DriveType::FourWheel;
+    maxSteerAngle = 12;
+    wheelBase = 10;
+    trackWidth = 2;
+    connectionHeight = 0.6f;
+    wheelRadius = 0.45f;
+    suspensionRestLength = 0.3f;
+    suspensionStiffness = 30;
+    suspensionCompression = 5.5f;
+    suspensionRelaxation = 3;
+    frictionSlip = 5;
+    rollInfluence = 0.05f;
+    if (engine::Rigidbody* rb = object().GetComponent<engine::Rigidbody>()) {
+        rb->mass = kMass;
+    }
+}
+
+float CarController::CurrentSpeed() const {
+    const engine::Rigidbody* rb = body_.value.Get();
+    if (!rb) {
+        return 0;
+    }
+    const float mph = glm::length(rb->velocity) * kMphPerMetrePerSecond;
+    return mph < kStandstillMph || !std::isfinite(mph) ? 0 : mph;
+}
+
+int CarController::CurrentGear() const {
+    const float speed = CurrentSpeed();
+    if (speed <= 0 || gearCount < 1) {
+        return 0;
+    }
+    if (!(topSpeed > 0)) {
+        return gearCount;
+    }
+    const int gear = 1 + static_cast<int>(std::min(speed / topSpeed, 1.0f) * gearCount);
+    return std::clamp(gear, 1, gearCount);
+}
+
+void CarController::Move(float steering, float throttle, float footBrake, float handBrake) {
+    auto clamp = [](float v, float lo, float hi) {
+        return std::isfinite(v) ? std::clamp(v, lo, hi) : 0;
+    };
+    steerInput = clamp(steering, -1, 1);
+    throttleInput = clamp(throttle, 0, 1);
+    footBrakeInput = clamp(footBrake, -1, 0);
+    handBrakeInput = clamp(handBrake, 0, 1);
+    ApplyInputs();
+}
+
+int CarController::WheelsOnGround() const {
+    const CarRig* rig = rig_.value.get();
+    if (!rig) {
+        return 0;
+    }
+    int count = 0;
+    for (int i = 0; i < rig->vehicle->getNumWheels(); ++i) {
+        count += rig->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+    }
+    return count;
+}
+
+void CarController::OnPhysicsStep() {
+    if (!body_.value) {
+        body_.value = object().GetComponent<engine::Rigidbody>();  // added after creation
+    }
+    engine::Rigidbody* rb = body_.value.Get();
+    if (!rb) {
+        return;
+    }
+    if (rig_.value && (rig_.value->chassis != rb->NativeBody() ||
+                       !(rig_.value->geometry == GeometryOf(*this, *rb)))) {
+        Detach();
+    }
+    if (!rig_.value) {
+        Attach();
+    }
+    ApplyInputs();
+}
+
+void CarController::OnDisable() {
+    Detach();
+}
+
+void CarController::Attach() {
+    engine::Rigidbody* rb = body_.value.Get();
+    btRigidBody* chassis = rb ? rb->NativeBody() : nullptr;
+    if (!chassis) {
+        return;
+    }
+    engine::PhysicsWorld& world = engine::PhysicsWorld::Get();
+    auto rig = std::make_shared<CarRig>();
+    rig->chassis = chassis;
+    rig->geometry = GeometryOf(*this, *rb);
+    const float mass = rb->mass > 0 ? rb->mass : 1;
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = suspensionStiffness;
+    tuning.m_suspensionCompression = suspensionCompression;
+    tuning.m_suspensionDamping = suspensionRelaxation;
+    tuning.m_maxSuspensionTravelCm = std::max(suspensionRestLength, 0.01f) * 100;
+    tuning.m_frictionSlip = frictionSlip;
+    tuning.m_maxSuspensionForce = mass * 30;  // twelve times each wheel's share of the weight
+    rig->raycaster = std::make_unique<WheelRaycaster>(world, *chassis);
+    rig->vehicle = std::make_unique<CappedVehicle>(tuning, chassis, rig->raycaster.get(), *this);
+    rig->vehicle->setCoordinateSystem(0, 1, 2);
+    const btVector3 down(0, -1, 0);
+    const btVector3 axle(-1, 0, 0);  // with y up, this makes +z the rolling direction
+    const float x = trackWidth * 0.5f;
+    const float z = wheelBase * 0.5f;
+    const btVector3 points[4] = {{-x, connectionHeight, z},
+                                 {x, connectionHeight, z},
+                                 {-x, connectionHeight, -z},
+                                 {x, connectionHeight, -z}};
+    for (int i = 0; i < 4; ++i) {
+        btWheelInfo& wheel = rig->vehicle->addWheel(points[i], down, axle, suspensionRestLength,
+                                                    wheelRadius, tuning, i < 2);
+        wheel.m_rollInfluence = rollInfluence;
+    }
+    chassis->activate(true);
+    rig_.value = rig;
+    world.AddBodyAction(*rb, rig->vehicle.get(), [this] { rig_.value.reset(); });
+    ApplyInputs();
+}
+
+void CarController::Detach() {
+    if (!rig_.value) {
+        return;
+    }
+    if (engine::PhysicsWorld* world = engine::PhysicsWorld::Find()) {
+        world->RemoveBodyAction(rig_.value->vehicle.get());
+    }
+    rig_.value.reset();
+}
+
+void CarController::ApplyInputs() {
+    CarRig* rig = rig_.value.get();
+    if (!rig) {
+        return;
+    }
+    btRaycastVehicle& v = *rig->vehicle;
+    const float dt = engine::Engine::Get().time().fixedDeltaTime;
+    const float steer = steerInput * glm::radians(maxSteerAngle);
+    v.setSteeringValue(steer, 0);
+    v.setSteeringValue(steer, 1);
+    const bool driven[4] = {driveType != DriveType::RearWheel, driveType != DriveType::RearWheel,
+                            driveType != DriveType::FrontWheel, driveType != DriveType::FrontWheel};
+    const int drivenCount = driveType == DriveType::FourWheel ? 4 : 2;
+    // Bullet takes brakes as the most impulse per step that may stop a wheel's rolling, and uses
+    // a wheel's brake only while it has no engine force.
+    const float braking = -footBrakeInput;
+    for (int i = 0; i < 4; ++i) {
+        float engineForce = 0;
+        float brake = 0;
+        if (braking > 0) {
+            brake = braking * maxBrakeForce / 4 * dt;
+        } else if (throttleInput > 0) {
+            engineForce = driven[i] ? throttleInput * maxEngineForce / drivenCount : 0;
+        } else {
+            brake = engineDrag / 4 * dt;
+        }
+        if (i >= 2 && handBrakeInput > 0) {
+            engineForce = 0;
+            brake = std::max(brake, handBrakeInput * handBrakeForce / 2 * dt);
+        }
+        v.applyEngineForce(engineForce, i);
+        v.setBrake(std::max(brake, 0.0f), i);
+    }
+    if (throttleInput > 0 || steerInput != 0) {
+        rig->chassis->activate(true);
+    }
+}
+
+}  // namespace vehicles

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/NotCopied.h"
+#include "engine/physics/Rigidbody.h"
+#include "vehicles/DriveType.h"
+#include "vehicles/VehicleController.h"
+#include "vehicles/VehiclePreset.h"
+
+namespace vehicles {
+
+struct CarRig;
+
+// Four wheels on a raycast vehicle over the Rigidbody on the same object (required): front left,
+// front right, rear left, rear right. The body's colliders are its chassis; the wheels are rays
+// cast down from their suspension points against everything but the own body, so the chassis
+// should sit above the wheel contact points. Inputs given by Move are held until the next Move
+// and act in every physics step. The foot brake wins over the throttle; with neither, engine
+// drag slows the vehicle until it stands. The speed never exceeds topSpeed.
+class CarController : public engine::ComponentOf<CarController>, public VehicleController {
+public:
+    VehiclePreset preset = VehiclePreset::Car;
+    float topSpeed = 100;         // mph
+    int gearCount = 5;            // gears spread evenly over 0..topSpeed
+    float maxEngineForce = 6000;  // N over the driven wheels at full throttle
+    float maxBrakeForce = 15000;  // N over all wheels at full foot brake
+    float handBrakeForce = 8000;  // N over the rear wheels at full hand brake
+    float engineDrag = 1500;      // N over all wheels while coasting
+    DriveType driveType = DriveType::FourWheel;
+    float maxSteerAngle = 30;  // degrees of the front wheels at full steering
+    // Wheel layout in the object's frame (x right, y up, z forward), centred on its origin,
+    // which is the body's centre of mass.
+    float wheelBase = 2.6f;         // m between the axles
+    float trackWidth = 1.6f;        // m between left and right wheels
+    float connectionHeight = 0.5f;  // m, where the suspension meets the body
+    float wheelRadius = 0.35f;
+    float suspensionRestLength = 0.3f;   // m
+    float suspensionStiffness = 20;      // N per m of compression per kg of the body
+    float suspensionCompression = 4.4f;  // damping while compressing, per kg
+    float suspensionRelaxation = 2.3f;   // damping while extending, per kg
+    float frictionSlip = 2.5f;           // tyre grip: most sideways force per newton of load
+    float rollInfluence = 0.1f;          // 0 keeps the body level in turns, 1 is physical
+
+    // The inputs of the last Move, clamped to their ranges.
+    float steerInput = 0;
+    float throttleInput = 0;
+    float footBrakeInput = 0;
+    float handBrakeInput = 0;
+
+    float CurrentSpeed() const override;
+    int CurrentGear() const override;
+    float MaxSpeed() const override { return topSpeed; }
+    void SetMaxSpeed(float mph) override { topSpeed = mph; }
+    void Move(float steering, float throttle, float footBrake, float handBrake) override;
+    float MaxSteerAngle() const { return maxSteerAngle; }
+    // Heavy, slow, gentle steering; sets the body's mass too.
+    void ApplyTrainPreset();
+    // Wheels whose ray found ground in the last step.
+    int WheelsOnGround() const;
+
+    void OnCreate() override;
+    void OnPhysicsStep() override;
+    void OnDisable() override;
+
+private:
+    friend struct CarRig;
+    void Attach();
+    void Detach();
+    void ApplyInputs();
+
+    engine::NotCopied<engine::Ref<engine::Rigidbody>> body_;
+    engine::NotCopied<std::shared_ptr<CarRig>> rig_;
+};
+
+}  // namespace vehicles

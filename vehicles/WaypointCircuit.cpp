@@ -1,0 +1,257 @@
+#include "vehicles/WaypointCircuit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+
+namespace vehicles {
+
+namespace {
+
+// The route is sampled about this often, to measure it and to find vehicles on it.
+constexpr float kSampleSpacing = 1.0f;  // metres
+constexpr int kMinSamplesPerLeg = 4;
+constexpr int kMaxSamplesPerLeg = 256;
+
+std::uint64_t nextVersion = 1;
+
+// Point parameter u: waypoint index plus the fraction of the way to the next one.
+glm::vec3 SplinePosition(const std::vector<glm::vec3>& p, float u, bool smooth) {
+    const int n = static_cast<int>(p.size());
+    const int i = static_cast<int>(std::floor(u));
+    const float t = u - static_cast<float>(i);
+    auto at = [&](int k) { return p[static_cast<std::size_t>(((k % n) + n) % n)]; };
+    const glm::vec3 p1 = at(i);
+    const glm::vec3 p2 = at(i + 1);
+    if (!smooth) {
+        return p1 + (p2 - p1) * t;
+    }
+    const glm::vec3 p0 = at(i - 1);
+    const glm::vec3 p3 = at(i + 2);
+    // Uniform Catmull-Rom: passes through p1 at t = 0 and p2 at t = 1.
+    return 0.5f * (2.0f * p1 + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t * t +
+                   (3.0f * p1 - p0 - 3.0f * p2 + p3) * t * t * t);
+}
+
+glm::vec3 SplineTangent(const std::vector<glm::vec3>& p, float u, bool smooth) {
+    const int n = static_cast<int>(p.size());
+    const int i = static_cast<int>(std::floor(u));
+    const float t = u - static_cast<float>(i);
+    auto at = [&](int k) { return p[static_cast<std::size_t>(((k % n) + n) % n)]; };
+    const glm::vec3 p1 = at(i);
+    const glm::vec3 p2 = at(i + 1);
+    if (!smooth) {
+        return p2 - p1;
+    }
+    const glm::vec3 p0 = at(i - 1);
+    const glm::vec3 p3 = at(i + 2);
+    return 0.5f * ((p2 - p0) + 2.0f * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t +
+                   3.0f * (3.0f * p1 - p0 - 3.0f * p2 + p3) * t * t);
+}
+
+}  // namespace
+
+std::vector<glm::vec3> WaypointCircuit::ReadPoints() const {
+    std::vector<glm::vec3> points;
+    if (!waypoints.empty()) {
+        for (const engine::Ref<engine::Object>& w : waypoints) {
+            if (const engine::Object* o = w.Get()) {
+                points.push_back(o->transform().position());
+            }
+        }
+    } else {
+        for (const auto& child : object().children()) {
+            if (!child->IsDestroyed()) {
+                points.push_back(child->transform().position());
+            }
+        }
+    }
+    return points;
+}
+
+void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
+    route.points = std::move(points);
+    route.samples.clear();
+    route.sampleDistance.clear();
+    route.sampleParameter.clear();
+    route.length = 0;
+    route.version = nextVersion++;
+    route.built = true;
+    const std::vector<glm::vec3>& p = route.points;
+    const int n = static_cast<int>(p.size());
+    if (n < 2) {
+        if (!route.warned) {
+            engine::Log::Warning(
+                fmt::format("WaypointCircuit on {} has {} waypoint(s); a route "
+                            "needs at least 2",
+                            object().Path(), n));
+            route.warned = true;
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const float chord =
+            glm::length(p[static_cast<std::size_t>((i + 1) % n)] - p[static_cast<std::size_t>(i)]);
+        const int count = std::clamp(static_cast<int>(std::ceil(chord / kSampleSpacing)),
+                                     kMinSamplesPerLeg, kMaxSamplesPerLeg);
+        for (int j = 0; j < count; ++j) {
+            const float u =
+                static_cast<float>(i) + static_cast<float>(j) / static_cast<float>(count);
+            route.samples.push_back(SplinePosition(p, u, smoothRoute));
+            route.sampleParameter.push_back(u);
+        }
+    }
+    float distance = 0;
+    for (std::size_t k = 0; k < route.samples.size(); ++k) {
+        if (k > 0) {
+            distance += glm::length(route.samples[k] - route.samples[k - 1]);
+        }
+        route.sampleDistance.push_back(distance);
+    }
+    route.length = distance + glm::length(route.samples.front() - route.samples.back());
+}
+
+const WaypointCircuit::Route& WaypointCircuit::Built() const {
+    Route& route = route_.value;
+    if (!route.built) {
+        Build(route, ReadPoints());
+    }
+    return route;
+}
+
+void WaypointCircuit::CachePositionsAndDistances() {
+    Build(route_.value, ReadPoints());
+}
+
+void WaypointCircuit::OnUpdate() {
+    const Route& route = Built();
+    std::vector<glm::vec3> points = ReadPoints();
+    if (points != route.points) {
+        Build(route_.value, std::move(points));
+    }
+}
+
+float WaypointCircuit::Length() const {
+    return Built().length;
+}
+
+int WaypointCircuit::WaypointCount() const {
+    return static_cast<int>(Built().points.size());
+}
+
+std::uint64_t WaypointCircuit::version() const {
+    return Built().version;
+}
+
+RoutePoint WaypointCircuit::GetRoutePoint(float distance) const {
+    const Route& r = Built();
+    if (r.samples.size() < 2 || !(r.length > 0)) {
+        return {r.points.empty() ? transform().position() : r.points.front(),
+                transform().forward()};
+    }
+    float d = std::fmod(distance, r.length);
+    if (!std::isfinite(d)) {
+        d = 0;
+    }
+    if (d < 0) {
+        d += r.length;
+    }
+    const std::size_t m = r.samples.size();
+    const std::size_t k = static_cast<std::size_t>(
+        std::upper_bound(r.sampleDistance.begin(), r.sampleDistance.end(), d) -
+        r.sampleDistance.begin() - 1);
+    const float d0 = r.sampleDistance[k];
+    const float d1 = k + 1 < m ? r.sampleDistance[k + 1] : r.length;
+    const float u0 = r.sampleParameter[k];
+    const float u1 = k + 1 < m ? r.sampleParameter[k + 1] : static_cast<float>(r.points.size());
+    const float f = d1 > d0 ? (d - d0) / (d1 - d0) : 0;
+    const float u = u0 + (u1 - u0) * f;
+    RoutePoint point;
+    point.position = SplinePosition(r.points, u, smoothRoute);
+    glm::vec3 tangent = SplineTangent(r.points, u, smoothRoute);
+    if (glm::length(tangent) < 1e-6f) {
+        tangent = (k + 1 < m ? r.samples[k + 1] : r.samples.front()) - r.samples[k];
+    }
+    point.direction = glm::length(tangent) > 1e-6f ? glm::normalize(tangent) : glm::vec3(0, 0, 1);
+    return point;
+}
+
+float WaypointCircuit::SegmentDistance(const glm::vec3& position, int segment, float& along) const {
+    const Route& r = route_.value;
+    const std::size_t m = r.samples.size();
+    const std::size_t k = static_cast<std::size_t>(segment);
+    const glm::vec3 a = r.samples[k];
+    const glm::vec3 b = r.samples[(k + 1) % m];
+    const glm::vec3 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0 ? std::clamp(glm::dot(position - a, ab) / len2, 0.0f, 1.0f) : 0;
+    along = r.sampleDistance[k] + t * std::sqrt(len2);
+    const glm::vec3 off = position - (a + ab * t);
+    return glm::dot(off, off);
+}
+
+float WaypointCircuit::NearestDistance(const glm::vec3& position, int& hint, float* offset) const {
+    const Route& r = Built();
+    hint = 0;
+    if (r.samples.size() < 2) {
+        if (offset) {
+            *offset = glm::length(position - GetRoutePosition(0));
+        }
+        return 0;
+    }
+    float best = 0;
+    float bestSq = INFINITY;
+    for (int k = 0; k < static_cast<int>(r.samples.size()); ++k) {
+        float along = 0;
+        const float sq = SegmentDistance(position, k, along);
+        if (sq < bestSq) {
+            bestSq = sq;
+            best = along;
+            hint = k;
+        }
+    }
+    if (offset) {
+        *offset = std::sqrt(bestSq);
+    }
+    return std::fmod(best, r.length);
+}
+
+float WaypointCircuit::NearestDistanceFrom(const glm::vec3& position, int& hint,
+                                           float* offset) const {
+    const Route& r = Built();
+    const int m = static_cast<int>(r.samples.size());
+    if (m < 2) {
+        return NearestDistance(position, hint, offset);
+    }
+    int k = ((hint % m) + m) % m;
+    float along = 0;
+    float bestSq = SegmentDistance(position, k, along);
+    for (int dir : {1, -1}) {
+        bool moved = false;
+        for (int steps = 0; steps < m; ++steps) {
+            const int next = ((k + dir) % m + m) % m;
+            float nextAlong = 0;
+            const float sq = SegmentDistance(position, next, nextAlong);
+            if (!(sq < bestSq)) {
+                break;
+            }
+            k = next;
+            bestSq = sq;
+            along = nextAlong;
+            moved = true;
+        }
+        if (moved) {
+            break;
+        }
+    }
+    hint = k;
+    if (offset) {
+        *offset = std::sqrt(bestSq);
+    }
+    return std::fmod(along, r.length);
+}
+
+}  // namespace vehicles

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/NotCopied.h"
+#include "vehicles/RoutePoint.h"
+
+namespace vehicles {
+
+// A closed route through waypoints in order, back from the last to the first, smoothed by a
+// Catmull-Rom spline through every waypoint. Distances are metres along the smoothed route and
+// wrap around it. The waypoints are read again when they move (checked once per frame).
+class WaypointCircuit : public engine::ComponentOf<WaypointCircuit> {
+public:
+    // The waypoints in route order; left empty, the object's children in order.
+    std::vector<engine::Ref<engine::Object>> waypoints;
+    bool smoothRoute = true;  // false: straight legs between waypoints
+
+    float Length() const;
+    RoutePoint GetRoutePoint(float distance) const;
+    glm::vec3 GetRoutePosition(float distance) const { return GetRoutePoint(distance).position; }
+    int WaypointCount() const;
+
+    // The distance along the route of its point nearest to position, searching the whole route.
+    // `hint` receives where it was found, for NearestDistanceFrom; `offset`, when given, how far
+    // position is from the route there.
+    float NearestDistance(const glm::vec3& position, int& hint, float* offset = nullptr) const;
+    // The same, walking from `hint` to the nearest point close by: cheap for a vehicle that moved
+    // a little since the last call.
+    float NearestDistanceFrom(const glm::vec3& position, int& hint, float* offset = nullptr) const;
+    // Changes whenever the route is rebuilt, so hints from before can be dropped.
+    std::uint64_t version() const;
+
+    // Reads the waypoints again now.
+    void CachePositionsAndDistances();
+
+    void OnUpdate() override;
+
+private:
+    struct Route {
+        std::vector<glm::vec3> points;   // the waypoints' positions
+        std::vector<glm::vec3> samples;  // a dense polyline along the route
+        std::vector<float> sampleDistance;
+        std::vector<float> sampleParameter;  // waypoint index plus the fraction to the next
+        float length = 0;
+        std::uint64_t version = 0;
+        bool built = false;
+        bool warned = false;
+    };
+
+    std::vector<glm::vec3> ReadPoints() const;
+    const Route& Built() const;
+    void Build(Route& route, std::vector<glm::vec3> points) const;
+    float SegmentDistance(const glm::vec3& position, int segment, float& along) const;
+
+    mutable engine::NotCopied<Route> route_;
+};
+
+}  // namespace vehicles

@@ -1,0 +1,91 @@
+#include "vehicles/WaypointProgressTracker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/MathUtil.h"
+
+namespace vehicles {
+
+namespace {
+// A vehicle further than this from where the tracker last had it is looked for on the whole
+// route, not just nearby.
+constexpr float kLostDistance = 25;  // metres
+}  // namespace
+
+void WaypointProgressTracker::Reset() {
+    state_.value.circuit = nullptr;
+}
+
+void WaypointProgressTracker::OnStart() {
+    if (!target) {
+        engine::Object& made = engine::Engine::Get().CreateObject("Target", &object());
+        target = &made;
+    }
+    if (Follow()) {
+        PlaceTarget();
+    }
+}
+
+void WaypointProgressTracker::OnPhysicsStep() {
+    if (Follow()) {
+        PlaceTarget();
+    }
+}
+
+bool WaypointProgressTracker::Follow() {
+    const WaypointCircuit* route = circuit.Get();
+    State& s = state_.value;
+    if (!route || !(route->Length() > 0)) {
+        s.circuit = nullptr;
+        return false;
+    }
+    const glm::vec3 position = transform().position();
+    const float length = route->Length();
+    if (s.circuit != route || s.version != route->version()) {
+        // Found anew: progress counts from here.
+        s.circuit = route;
+        s.version = route->version();
+        s.routeDistance = route->NearestDistance(position, s.hint);
+        s.lastPosition = position;
+        s.speed = 0;
+        progressDistance = 0;
+        lapCount = 0;
+        return true;
+    }
+    const float step = engine::Engine::Get().time().fixedDeltaTime;
+    s.speed = glm::length(position - s.lastPosition) / step;
+    s.lastPosition = position;
+    float offset = 0;
+    float now = route->NearestDistanceFrom(position, s.hint, &offset);
+    if (offset > kLostDistance) {
+        now = route->NearestDistance(position, s.hint);
+    }
+    float delta = now - s.routeDistance;
+    // Across the start line the wrapped distance jumps by about a length.
+    if (delta < -0.5f * length) {
+        delta += length;
+    } else if (delta > 0.5f * length) {
+        delta -= length;
+    }
+    s.routeDistance = now;
+    progressDistance += delta;
+    lapCount = std::max(0, static_cast<int>(std::floor(progressDistance / length)));
+    return true;
+}
+
+void WaypointProgressTracker::PlaceTarget() {
+    engine::Object* t = target.Get();
+    const WaypointCircuit* route = circuit.Get();
+    if (!t || !route) {
+        return;
+    }
+    const State& s = state_.value;
+    const RoutePoint ahead =
+        route->GetRoutePoint(s.routeDistance + lookAheadDistance + lookAheadPerSpeed * s.speed);
+    t->transform().SetPositionAndRotation(ahead.position,
+                                          engine::math::LookRotation(ahead.direction));
+}
+
+}  // namespace vehicles
