@@ -1,6 +1,5 @@
-#include "engine/core/Log.h"
+#include "app/App.h"
 
-int main() {
-    engine::Log::Info("Metrodrive headless runtime");
-    return 0;
+int main(int argc, char** argv) {
+    return app::App::Main(argc, argv);
 }

@@ -454,7 +454,8 @@ void Engine::LoadScene(const std::string& name) {
     auto load = std::make_unique<PendingLoad>();
     load->name = name;
     load->operation = std::make_shared<AsyncOperation>();
-    load->requestFrame = time_.frameCount - 1;  // due at the end of this frame
+    // Due at the end of this frame; before the first frame, at the end of the first.
+    load->requestFrame = time_.frameCount == 0 ? 0 : time_.frameCount - 1;
     load->async = false;
     pendingLoad_ = std::move(load);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/RenderSettings.h"
+
 namespace engine {
 
 class Object;
@@ -20,6 +22,9 @@ public:
 
     const std::string& name() const { return name_; }
     bool IsLive() const { return live_; }
+
+    RenderSettings& renderSettings() { return renderSettings_; }
+    const RenderSettings& renderSettings() const { return renderSettings_; }
 
     // A new object in this scene (under parent when given), active. In a live scene its
     // components' hooks run as they are added.
@@ -43,6 +48,7 @@ private:
 
     std::string name_;
     bool live_ = false;
+    RenderSettings renderSettings_;
     std::vector<std::unique_ptr<Object>> roots_;
     std::map<std::string, std::unique_ptr<Object>> templates_;
 };

@@ -48,7 +48,7 @@ private:
 namespace detail {
 
 template <class A>
-A ReadArgument(const nlohmann::json& args, std::size_t index, LoadContext& ctx) {
+std::decay_t<A> ReadArgument(const nlohmann::json& args, std::size_t index, LoadContext& ctx) {
     std::decay_t<A> value{};
     try {
         FieldCodec<std::decay_t<A>>::Read(value, args.at(index), ctx);

@@ -1,0 +1,160 @@
+#include "app/App.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "adsdk/LocalAdService.h"
+#include "app/AdConsoleCommands.h"
+#include "app/Console.h"
+#include "app/CoreCommands.h"
+#include "app/RegisterAll.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SystemClock.h"
+#include "engine/data/Registry.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/data/SqliteSettingsStore.h"
+#include "engine/platform/InputSystem.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/UrlOpener.h"
+
+namespace app {
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+void RequestStop(int) {
+    stopRequested = true;
+}
+
+}  // namespace
+
+int App::Main(int argc, const char* const* argv) {
+    Options options;
+    if (std::optional<int> code = Options::Parse(argc, argv, options)) {
+        return *code;
+    }
+    App app(options, std::cout);
+    if (!app.Start()) {
+        return 1;
+    }
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    while (app.Tick()) {
+    }
+    return app.ExitCode();
+}
+
+App::App(const Options& options, std::ostream& out) : options_(options), out_(out) {}
+
+App::~App() {
+    if (engine_ && input_) {
+        engine_->RemoveSystem(input_.get());
+    }
+    ads_.reset();
+    console_.reset();
+    engine_.reset();
+    if (audio_) {
+        engine::AudioBackend::Use(nullptr);
+    }
+}
+
+bool App::Start() {
+    const std::string dataDir =
+        options_.dataDir.empty() ? engine::SqliteSettingsStore::DefaultDataDir() : options_.dataDir;
+    std::error_code error;
+    std::filesystem::create_directories(dataDir, error);
+    engine::Log::SetFile(dataDir + "/metrodrive.log");
+    if (!options_.headless) {
+        engine::Log::Info("The window comes in a later version: running headless");
+        options_.headless = true;
+    }
+    if (options_.seed) {
+        engine::Random::Seed(*options_.seed);
+    }
+    if (!options_.lang.empty()) {
+        engine::Platform::SetLanguage(options_.lang);
+    }
+
+    engine_ = std::make_unique<engine::Engine>();
+    engine_->SetSettings(std::make_shared<engine::SqliteSettingsStore>(
+        engine::SqliteSettingsStore::FileIn(dataDir)));
+    engine_->SetClock(std::make_shared<engine::SystemClock>());
+    RegisterAll(engine::Registry::Get());
+    if (options_.headless) {
+        audio_ = std::make_shared<engine::RecordingAudioBackend>();
+        engine::AudioBackend::Use(audio_);
+        engine::UrlOpener::SetHeadless(true);
+    }
+    input_ = std::make_unique<engine::InputSystem>();
+    engine_->AddSystem(input_.get());
+
+    loader_ = std::make_unique<engine::SceneLoader>();
+    loader_->Install(*engine_);
+    console_ = std::make_unique<Console>(*engine_, options_.frameSeconds, out_);
+    AddCoreCommands(*console_, *loader_, audio_);
+    ads_ = StartLocalAdService(*engine_, dataDir, options_.ads, options_.seed);
+    RegisterAdConsoleCommands(*console_);
+
+    if (options_.script == "-") {
+        script_ = &std::cin;
+    } else if (!options_.script.empty()) {
+        scriptFile_ = std::make_unique<std::ifstream>(options_.script);
+        if (!*scriptFile_) {
+            engine::Log::Error("Cannot read the script " + options_.script);
+            return false;
+        }
+        script_ = scriptFile_.get();
+    }
+    if (!loader_->LoadNow(*engine_, options_.scene)) {
+        return false;
+    }
+    engine::Log::Info(fmt::format("Scene {} loaded", engine_->activeScene().name()));
+    started_ = true;
+    return true;
+}
+
+bool App::Tick() {
+    if (!started_) {
+        return false;
+    }
+    if (console_->Busy()) {
+        console_->Step();
+        return true;
+    }
+    if (console_->QuitRequested()) {
+        return false;
+    }
+    if (!script_) {
+        // Nothing to automate: the scene just runs, in real time, until interrupted.
+        if (stopRequested) {
+            return false;
+        }
+        engine_->Frame(options_.frameSeconds);
+        std::this_thread::sleep_for(std::chrono::duration<float>(options_.frameSeconds));
+        return true;
+    }
+    std::string line;
+    if (stopRequested || !std::getline(*script_, line)) {
+        return false;
+    }
+    console_->Execute(line);
+    return true;
+}
+
+int App::ExitCode() const {
+    return started_ && console_->AllOk() ? 0 : 1;
+}
+
+}  // namespace app

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <istream>
+#include <memory>
+#include <ostream>
+
+#include "app/Options.h"
+
+namespace engine {
+class Engine;
+class InputSystem;
+class RecordingAudioBackend;
+class SceneLoader;
+}  // namespace engine
+namespace adsdk {
+class LocalAdService;
+}
+
+namespace app {
+
+class Console;
+
+// The running game: services chosen from the options, the first scene, and the console fed from
+// the script. Tick is the whole main loop body, one call per frame, so a host that owns the loop
+// (the browser) can drive it.
+class App {
+public:
+    // Parses the command line and runs to the end; the process's exit code: 0 when every console
+    // command answered ok, 1 when one did not (or the scene did not load), 2 for bad arguments.
+    static int Main(int argc, const char* const* argv);
+
+    App(const Options& options, std::ostream& out);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // False when the first scene did not load (the error is logged).
+    bool Start();
+    // One frame of work: a frame of the command that runs frames, or the next script line (or,
+    // without a script, a frame at the frame rate). False once the run is over.
+    bool Tick();
+    int ExitCode() const;
+
+    Console& console() { return *console_; }
+    engine::Engine& engine() { return *engine_; }
+
+private:
+    Options options_;
+    std::ostream& out_;
+    std::unique_ptr<std::istream> scriptFile_;
+    std::istream* script_ = nullptr;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::InputSystem> input_;
+    std::shared_ptr<engine::RecordingAudioBackend> audio_;
+    std::unique_ptr<engine::SceneLoader> loader_;
+    std::unique_ptr<Console> console_;
+    std::unique_ptr<adsdk::LocalAdService> ads_;  // destroyed before the engine
+    bool started_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,145 @@
+#include "engine/audio/SoundClip.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.h"
+#include "engine/data/Assets.h"
+
+namespace engine {
+
+namespace {
+
+std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+           (static_cast<std::uint32_t>(b[at + 2]) << 16) |
+           (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+std::uint16_t U16(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+bool Tag(const std::vector<std::uint8_t>& b, std::size_t at, const char* tag) {
+    return b[at] == tag[0] && b[at + 1] == tag[1] && b[at + 2] == tag[2] && b[at + 3] == tag[3];
+}
+
+std::shared_ptr<SoundClip> Fail(std::string* error, const std::string& why) {
+    if (error) {
+        *error = why;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<SoundClip> SoundClip::FromWav(const std::string& name,
+                                              const std::vector<std::uint8_t>& bytes,
+                                              std::string* error) {
+    const std::size_t size = bytes.size();
+    if (size < 12 || !Tag(bytes, 0, "RIFF") || !Tag(bytes, 8, "WAVE")) {
+        return Fail(error, "not a RIFF/WAVE file");
+    }
+    const std::uint64_t riffEnd = 8 + static_cast<std::uint64_t>(U32(bytes, 4));
+    if (riffEnd > size) {
+        return Fail(error, fmt::format("truncated: the header promises {} bytes, the file has {}",
+                                       riffEnd, size));
+    }
+    bool haveFormat = false;
+    int channels = 0;
+    int rate = 0;
+    int bits = 0;
+    int blockAlign = 0;
+    std::uint64_t at = 12;
+    while (at + 8 <= riffEnd) {
+        const std::uint64_t chunkSize = U32(bytes, at + 4);
+        const std::uint64_t body = at + 8;
+        if (body + chunkSize > riffEnd) {
+            return Fail(error, "truncated: a chunk runs past the end of the file");
+        }
+        if (Tag(bytes, at, "fmt ")) {
+            if (chunkSize < 16) {
+                return Fail(error, "format chunk too short");
+            }
+            const int format = U16(bytes, body);
+            channels = U16(bytes, body + 2);
+            rate = static_cast<int>(std::min<std::uint32_t>(U32(bytes, body + 4), 1u << 30));
+            blockAlign = U16(bytes, body + 12);
+            bits = U16(bytes, body + 14);
+            if (format != 1) {
+                return Fail(error, fmt::format("format {} is not PCM", format));
+            }
+            if (bits != 8 && bits != 16) {
+                return Fail(error, fmt::format("{}-bit samples (8 or 16 supported)", bits));
+            }
+            if (channels < 1 || rate < 1 || blockAlign != channels * bits / 8) {
+                return Fail(error, "inconsistent format chunk");
+            }
+            haveFormat = true;
+        } else if (Tag(bytes, at, "data")) {
+            if (!haveFormat) {
+                return Fail(error, "data chunk before the format chunk");
+            }
+            auto clip = std::make_shared<SoundClip>();
+            clip->name_ = name;
+            clip->sampleRate_ = rate;
+            clip->channels_ = channels;
+            clip->bitsPerSample_ = bits;
+            // A trailing partial frame is not a sample.
+            const std::uint64_t frames = chunkSize / static_cast<std::uint64_t>(blockAlign);
+            clip->samples_.assign(
+                bytes.begin() + static_cast<std::ptrdiff_t>(body),
+                bytes.begin() + static_cast<std::ptrdiff_t>(body + frames * blockAlign));
+            clip->lengthSeconds_ = static_cast<float>(static_cast<double>(frames) / rate);
+            return clip;
+        }
+        // Chunks are padded to an even size.
+        at = body + chunkSize + (chunkSize & 1);
+    }
+    return Fail(error, haveFormat ? "no data chunk" : "no format chunk");
+}
+
+std::shared_ptr<SoundClip> SoundClip::LoadWavFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Warning(fmt::format("Sound file {} could not be read; skipped", path));
+        return nullptr;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    std::string error;
+    auto clip = FromWav(std::filesystem::path(path).stem().string(), bytes, &error);
+    if (!clip) {
+        Log::Warning(
+            fmt::format("Sound file {} is not a usable WAV file ({}); skipped", path, error));
+    }
+    return clip;
+}
+
+void FieldCodec<std::shared_ptr<SoundClip>>::Read(std::shared_ptr<SoundClip>& v,
+                                                  const nlohmann::json& j, LoadContext&) {
+    static const std::string kPrefix = "sound:";
+    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+        v.reset();
+        return;
+    }
+    if (!j.is_string() || j.get<std::string>().rfind(kPrefix, 0) != 0) {
+        throw FieldError("expected \"sound:NAME\"");
+    }
+    const std::string name = j.get<std::string>().substr(kPrefix.size());
+    auto clip = Assets::Sound(name);
+    if (!clip) {
+        throw FieldError(fmt::format("unknown sound \"{}\"", name));
+    }
+    v = std::move(clip);
+}
+
+nlohmann::json FieldCodec<std::shared_ptr<SoundClip>>::Write(const std::shared_ptr<SoundClip>& v) {
+    if (!v) {
+        return nullptr;
+    }
+    return "sound:" + v->name();
+}
+
+}  // namespace engine

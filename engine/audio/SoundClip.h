@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/data/FieldCodec.h"
+
+namespace engine {
+
+// A sound asset: its name (the file name without extension), its length and the PCM samples the
+// mixer plays. Clips are shared and never change once loaded.
+class SoundClip {
+public:
+    SoundClip() = default;
+    // A clip without samples, for code and tests that only need a name and a length.
+    SoundClip(std::string name, float lengthSeconds)
+        : name_(std::move(name)), lengthSeconds_(lengthSeconds) {}
+
+    // Parses a RIFF/WAVE file's bytes (PCM, 8 or 16 bit, any channels and rate). On bad data
+    // returns null and puts the reason in *error.
+    static std::shared_ptr<SoundClip> FromWav(const std::string& name,
+                                              const std::vector<std::uint8_t>& bytes,
+                                              std::string* error);
+    // Reads a WAV file; a bad or unreadable file logs one warning naming it and returns null.
+    static std::shared_ptr<SoundClip> LoadWavFile(const std::string& path);
+
+    const std::string& name() const { return name_; }
+    float lengthSeconds() const { return lengthSeconds_; }
+    int sampleRate() const { return sampleRate_; }
+    int channels() const { return channels_; }
+    int bitsPerSample() const { return bitsPerSample_; }
+    // Interleaved PCM as stored in the file: unsigned 8-bit or signed little-endian 16-bit.
+    const std::vector<std::uint8_t>& samples() const { return samples_; }
+
+private:
+    std::string name_;
+    float lengthSeconds_ = 0;
+    int sampleRate_ = 0;
+    int channels_ = 0;
+    int bitsPerSample_ = 0;
+    std::vector<std::uint8_t> samples_;
+};
+
+// "sound:NAME", looked up in assets/sounds; null or "" leave the field unset.
+template <>
+struct FieldCodec<std::shared_ptr<SoundClip>> {
+    static std::string TypeName() { return "sound"; }
+    static void Read(std::shared_ptr<SoundClip>& v, const nlohmann::json& j, LoadContext& ctx);
+    static nlohmann::json Write(const std::shared_ptr<SoundClip>& v);
+};
+
+}  // namespace engine

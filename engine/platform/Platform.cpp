@@ -1,0 +1,58 @@
+#include "engine/platform/Platform.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::string languageOverride;
+}
+
+std::string Platform::LanguageOfLocale(const std::string& locale) {
+    // language[_territory][.codeset][@modifier]
+    const std::string language = locale.substr(0, locale.find_first_of("_.@-"));
+    if (language.size() != 2 || !std::isalpha(static_cast<unsigned char>(language[0])) ||
+        !std::isalpha(static_cast<unsigned char>(language[1]))) {
+        return "";
+    }
+    std::string code;
+    for (char c : language) {
+        code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return code;
+}
+
+std::string Platform::Language() {
+    if (!languageOverride.empty()) {
+        return languageOverride;
+    }
+    // The first one set decides, as for the C library's own message catalogues.
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            const std::string code = LanguageOfLocale(value);
+            return code.empty() ? "en" : code;
+        }
+    }
+    return "en";
+}
+
+void Platform::SetLanguage(const std::string& code) {
+    if (code.empty()) {
+        languageOverride.clear();
+        return;
+    }
+    const std::string language = LanguageOfLocale(code);
+    if (language.empty()) {
+        Log::Warning(fmt::format("Language \"{}\" is not a two-letter code; ignored", code));
+        return;
+    }
+    languageOverride = language;
+}
+
+}  // namespace engine

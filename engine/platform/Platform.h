@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// Facts about the device.
+class Platform {
+public:
+    // Two-letter lowercase language code: the --lang override, else the locale of LC_ALL,
+    // LC_MESSAGES or LANG (the first one set), else "en".
+    static std::string Language();
+    // The override ("ru"); "" clears it. A value that is not a two-letter code is refused with a
+    // warning.
+    static void SetLanguage(const std::string& code);
+    // "ru_RU.UTF-8" -> "ru"; "" when the locale names no language ("C", "POSIX", "").
+    static std::string LanguageOfLocale(const std::string& locale);
+};
+
+}  // namespace engine

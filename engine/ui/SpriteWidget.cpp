@@ -1,0 +1,12 @@
+#include "engine/ui/SpriteWidget.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void SpriteWidget::SetFillAmount(float amount) {
+    fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+}
+
+}  // namespace engine

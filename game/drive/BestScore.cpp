@@ -1,0 +1,76 @@
+#include "game/drive/BestScore.h"
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/MathUtil.h"
+#include "engine/data/SettingsStore.h"
+#include "game/drive/PadDigits.h"
+#include "game/drive/StoredInt.h"
+
+namespace game {
+
+namespace {
+
+const char* const kRecordKey = "BestScore";
+
+std::string MinutesSeconds(int32_t totalSeconds) {
+    return PadDigits(totalSeconds / 60, 2) + ":" + PadDigits(totalSeconds % 60, 2);
+}
+
+}  // namespace
+
+engine::Ref<BestScore> BestScore::Instance;
+
+void BestScore::OnCreate() {
+    Instance = this;
+    bestScore = ReadStoredInt(kRecordKey);
+}
+
+void BestScore::OnStart() {
+    UpdateBestScoreLabel();
+}
+
+void BestScore::UpdateBestScoreLabel() {
+    if (!bestScoreLabel) {
+        return;
+    }
+    if (scoreType == ScoreType::BestTime) {
+        bestScoreLabel->text = bestScore == 0 ? "--:--" : MinutesSeconds(bestScore);
+    } else {
+        bestScoreLabel->text = std::to_string(bestScore);
+    }
+}
+
+void BestScore::UpdateCurrentScore(int currentScore, int endGameScore) {
+    if (scoreType == ScoreType::BestTime) {
+        endGameScoreLabel->text = "Your time: " + MinutesSeconds(currentScore);
+        return;
+    }
+    currentScoreLabel->text = std::to_string(currentScore);
+    endGameScoreLabel->text =
+        "SCORE: " + std::to_string(endGameScore != 0 ? endGameScore : currentScore);
+}
+
+void BestScore::SaveRecords(int currentScore) {
+    engine::SettingsStore& store = engine::Engine::Get().settings();
+    switch (scoreType) {
+        case ScoreType::BestScore:
+            // An equal score is stored again.
+            if (!(bestScore > currentScore)) {
+                store.SetInt(kRecordKey, currentScore);
+            }
+            break;
+        case ScoreType::BestTime:
+            if (bestScore == 0 || currentScore <= bestScore) {
+                store.SetInt(kRecordKey, currentScore);
+            }
+            break;
+        case ScoreType::TotalScore:
+            bestScore = engine::math::SaturatingAdd(bestScore, currentScore);
+            store.SetInt(kRecordKey, bestScore);
+            break;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class Registry;
+}
+
+namespace game {
+
+// AudioPlayer with its fields and operations.
+void RegisterFrontendComponents(engine::Registry& registry);
+
+}  // namespace game

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/SoundClip.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/core/Callback.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Label.h"
+#include "game/rewards/LockItem.h"
+#include "game/rewards/TimeBasedItem.h"
+#include "game/rewards/TypeOfReward.h"
+
+namespace game {
+
+// The currency wallet of a scene, and the home of the reward dialog and the lock flows. Every
+// balance change goes: change currency, SaveCurrency(), UpdateCurrencyUI(), so the store under
+// "shopcurrency" and the label always show the balance. One per scene; each loads the stored
+// balance at creation.
+class RewardedVideoController : public engine::ComponentOf<RewardedVideoController> {
+public:
+    using RVLoadedEvent = engine::Action;
+
+    static engine::Ref<RewardedVideoController> Instance;
+
+    bool debug = false;  // test mode: a fixed balance of 999999 at creation
+    engine::Ref<LockItem> currentLockItem;
+    std::vector<engine::Ref<LockItem>> lockItems;  // their order fixes the item indices
+    bool autogenerateShopPrices = false;
+    int32_t currency = 0;  // the balance, loaded at creation
+    // Reward multiplier by item index (the drive's vehicle index).
+    std::vector<float> itemsRewardMultiplier{1, 1.25f, 1.25f, 2, 3, 4, 5};
+    engine::Ref<engine::Label> multiplierLabel;  // its parent object is the multiplier panel
+    engine::Ref<engine::Label> currencyLabel;
+    engine::Ref<engine::Label> currentLockItemPriceLabel;
+    engine::Ref<engine::Label> buyPriceLabel;
+    engine::Ref<engine::Object> simpleLockUI;
+    engine::Ref<engine::Object> simpleLockDialogUI;
+    engine::Ref<engine::Object> shopLockUI;
+    engine::Ref<engine::Object> shopLockDialogUI;
+    engine::Ref<engine::Object> rewardDialogUI;
+    engine::Ref<engine::Label> rewardAmountLabel;
+    int32_t videoRewardAmount = 2000;
+    int32_t freeRewardAmount = 500;
+    engine::Ref<TimeBasedItem> currentTimeBasedItem;
+    std::shared_ptr<engine::SoundClip> successSound;
+    std::shared_ptr<engine::SoundClip> denySound;
+    engine::Ref<engine::SoundSource> aSource;  // its own source, added at creation
+    // Raised once before the controller's first frame, when anyone listens.
+    static engine::Event<> OnRewardedVideoControllerLoad;
+    std::vector<engine::Ref<LockItem>> shopItems;  // the shop-locked items among lockItems
+    int32_t startVideoRewardAmount = 0;
+    TypeOfReward currentRewardType = TypeOfReward::Free;
+
+    // Credits value times the multiplier of itemIndex (none for -1 or an index past the table)
+    // and returns the amount credited.
+    int AddCurrency(int value, int itemIndex);
+    // The multiplier of itemIndex with its fraction dropped.
+    int GetItemRewardMultiplierByIndex(int itemIndex);
+    bool CanBuy(int price);
+    void SaveCurrency();
+    void UpdateCurrencyUI();
+    void PlaySound(std::shared_ptr<engine::SoundClip> clip);
+
+    // "1h:05m" above an hour, otherwise "59m:07s".
+    static std::string SecondsToTime(float seconds);
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDisable() override;
+
+private:
+    void PlaySuccess();
+    void PlayDeny();
+};
+
+}  // namespace game

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/SoundClip.h"
+#include "engine/core/Log.h"
+#include "engine/data/Assets.h"
+#include "engine/data/EventCodec.h"
+#include "engine/data/Material.h"
+#include "engine/ui/Sprite.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+}
+
+void Put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void PutTag(std::vector<std::uint8_t>& b, const char* tag) {
+    b.insert(b.end(), tag, tag + 4);
+}
+
+// A PCM WAV with `frames` silent frames, an extra chunk before the data as real files often have.
+std::vector<std::uint8_t> Wav(int rate, int channels, int bits, std::uint32_t frames) {
+    const std::uint32_t block = static_cast<std::uint32_t>(channels * bits / 8);
+    const std::uint32_t dataSize = frames * block;
+    std::vector<std::uint8_t> b;
+    PutTag(b, "RIFF");
+    Put32(b, 4 + (8 + 16) + (8 + 3 + 1) + (8 + dataSize));
+    PutTag(b, "WAVE");
+    PutTag(b, "fmt ");
+    Put32(b, 16);
+    Put16(b, 1);
+    Put16(b, static_cast<std::uint16_t>(channels));
+    Put32(b, static_cast<std::uint32_t>(rate));
+    Put32(b, static_cast<std::uint32_t>(rate) * block);
+    Put16(b, static_cast<std::uint16_t>(block));
+    Put16(b, static_cast<std::uint16_t>(bits));
+    PutTag(b, "LIST");
+    Put32(b, 3);  // odd size: one pad byte follows
+    b.insert(b.end(), {'a', 'b', 'c', 0});
+    PutTag(b, "data");
+    Put32(b, dataSize);
+    b.insert(b.end(), dataSize, bits == 8 ? 128 : 0);
+    return b;
+}
+
+class AssetsTest : public testing_support::EngineFixture {
+protected:
+    AssetsTest() {
+        root_ = fs::path(testing::TempDir()) /
+                ("assets_" +
+                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "assets" / "sounds");
+        Assets::SetRoot(root_.string());
+    }
+    ~AssetsTest() override {
+        Assets::SetRoot(METRODRIVE_SOURCE_DIR);
+        fs::remove_all(root_);
+    }
+    void Write(const std::string& relative, const std::vector<std::uint8_t>& bytes) {
+        const fs::path path = root_ / "assets" / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    void WriteText(const std::string& relative, const std::string& text) {
+        Write(relative, std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+    fs::path root_;
+};
+
+TEST_F(AssetsTest, WavLengthComesFromTheData) {
+    struct Case {
+        int rate, channels, bits;
+        std::uint32_t frames;
+        float seconds;
+    };
+    const Case cases[] = {{22050, 1, 16, 11025, 0.5f},
+                          {11025, 2, 8, 2756, 2756.0f / 11025},
+                          {44100, 2, 16, 44100, 1.0f},
+                          {8000, 3, 8, 2000, 0.25f}};
+    for (const Case& c : cases) {
+        std::string error;
+        auto clip = SoundClip::FromWav("Tone", Wav(c.rate, c.channels, c.bits, c.frames), &error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_FLOAT_EQ(clip->lengthSeconds(), c.seconds) << c.rate << " " << c.channels;
+        EXPECT_EQ(clip->channels(), c.channels);
+        EXPECT_EQ(clip->samples().size(), c.frames * c.channels * c.bits / 8);
+    }
+}
+
+TEST_F(AssetsTest, BadWavDataIsRefusedWithAReason) {
+    auto truncated = Wav(22050, 1, 16, 1000);
+    truncated.resize(truncated.size() - 100);
+    auto lyingData = Wav(22050, 1, 16, 1000);
+    lyingData[lyingData.size() - 2000 - 1] = 0x7f;  // data size far beyond the file
+    auto wrongBits = Wav(22050, 1, 16, 10);
+    wrongBits[34] = 24;
+    auto compressed = Wav(22050, 1, 16, 10);
+    compressed[20] = 2;
+    const std::vector<std::uint8_t> cases[] = {
+        {}, {'R', 'I', 'F', 'F'}, truncated, lyingData, wrongBits, compressed};
+    for (const auto& bytes : cases) {
+        std::string error;
+        EXPECT_FALSE(SoundClip::FromWav("Bad", bytes, &error)) << bytes.size();
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST_F(AssetsTest, FolderLoadsSortedAndSkipsABadFileWithOneWarning) {
+    Write("sounds/Sounds/Zap.wav", Wav(22050, 1, 16, 2205));
+    Write("sounds/Sounds/sub/Alarm.wav", Wav(22050, 1, 16, 22050));
+    auto broken = Wav(22050, 1, 16, 2205);
+    broken.resize(60);
+    Write("sounds/Sounds/Broken.wav", broken);
+    WriteText("sounds/Sounds/readme.txt", "not a sound");
+    Write("sounds/HitClips/Hit.wav", Wav(22050, 1, 16, 100));
+
+    auto clips = Assets::LoadSounds("Sounds");
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_EQ(clips[0]->name(), "Alarm");
+    EXPECT_FLOAT_EQ(clips[0]->lengthSeconds(), 1.0f);
+    EXPECT_EQ(clips[1]->name(), "Zap");
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_NE(Warnings()[0].find("Broken.wav"), std::string::npos);
+
+    EXPECT_EQ(Assets::LoadSounds("Missing").size(), 0u);
+    EXPECT_EQ(Assets::LoadSounds("HitClips").size(), 1u);
+    // By name anywhere under sounds/, the same shared clip as the folder gave.
+    EXPECT_EQ(Assets::Sound("Alarm"), clips[0]);
+    EXPECT_EQ(Assets::Sound("Hit")->name(), "Hit");
+    EXPECT_FALSE(Assets::Sound("Nope"));
+}
+
+TEST_F(AssetsTest, FolderOutsideTheSoundsFolderIsRefused) {
+    Write("Secret.wav", Wav(22050, 1, 16, 10));
+    Log::ClearCapture();
+    EXPECT_TRUE(Assets::LoadSounds("..").empty());
+    EXPECT_TRUE(Assets::LoadSounds("/etc").empty());
+    EXPECT_EQ(Warnings().size(), 2u);
+}
+
+TEST_F(AssetsTest, ShippedAssetsLoad) {
+    Assets::SetRoot(METRODRIVE_SOURCE_DIR);
+    auto clips = Assets::LoadSounds("Sounds");
+    std::vector<std::string> names;
+    for (const auto& clip : clips) {
+        names.push_back(clip->name());
+        EXPECT_GE(clip->lengthSeconds(), 0.2f);
+        EXPECT_LE(clip->lengthSeconds(), 1.0f);
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Beep", "Click", "Deny", "Door", "Engine", "Success"}));
+    for (const char* name : {"LeverOn", "LeverOff", "Button", "Panel", "Fuel", "Passenger"}) {
+        auto sprite = Assets::Sprite(name);
+        ASSERT_TRUE(sprite) << name;
+        EXPECT_EQ(sprite->width(), 32);
+        EXPECT_EQ(sprite->pixels().size(), 32u * 32u * 4u);
+    }
+    for (const char* name : {"Default", "Day", "Night", "Water"}) {
+        EXPECT_TRUE(Assets::Material(name)) << name;
+    }
+    EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(AssetsTest, PngLoadsItsPixelsAndABadOneIsWarned) {
+    // A 2x1 RGBA PNG: red, then half-transparent blue.
+    const std::vector<std::uint8_t> png = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+        0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0xf4,
+        0x22, 0x7f, 0x8a, 0x00, 0x00, 0x00, 0x0e, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8,
+        0xcf, 0xc0, 0x00, 0x42, 0x0d, 0x00, 0x0f, 0x7a, 0x03, 0x7e, 0x6a, 0x81, 0x31, 0xe1, 0x00,
+        0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    Write("sprites/ui/Dot.png", png);
+    WriteText("sprites/Bad.png", "not a png");
+    auto dot = Assets::Sprite("Dot");
+    ASSERT_TRUE(dot);
+    EXPECT_EQ(dot->width(), 2);
+    EXPECT_EQ(dot->height(), 1);
+    EXPECT_EQ(dot->pixels(), (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 128}));
+    EXPECT_FALSE(Assets::Sprite("Bad"));
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_NE(Warnings()[0].find("Bad.png"), std::string::npos);
+}
+
+TEST_F(AssetsTest, MaterialsComeFromTheJsonFileAndABadEntryIsSkipped) {
+    WriteText("materials.json", R"({"Sea": {"color": [0, 0.5, 1, 0.5], "texture": "Waves"},
+                                    "Broken": {"color": [1, 2]}})");
+    auto sea = Assets::Material("Sea");
+    ASSERT_TRUE(sea);
+    EXPECT_EQ(sea->color(), glm::vec4(0, 0.5f, 1, 0.5f));
+    EXPECT_EQ(sea->texture(), "Waves");
+    EXPECT_FALSE(Assets::Material("Broken"));
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_NE(Warnings()[0].find("Broken"), std::string::npos);
+}
+
+TEST_F(AssetsTest, AssetFieldsReadByNameAndNameTheUnknown) {
+    Write("sounds/Sounds/Beep.wav", Wav(22050, 1, 16, 100));
+    detail::NullContext ctx;
+    std::shared_ptr<SoundClip> clip;
+    FieldCodec<std::shared_ptr<SoundClip>>::Read(clip, "sound:Beep", ctx);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(FieldCodec<std::shared_ptr<SoundClip>>::Write(clip), "sound:Beep");
+    FieldCodec<std::shared_ptr<SoundClip>>::Read(clip, "", ctx);
+    EXPECT_FALSE(clip);
+    try {
+        FieldCodec<std::shared_ptr<SoundClip>>::Read(clip, "sound:Boop", ctx);
+        ADD_FAILURE() << "no error for an unknown sound";
+    } catch (const FieldError& e) {
+        EXPECT_NE(std::string(e.what()).find("Boop"), std::string::npos);
+    }
+    std::shared_ptr<Sprite> sprite;
+    EXPECT_THROW(FieldCodec<std::shared_ptr<Sprite>>::Read(sprite, "sprite:Nope", ctx), FieldError);
+    EXPECT_THROW(FieldCodec<std::shared_ptr<Sprite>>::Read(sprite, "Nope", ctx), FieldError);
+    std::shared_ptr<Material> material;
+    FieldCodec<std::shared_ptr<Material>>::Read(material, nullptr, ctx);
+    EXPECT_FALSE(material);
+    EXPECT_THROW(FieldCodec<std::shared_ptr<Material>>::Read(material, "material:Day", ctx),
+                 FieldError);
+}
+
+}  // namespace

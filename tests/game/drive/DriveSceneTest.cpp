@@ -1,0 +1,169 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+using nlohmann::json;
+
+// Whole drives of the scenes in tests/scenes, run by the real executable through its console.
+class DriveSceneTest : public ::testing::Test {
+protected:
+    ~DriveSceneTest() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    // The answers to the script's lines, one JSON object each.
+    std::vector<json> Run(const std::string& scene, const std::string& script) {
+        std::filesystem::create_directories(dir_);
+        const std::string scriptPath = dir_ + "/script.txt";
+        std::ofstream(scriptPath) << script;
+        const std::string out = dir_ + "/stdout.txt";
+        const std::string err = dir_ + "/stderr.txt";
+        std::vector<std::string> args = {
+            METRODRIVE_BINARY,
+            "--headless",
+            "--scene",
+            std::string(METRODRIVE_SOURCE_DIR) + "/tests/scenes/" + scene + ".json",
+            "--data-dir",
+            dir_ + "/data",
+            "--seed",
+            "1",
+            "--frame-time",
+            "0.25",
+            "--script",
+            scriptPath};
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&files);
+        EXPECT_EQ(spawned, 0) << "cannot start " << argv[0];
+        std::vector<json> answers;
+        if (spawned != 0) {
+            return answers;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        std::ostringstream errors;
+        errors << std::ifstream(err).rdbuf();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errors.str();
+        std::ifstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            answers.push_back(json::parse(line, nullptr, false));
+            EXPECT_EQ(answers.back()["ok"], true) << line;
+        }
+        return answers;
+    }
+
+    static bool LogHasErrors(const json& logAnswer) {
+        for (const json& line : logAnswer["lines"]) {
+            if (line["level"] == "error") {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const std::string dir_ =
+        (std::filesystem::temp_directory_path() / ("metrodrive-drive-" + std::to_string(getpid())))
+            .string();
+};
+
+TEST_F(DriveSceneTest, CountdownDriveOpenedWithAVehiclePaysItsItemsTimesItsMultiplier) {
+    const std::vector<json> r = Run("DriveCountdown", R"(frames 1
+call /Game#MakeGame IncraseCountPickUpItems
+call /Game#MakeGame IncraseCountPickUpItems
+call /Game#MakeGame IncraseCountPickUpItems
+call /Game#MakeGame Open 1
+frames 1
+text /HUD/Timer
+text /HUD/Score
+active /World/Car1
+frames 7
+get /Game#MakeGame timeInSeconds
+active /EndPanel
+frames 1
+active /EndPanel
+text /HUD/EndScore
+text /Wallet/Balance
+timescale
+settings
+log
+quit
+)");
+    ASSERT_EQ(r.size(), 20u);
+    EXPECT_EQ(r[6]["text"], "00:01");
+    EXPECT_EQ(r[7]["text"], "60");
+    EXPECT_EQ(r[8]["active"], true);
+    EXPECT_EQ(r[10]["value"], 0);
+    EXPECT_EQ(r[11]["active"], false);  // the time reached 0 in this frame; over in the next
+    EXPECT_EQ(r[13]["active"], true);
+    EXPECT_EQ(r[14]["text"], "You Earn: 60");
+    EXPECT_EQ(r[15]["text"], "75");  // vehicle 1 earns 1.25 times
+    EXPECT_EQ(r[16]["timescale"], 0);
+    EXPECT_EQ(r[17]["settings"], json::parse(R"({"BestScore": 60, "shopcurrency": 75})"));
+    EXPECT_FALSE(LogHasErrors(r[18])) << r[18].dump();
+}
+
+TEST_F(DriveSceneTest, DistanceDriveStartedByIgnitionRunsUntilTheTankIsEmpty) {
+    const std::vector<json> r = Run("DriveDistance", R"(frames 1
+click /HUD/Ignition
+sounds
+get /Game#MakeGame delayStart
+get /HUD/Lever#Sprite sprite
+timescale
+wait 3
+timescale
+call /World/Car#CarController Move 0 1 0 0
+frames 400
+active /EndPanel
+get /Game#MakeGame currentDistance
+get /Game#MakeGame fuel
+text /HUD/EndScore
+timescale
+settings
+log
+quit
+)");
+    ASSERT_EQ(r.size(), 18u);
+    ASSERT_EQ(r[2]["plays"].size(), 1u);
+    EXPECT_EQ(r[2]["plays"][0]["clip"], "Engine");
+    EXPECT_GT(r[3]["value"].get<double>(), 0);  // the engine clip's length
+    EXPECT_EQ(r[4]["value"], "sprite:LeverOn");
+    EXPECT_EQ(r[5]["timescale"], 0);  // 2D mode: game time waits for the engine to start
+    EXPECT_EQ(r[7]["timescale"], 1);
+    EXPECT_EQ(r[10]["active"], true);
+    const double distance = r[11]["value"].get<double>();
+    EXPECT_GT(distance, 5);  // 0.05 of a tank at 0.01 a unit
+    EXPECT_LT(r[12]["value"].get<double>(), 0);
+    EXPECT_EQ(r[13]["text"], "You Earn: 0");
+    EXPECT_EQ(r[14]["timescale"], 0);
+    EXPECT_EQ(r[15]["settings"],
+              (json{{"BestScore", static_cast<int>(distance)}, {"shopcurrency", 0}}));
+    EXPECT_FALSE(LogHasErrors(r[16])) << r[16].dump();
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "engine/data/LoadContext.h"
+#include "engine/data/MemorySettingsStore.h"
+#include "engine/data/Registry.h"
+#include "engine/ui/Label.h"
+#include "game/rewards/RegisterRewardsComponents.h"
+#include "game/rewards/RewardedVideoController.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+struct NoScene : engine::LoadContext {
+    engine::Object* ResolveObject(const std::string&) override { return nullptr; }
+    engine::Object* ResolveTemplate(const std::string&) override { return nullptr; }
+};
+
+class RegisterRewardsComponentsTest : public testing_support::EngineFixture {
+protected:
+    RegisterRewardsComponentsTest() { game::RegisterRewardsComponents(engine::Registry::Get()); }
+    NoScene ctx;
+};
+
+TEST_F(RegisterRewardsComponentsTest, WalletSchemaHasTheWholeFieldListAndTheWalletOperations) {
+    const engine::TypeInfo* info = engine::Registry::Get().Find("RewardedVideoController");
+    ASSERT_NE(info, nullptr);
+    std::vector<std::string> fields;
+    for (const auto& f : info->fields) {
+        fields.push_back(f.name);
+    }
+    EXPECT_EQ(fields, (std::vector<std::string>{"debug",
+                                                "currentLockItem",
+                                                "lockItems",
+                                                "autogenerateShopPrices",
+                                                "currency",
+                                                "itemsRewardMultiplier",
+                                                "multiplierLabel",
+                                                "currencyLabel",
+                                                "currentLockItemPriceLabel",
+                                                "buyPriceLabel",
+                                                "simpleLockUI",
+                                                "simpleLockDialogUI",
+                                                "shopLockUI",
+                                                "shopLockDialogUI",
+                                                "rewardDialogUI",
+                                                "rewardAmountLabel",
+                                                "videoRewardAmount",
+                                                "freeRewardAmount",
+                                                "currentTimeBasedItem",
+                                                "successSound",
+                                                "denySound",
+                                                "aSource",
+                                                "shopItems",
+                                                "startVideoRewardAmount",
+                                                "currentRewardType"}));
+
+    engine().SetSettings(std::make_shared<engine::MemorySettingsStore>());
+    engine::Object& o = Staged("Wallet");
+    auto& wallet = o.AddComponent<game::RewardedVideoController>();
+    wallet.currencyLabel = o.AddComponent<engine::Label>();
+    o.SetActive(true);
+    EXPECT_EQ(info->FindOperation("AddCurrency")->call(wallet, nlohmann::json::array({7, 1}), ctx),
+              8);
+    EXPECT_EQ(info->FindOperation("GetItemRewardMultiplierByIndex")
+                  ->call(wallet, nlohmann::json::array({3}), ctx),
+              2);
+    EXPECT_EQ(info->FindOperation("CanBuy")->call(wallet, nlohmann::json::array({9}), ctx), false);
+    EXPECT_EQ(info->FindField("itemsRewardMultiplier")->write(wallet),
+              (nlohmann::json{1, 1.25, 1.25, 2, 3, 4, 5}));
+    for (const char* op : {"SaveCurrency", "UpdateCurrencyUI", "PlaySound"}) {
+        EXPECT_NE(info->FindOperation(op), nullptr) << op;
+    }
+}
+
+}  // namespace
