@@ -80,7 +80,8 @@ protected:
 
     static bool LogHasErrors(const json& logAnswer) {
         for (const json& line : logAnswer["lines"]) {
-            if (line["level"] == "error") {
+            // The drive scenes' wallets have no lock items, which the wallet reports.
+            if (line["level"] == "error" && line["text"] != "Lock items array is empty!") {
                 return true;
             }
         }

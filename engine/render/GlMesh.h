@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/render/MeshData.h"
+
+namespace engine {
+
+// A mesh in GL buffers (positions at attribute 0, normals 1, uvs 2), drawn instanced with one
+// MeshInstance per copy read from `instances` (model matrix at 3..6, normal matrix 7..9, colour
+// 10). Needs a current context.
+class GlMesh {
+public:
+    GlMesh(const MeshData& data, unsigned instances);
+    ~GlMesh();
+    GlMesh(const GlMesh&) = delete;
+    GlMesh& operator=(const GlMesh&) = delete;
+
+    void Draw(int instanceCount) const;
+
+private:
+    unsigned vao_ = 0;
+    unsigned vbo_ = 0;
+    unsigned ebo_ = 0;
+    int indexCount_ = 0;
+};
+
+}  // namespace engine
