@@ -18,6 +18,7 @@ target_link_options(metrodrive PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
+  -sEXPORTED_RUNTIME_METHODS=ccall  # Module.console (web/pre.js)
   # SDL's sound resumes the page's AudioContext on the first tap or key through
   # autoResumeAudioContext, and calls back through dynCall; both must be linked in. The list is
   # read from a file, as the shell and ninja would each take its $ signs.

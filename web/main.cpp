@@ -4,14 +4,19 @@
 #include <emscripten.h>
 
 #include <cstdio>
-#include <iostream>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <sstream>
+#include <vector>
 
 #include "app/App.h"
+#include "app/Console.h"
 #include "app/Options.h"
 #include "app/WindowRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "web/WebConsole.h"
 #include "web/WebSettingsStore.h"
 #include "web/WebTilt.h"
 
@@ -22,6 +27,8 @@ struct WebGame {
     std::unique_ptr<app::WindowRunner> window;
     std::unique_ptr<app::App> app;
     std::unique_ptr<app::WebTilt> tilt;
+    std::ostringstream consoleOut;  // the console's answers, for the page to pick up
+    std::unique_ptr<app::WebConsole> console;
     bool shown = false;
 };
 
@@ -39,7 +46,13 @@ void Fail(const char* why) {
 
 void Frame() {
     game->tilt->Feed();
-    if (!game->window->Frame()) {
+    app::Console& console = game->app->console();
+    // A console command that runs frames (`frames 10`) takes them from the browser's frames.
+    const std::function<bool()> step = [&console] {
+        console.Step();
+        return true;
+    };
+    if (!game->window->Frame(console.Busy() ? step : std::function<bool()>())) {
         emscripten_cancel_main_loop();
         return;
     }
@@ -55,8 +68,18 @@ void Frame() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --console is the page's own (?console=1); the rest is the desktop game's command line.
+    std::vector<char*> args;
+    bool withConsole = false;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--console") == 0) {
+            withConsole = true;
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
     app::Options options;
-    if (app::Options::Parse(argc, argv, options)) {
+    if (app::Options::Parse(static_cast<int>(args.size()), args.data(), options)) {
         Fail("Bad arguments from the page");
         return 1;
     }
@@ -71,7 +94,7 @@ int main(int argc, char** argv) {
         Fail("No WebGL 2 context");
         return 1;
     }
-    game->app = std::make_unique<app::App>(options, std::cout);
+    game->app = std::make_unique<app::App>(options, game->consoleOut);
     if (!game->app->Start()) {
         Fail("The first scene did not load");
         return 1;
@@ -85,6 +108,9 @@ int main(int argc, char** argv) {
     game->app->engine().SetSettings(std::make_shared<app::WebSettingsStore>());
     app::WebSettingsStore::Save();
     game->tilt = std::make_unique<app::WebTilt>();
+    if (withConsole) {
+        game->console = std::make_unique<app::WebConsole>(game->app->console(), game->consoleOut);
+    }
     game->window->Attach(game->app->engine());
     emscripten_set_main_loop(Frame, 0, false);
     return 0;

@@ -63,3 +63,9 @@ if (typeof document !== 'undefined') {
     }
   });
 }
+
+// The automation console (docs/console.md) when the page was opened with ?console=1: one line
+// in, its JSON answers out, one a line.
+Module['console'] = function (line) {
+  return ccall('metrodrive_console', 'string', ['string'], [line || '']);
+};
