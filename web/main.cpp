@@ -3,6 +3,8 @@
 // the command line (web/index.html); there is no console script in the browser.
 #include <emscripten.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -30,6 +32,12 @@ struct WebGame {
     std::ostringstream consoleOut;  // the console's answers, for the page to pick up
     std::unique_ptr<app::WebConsole> console;
     bool shown = false;
+    // Since the last `frametime`: milliseconds spent in the frame function, and between frames.
+    int frames = 0;
+    double workMs = 0;
+    double lastStartMs = 0;
+    double intervalMs = 0;
+    int intervals = 0;
 };
 
 WebGame* game = nullptr;
@@ -45,6 +53,12 @@ void Fail(const char* why) {
 }
 
 void Frame() {
+    const double startMs = emscripten_get_now();
+    if (game->lastStartMs > 0) {
+        game->intervalMs += startMs - game->lastStartMs;
+        ++game->intervals;
+    }
+    game->lastStartMs = startMs;
     game->tilt->Feed();
     app::Console& console = game->app->console();
     // A console command that runs frames (`frames 10`) takes them from the browser's frames.
@@ -63,6 +77,23 @@ void Frame() {
                 Module.onGameShown();
         });
     }
+    game->workMs += emscripten_get_now() - startMs;
+    ++game->frames;
+}
+
+// `frametime`: the means over the frames since the last call (the benchmark in docs/web.md).
+// The work is the frame function's own time; the GL may go on with it afterwards, which the
+// interval between frames shows.
+void AddFrameTimeCommand(app::Console& console) {
+    console.Register("frametime", "frametime", 0, 0, [](const app::ConsoleCommand&) {
+        nlohmann::json answer{
+            {"frames", game->frames},
+            {"workMs", game->frames > 0 ? game->workMs / game->frames : 0.0},
+            {"intervalMs", game->intervals > 0 ? game->intervalMs / game->intervals : 0.0}};
+        game->frames = game->intervals = 0;
+        game->workMs = game->intervalMs = 0;
+        return answer;
+    });
 }
 
 }  // namespace
@@ -110,6 +141,7 @@ int main(int argc, char** argv) {
     game->tilt = std::make_unique<app::WebTilt>();
     if (withConsole) {
         game->console = std::make_unique<app::WebConsole>(game->app->console(), game->consoleOut);
+        AddFrameTimeCommand(game->app->console());
     }
     game->window->Attach(game->app->engine());
     emscripten_set_main_loop(Frame, 0, false);

@@ -1,0 +1,292 @@
+// The browser build in Debian's chromium (playwright-core drives it; no browser is downloaded),
+// as a phone: 390x844 CSS pixels at 3 device pixels each, touch. The page is served from
+// build/web/site by python3's http.server on 127.0.0.1. Run scripts/web-build first, then
+// `npm test` here (see docs/web.md).
+'use strict';
+
+const assert = require('node:assert/strict');
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const net = require('node:net');
+const path = require('node:path');
+const { after, before, describe, test } = require('node:test');
+const { chromium } = require('playwright-core');
+
+const root = path.resolve(__dirname, '..', '..');
+const site = process.env.METRODRIVE_WEB_SITE || path.join(root, 'build', 'web', 'site');
+const output = path.join(root, 'build', 'web', 'test-output');
+const scenes = path.join(root, 'assets', 'scenes');
+const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
+                hasTouch: true };
+const hasScene = (name) => fs.existsSync(path.join(scenes, name + '.json'));
+
+let server;
+let baseUrl;
+let browser;
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+async function waitForServer(url, deadline) {
+  for (;;) {
+    try {
+      const response = await fetch(url);
+      if (response.ok) {
+        return;
+      }
+    } catch (e) {
+      // not listening yet
+    }
+    if (Date.now() > deadline) {
+      throw new Error('the local server did not answer at ' + url);
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(site, 'metrodrive.wasm')),
+            'no web build in ' + site + ': run scripts/web-build');
+  fs.mkdirSync(output, { recursive: true });
+  const port = await freePort();
+  server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1',
+                             '--directory', site], { stdio: 'ignore' });
+  baseUrl = 'http://127.0.0.1:' + port + '/';
+  await waitForServer(baseUrl + 'index.html', Date.now() + 10000);
+  // WebGL 2 on SwiftShader, chromium's CPU renderer, as no GPU is there,
+  browser = await chromium.launch({
+    executablePath: browserPath,
+    // and sound only after a tap, as on a phone.
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+           '--autoplay-policy=user-gesture-required'],
+    ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
+  });
+});
+
+after(async () => {
+  if (browser) {
+    await browser.close();
+  }
+  if (server) {
+    server.kill();
+  }
+});
+
+// A page of the game with its console on (?console=1), the log and errors collected.
+async function openGame(context, query) {
+  const page = await context.newPage();
+  const game = { page, log: [], errors: [] };
+  page.on('console', (m) => game.log.push(m.text()));
+  page.on('pageerror', (e) => game.errors.push(e.message));
+  // Every value the loading bar shows, to see that it really moves.
+  await page.addInitScript(() => {
+    window.progressSeen = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const bar = document.getElementById('bar');
+      new MutationObserver(() => window.progressSeen.push(Number(bar.getAttribute('aria-valuenow'))))
+          .observe(bar, { attributes: true, attributeFilter: ['aria-valuenow'] });
+    });
+  });
+  await page.goto(baseUrl + 'index.html?console=1&seed=7&' + query);
+  await page.waitForSelector('#overlay.done', { state: 'attached', timeout: 90000 });
+  game.command = async (line) => {
+    const text = await page.evaluate((l) => Module.console(l), line);
+    const answers = text.trim().split('\n').filter(Boolean).map((l) => JSON.parse(l));
+    const answer = answers[answers.length - 1];
+    assert.ok(answer && answer.ok, line + ' => ' + text);
+    return answer;
+  };
+  // Taps the middle of a UI object as a finger would: touch events on the canvas.
+  game.tap = async (objectPath) => {
+    const r = await game.command('rect ' + JSON.stringify(objectPath));
+    assert.ok(r.active, objectPath + ' is not shown');
+    await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+    await game.frames(3);
+  };
+  // Waits for the browser to draw n more frames.
+  game.frames = (n) => page.evaluate((count) => new Promise((resolve) => {
+    let left = count;
+    const step = () => (--left <= 0 ? resolve() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), n);
+  game.until = async (what, check, seconds) => {
+    const deadline = Date.now() + seconds * 1000;
+    for (;;) {
+      const value = await check();
+      if (value) {
+        return value;
+      }
+      assert.ok(Date.now() < deadline, 'timed out waiting for ' + what);
+      await game.frames(2);
+    }
+  };
+  game.text = async (objectPath) => (await game.command('text ' + JSON.stringify(objectPath))).text;
+  game.settings = async () => (await game.command('settings')).settings;
+  // The saved folder is in IndexedDB once every change handed to it has been acknowledged.
+  game.saved = () => game.until('the saves to reach IndexedDB',
+                                () => page.evaluate(() => Module.saves.idle()), 30);
+  return game;
+}
+
+// What the canvas shows right after a frame of the game: the number of distinct colours in a
+// grid of samples, and the share of the samples that match `rgb` (within a tolerance).
+function canvasColours(page, rgb) {
+  return page.evaluate((want) => new Promise((resolve) => requestAnimationFrame(() => {
+    const gl = document.getElementById('canvas');
+    const copy = document.createElement('canvas');
+    copy.width = 64;
+    copy.height = 64;
+    const c = copy.getContext('2d');
+    c.drawImage(gl, 0, 0, 64, 64);
+    const pixels = c.getImageData(0, 0, 64, 64).data;
+    const colours = new Set();
+    let matching = 0;
+    for (let i = 0; i < pixels.length; i += 4) {
+      colours.add((pixels[i] >> 3) + ',' + (pixels[i + 1] >> 3) + ',' + (pixels[i + 2] >> 3));
+      if (want && Math.abs(pixels[i] - want[0]) < 24 && Math.abs(pixels[i + 1] - want[1]) < 24 &&
+          Math.abs(pixels[i + 2] - want[2]) < 24) {
+        matching++;
+      }
+    }
+    resolve({ distinct: colours.size, matching: matching / (pixels.length / 4) });
+  })), rgb || null);
+}
+
+describe('the game in a phone browser', () => {
+  test('loads with a moving progress bar and fills the portrait screen', async () => {
+    const context = await browser.newContext(phone);
+    try {
+      const game = await openGame(context, 'scene=Demo');
+      const page = game.page;
+      const seen = await page.evaluate(() => window.progressSeen);
+      assert.ok(seen.some((p) => p > 0 && p < 100), 'no progress between 0 and 100: ' + seen);
+      assert.equal(seen[seen.length - 1], 100);
+      const size = await page.evaluate(() => {
+        const c = document.getElementById('canvas');
+        return [c.width, c.height];
+      });
+      assert.deepEqual(size, [390 * 3, 844 * 3]);
+      const colours = await canvasColours(page);
+      assert.ok(colours.distinct > 8, 'the canvas looks blank: ' + JSON.stringify(colours));
+      assert.deepEqual(game.errors, []);
+      // Turned to landscape, the canvas follows.
+      await page.setViewportSize({ width: 844, height: 390 });
+      await game.until('the canvas to turn', () => page.evaluate(
+          () => document.getElementById('canvas').width === 844 * 3), 10);
+      const button = await game.command('rect /Canvas/Button');
+      assert.ok(button.x > 844 / 2 - button.width && button.x < 844 / 2, JSON.stringify(button));
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a tap presses a button, which plays its sound', async () => {
+    const context = await browser.newContext(phone);
+    try {
+      const game = await openGame(context, 'scene=Demo');
+      const page = game.page;
+      const r = await game.command('rect /Canvas/Button');
+      await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+      // The beep lasts 0.3 s: look at once, without waiting for frames.
+      const deadline = Date.now() + 10000;
+      let playing = false;
+      while (!playing && Date.now() < deadline) {
+        playing = (await game.command('get /Speaker#SoundSource isPlaying')).value;
+      }
+      assert.ok(playing, 'the beep did not play');
+      // (Playwright's pages count as touched already, so the AudioContext may never have been
+      // suspended here; on a phone the first tap is what resumes it.)
+      assert.equal(await page.evaluate(() => Module.SDL2.audioContext.state), 'running');
+      // The button's tween turns the title from white to amber.
+      await game.until('the title to turn amber', async () => {
+        const c = (await game.command('get /Canvas/Title#Label color')).value;
+        return Math.abs(c[1] - 0.75) < 0.01 && c[2] < 0.01;
+      }, 20);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a Metro drive by touch; its earnings and record survive a reload',
+       { skip: !hasScene('Metro') && 'no Metro scene yet' }, async () => {
+    const context = await browser.newContext(phone);
+    try {
+      const startScene = hasScene('Menu') ? 'Menu' : 'Metro';
+      let game = await openGame(context, 'scene=' + startScene);
+      if (startScene === 'Menu') {
+        await game.tap(await menuButtonTo(game, 'Metro'));
+        await game.until('the Metro scene', async () =>
+          (await game.command('active /Select/Start').catch(() => ({}))).active, 60);
+      }
+      const before = await game.settings();
+      // Pick the first train and start.
+      await game.tap('/Select/Start');
+      await game.until('the cab', async () => (await game.command('active /HUD/Cab')).active, 20);
+      // Release the brake, then accelerate, by taps on the cab's levers.
+      assert.equal((await game.command('get /HUD/Cab#Train isBreak')).value, true);
+      await game.tap('/HUD/Cab/Brake');
+      assert.equal((await game.command('get /HUD/Cab#Train isBreak')).value, false);
+      await game.tap('/HUD/Cab/Accel');
+      assert.equal((await game.command('get /HUD/Cab#Train isAccel')).value, true);
+      await game.until('the train to roll', async () =>
+        (await game.command('get /Game#MakeGame carSpeed')).value > 1, 60);
+      await game.page.screenshot({ path: path.join(output, 'metro-hud.png') });
+      const hud = await canvasColours(game.page);
+      assert.ok(hud.distinct > 16, 'the drive looks blank: ' + JSON.stringify(hud));
+
+      // Three passengers board (as the platforms' pick-ups report them), then the tank runs dry.
+      for (let i = 0; i < 3; i++) {
+        await game.command('call /Game#MakeGame IncraseCountPickUpItems');
+      }
+      await game.command('set /Game#MakeGame fuel 0.0001');
+      await game.until('the end panel', async () => (await game.command('active /EndPanel')).active,
+                       60);
+      const after = await game.settings();
+      assert.ok(after.shopcurrency > (before.shopcurrency || 0), JSON.stringify(after));
+      assert.ok(after.BestScore > 0, JSON.stringify(after));
+      await game.saved();
+
+      // A fresh page load: what was saved is back, on screen too.
+      await game.page.close();
+      game = await openGame(context, 'scene=Metro');
+      const reloaded = await game.settings();
+      assert.equal(reloaded.shopcurrency, after.shopcurrency);
+      assert.equal(reloaded.BestScore, after.BestScore);
+      assert.equal(await game.text('/Wallet/Balance'), String(after.shopcurrency));
+      assert.equal(await game.text('/Select/Record'), String(after.BestScore));
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+// The menu's button that loads `scene` (LoadLevelOnClickAsync), by its object path.
+async function menuButtonTo(game, scene) {
+  const file = JSON.parse(fs.readFileSync(path.join(scenes, 'Menu.json'), 'utf8'));
+  const found = [];
+  const walk = (objects, prefix) => {
+    for (const o of objects || []) {
+      const p = prefix + '/' + o.name;
+      for (const c of o.components || []) {
+        if (c.type === 'LoadLevelOnClickAsync' && JSON.stringify(c).includes('"' + scene + '"')) {
+          found.push(p);
+        }
+      }
+      walk(o.children, p);
+    }
+  };
+  walk(file.objects, '');
+  assert.ok(found.length > 0, 'the menu has no button to ' + scene);
+  return found[0];
+}
