@@ -1,5 +1,6 @@
 #include "web/WebTilt.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -31,10 +32,14 @@ int WebTilt::OnOrientation(int, const void* event, void* self) {
     if (e.beta == 0 && e.gamma == 0 && e.alpha == 0) {
         return EM_FALSE;
     }
-    EmscriptenOrientationChangeEvent screen{};
-    const int angle = emscripten_get_orientation_status(&screen) == EMSCRIPTEN_RESULT_SUCCESS
-                          ? screen.orientationAngle
-                          : 0;
+    // The angle the screen is turned by. (emscripten_get_orientation_status of this emscripten
+    // reports an index in place of the angle.)
+    const int angle = EM_ASM_INT({
+        if (screen.orientation && typeof screen.orientation.angle == 'number') {
+            return screen.orientation.angle;
+        }
+        return typeof window.orientation == 'number' ? window.orientation : 0;
+    });
     tilt->value_ = TiltOf(e.beta, e.gamma, angle);
     tilt->reported_ = true;
     return EM_FALSE;

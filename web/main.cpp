@@ -5,8 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -81,10 +83,15 @@ void Frame() {
     ++game->frames;
 }
 
-// `frametime`: the means over the frames since the last call (the benchmark in docs/web.md).
-// The work is the frame function's own time; the GL may go on with it afterwards, which the
-// interval between frames shows.
-void AddFrameTimeCommand(app::Console& console) {
+// The page's own console commands. `frametime`: the means over the frames since the last call
+// (the benchmark in docs/web.md); the work is the frame function's own time, and the GL may go
+// on with it afterwards, which the interval between frames shows. `tilt`: what the device's
+// tilt feeds.
+void AddPageCommands(app::Console& console) {
+    console.Register("tilt", "tilt", 0, 0, [](const app::ConsoleCommand&) {
+        return nlohmann::json{{"reported", game->tilt->reported()},
+                              {"value", game->tilt->value()}};
+    });
     console.Register("frametime", "frametime", 0, 0, [](const app::ConsoleCommand&) {
         nlohmann::json answer{
             {"frames", game->frames},
@@ -108,6 +115,18 @@ int main(int argc, char** argv) {
         } else {
             args.push_back(argv[i]);
         }
+    }
+    // Without ?scene= the game's first scene: the menu, or the demo while there is no menu.
+    std::string firstScene = "--scene";
+    std::string firstSceneName;
+    if (std::find_if(args.begin(), args.end(),
+                     [](const char* a) { return std::strcmp(a, "--scene") == 0; }) == args.end()) {
+        firstSceneName =
+            std::filesystem::exists(std::string(METRODRIVE_SOURCE_DIR) + "/assets/scenes/Menu.json")
+                ? "Menu"
+                : "Demo";
+        args.push_back(firstScene.data());
+        args.push_back(firstSceneName.data());
     }
     app::Options options;
     if (app::Options::Parse(static_cast<int>(args.size()), args.data(), options)) {
@@ -141,7 +160,7 @@ int main(int argc, char** argv) {
     game->tilt = std::make_unique<app::WebTilt>();
     if (withConsole) {
         game->console = std::make_unique<app::WebConsole>(game->app->console(), game->consoleOut);
-        AddFrameTimeCommand(game->app->console());
+        AddPageCommands(game->app->console());
     }
     game->window->Attach(game->app->engine());
     emscripten_set_main_loop(Frame, 0, false);

@@ -217,6 +217,25 @@ describe('the game in a phone browser', () => {
     }
   });
 
+  test('the device tilt feeds the tilt axis', async () => {
+    const context = await browser.newContext(phone);
+    try {
+      const game = await openGame(context, 'scene=Demo');
+      assert.equal((await game.command('tilt')).reported, false);
+      // Upright in portrait, turned about its long axis: gamma is the lean of the right edge.
+      for (const [gamma, beta, want] of [[30, 60, 0.5 * Math.cos(Math.PI / 3)], [-90, 0, -1],
+                                         [0, 45, 0]]) {
+        await game.page.evaluate(([g, b]) => window.dispatchEvent(new DeviceOrientationEvent(
+            'deviceorientation', { alpha: 10, beta: b, gamma: g })), [gamma, beta]);
+        const tilt = await game.command('tilt');
+        assert.ok(tilt.reported);
+        assert.ok(Math.abs(tilt.value - want) < 1e-3, gamma + ',' + beta + ' => ' + tilt.value);
+      }
+    } finally {
+      await context.close();
+    }
+  });
+
   test('a Metro drive by touch; its earnings and record survive a reload',
        { skip: !hasScene('Metro') && 'no Metro scene yet' }, async () => {
     const context = await browser.newContext(phone);
