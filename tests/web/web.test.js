@@ -217,6 +217,31 @@ describe('the game in a phone browser', () => {
     }
   });
 
+  test('says why when it cannot run', async () => {
+    const context = await browser.newContext(phone);
+    try {
+      // A browser without WebGL 2.
+      const page = await context.newPage();
+      await page.addInitScript(() => {
+        const getContext = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+        };
+      });
+      await page.goto(baseUrl + 'index.html');
+      await page.waitForSelector('#overlay.failed #message');
+      assert.match(await page.textContent('#message'), /needs WebGL 2/);
+      assert.equal(await page.evaluate(() => typeof Module), 'undefined');
+      // A scene that is not there.
+      const other = await context.newPage();
+      await other.goto(baseUrl + 'index.html?scene=Nowhere');
+      await other.waitForSelector('#overlay.failed #message', { timeout: 60000 });
+      assert.match(await other.textContent('#message'), /first scene did not load/);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('the device tilt feeds the tilt axis', async () => {
     const context = await browser.newContext(phone);
     try {
