@@ -6,17 +6,20 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/data/Assets.h"
 
 namespace testing_support {
 
-// A throw-away assets root whose sounds/Sounds folder holds silent WAV clips of chosen lengths.
-// Points Assets at it while alive.
+// A throw-away assets root (one per process and fixture, so parallel test runs stay apart) whose
+// sounds/Sounds folder holds silent WAV clips of chosen lengths. Points Assets at it while alive.
 class SoundFolder {
 public:
     SoundFolder() : oldRoot_(engine::Assets::Root()) {
         root_ = std::filesystem::temp_directory_path() /
-                ("metrodrive-sounds-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+                ("metrodrive-sounds-" + std::to_string(getpid()) + "-" +
+                 std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "assets" / "sounds" / "Sounds");
         engine::Assets::SetRoot(root_.string());
