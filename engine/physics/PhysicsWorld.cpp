@@ -100,7 +100,7 @@ struct ColliderEntry : PhysicsProxy {
     BodyEntry* body = nullptr;  // the body it moves with, once placed
     bool placed = false;
     // As built, to notice changes.
-    ColliderShape shapeSpec;
+    ColliderShape builtShape;
     glm::vec3 center{0, 0, 0};
     bool trigger = false;
     glm::vec3 scale{1, 1, 1};
@@ -169,19 +169,19 @@ struct PendingEvent {
     glm::vec3 normalOnB{0, 0, 0};  // from b towards a
 };
 
-btCollisionShape* MakeShape(const ColliderShape& spec, const glm::vec3& scale) {
+btCollisionShape* MakeShape(const ColliderShape& primitive, const glm::vec3& scale) {
     const glm::vec3 s = glm::abs(scale);
-    switch (spec.kind) {
+    switch (primitive.kind) {
         case ColliderShape::Kind::Sphere: {
-            const float r = std::abs(spec.radius) * std::max(s.x, std::max(s.y, s.z));
+            const float r = std::abs(primitive.radius) * std::max(s.x, std::max(s.y, s.z));
             return new btSphereShape(std::max(r, 1e-4f));
         }
         case ColliderShape::Kind::Capsule: {
-            const int axis = std::clamp(spec.direction, 0, 2);
+            const int axis = std::clamp(primitive.direction, 0, 2);
             const float along = s[axis];
             const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
-            const float r = std::max(std::abs(spec.radius) * across, 1e-4f);
-            const float cylinder = std::max(std::abs(spec.height) * along - 2 * r, 0.0f);
+            const float r = std::max(std::abs(primitive.radius) * across, 1e-4f);
+            const float cylinder = std::max(std::abs(primitive.height) * along - 2 * r, 0.0f);
             if (axis == 0) {
                 return new btCapsuleShapeX(r, cylinder);
             }
@@ -192,7 +192,7 @@ btCollisionShape* MakeShape(const ColliderShape& spec, const glm::vec3& scale) {
         }
         case ColliderShape::Kind::Box:
         default: {
-            const glm::vec3 half = glm::max(glm::abs(spec.size) * s * 0.5f, glm::vec3(1e-4f));
+            const glm::vec3 half = glm::max(glm::abs(primitive.size) * s * 0.5f, glm::vec3(1e-4f));
             auto* box = new btBoxShape(ToBt(half));
             // Bullet keeps the margin inside the box; thin boxes need a thinner one.
             const float thinnest = std::min(half.x, std::min(half.y, half.z));
@@ -238,6 +238,7 @@ struct PhysicsWorld::Impl {
     std::vector<TriggerPair> triggerPairs;  // overlapping after the last step
     std::vector<ContactPair> contactPairs;  // touching after the last step
     std::vector<PendingEvent> events;
+    btNodeStack gatherStack;  // reused by GatherSolids
 
     BodyEntry* Body(std::uint64_t id) const {
         auto it = live.find(id);
@@ -340,11 +341,11 @@ struct PhysicsWorld::Impl {
 
     void Place(ColliderEntry& c) {
         Collider& collider = *c.collider;
-        c.shapeSpec = collider.Shape();
+        c.builtShape = collider.Shape();
         c.center = collider.center;
         c.trigger = collider.isTrigger;
         c.scale = collider.object().transform().lossyScale();
-        c.shape.reset(MakeShape(c.shapeSpec, c.scale));
+        c.shape.reset(MakeShape(c.builtShape, c.scale));
         c.body = OwnerEntry(collider);
         c.placed = true;
         ObjectPose(collider.object(), c.objectPosition, c.objectRotation);
@@ -483,7 +484,7 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             const Collider& collider = *c->collider;
-            if (!(collider.Shape() == c->shapeSpec) || collider.center != c->center ||
+            if (!(collider.Shape() == c->builtShape) || collider.center != c->center ||
                 collider.isTrigger != c->trigger ||
                 collider.object().transform().lossyScale() != c->scale) {
                 Unplace(*c);
@@ -1202,15 +1203,7 @@ struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
-}  // namespace
-
-bool PhysicsWorld::CastSolidRay(const glm::vec3& from, const glm::vec3& to,
-                                const btCollisionObject* ignore, NativeHit& hit) {
-    const btVector3 a = ToBt(from);
-    const btVector3 b = ToBt(to);
-    SolidRay ray(a, b);
-    ray.ignore = ignore;
-    impl_->world.rayTest(a, b, ray);
+bool ReadHit(const SolidRay& ray, PhysicsWorld::NativeHit& hit) {
     if (!ray.hasHit()) {
         return false;
     }
@@ -1220,6 +1213,62 @@ bool PhysicsWorld::CastSolidRay(const glm::vec3& from, const glm::vec3& to,
     hit.object = ray.m_collisionObject;
     hit.childIndex = ray.childIndex;
     return true;
+}
+
+// Broadphase leaves whose bounds overlap a box.
+struct GatherLeaves : btDbvt::ICollide {
+    const btCollisionObject* ignore = nullptr;
+    std::vector<const btCollisionObject*>* out = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object != ignore &&
+            !(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
+            out->push_back(object);
+        }
+    }
+};
+
+}  // namespace
+
+bool PhysicsWorld::CastSolidRay(const glm::vec3& from, const glm::vec3& to,
+                                const btCollisionObject* ignore, NativeHit& hit) {
+    const btVector3 a = ToBt(from);
+    const btVector3 b = ToBt(to);
+    SolidRay ray(a, b);
+    ray.ignore = ignore;
+    impl_->world.rayTest(a, b, ray);
+    return ReadHit(ray, hit);
+}
+
+void PhysicsWorld::GatherSolids(const glm::vec3& boxMin, const glm::vec3& boxMax,
+                                const btCollisionObject* ignore,
+                                std::vector<const btCollisionObject*>& out) {
+    out.clear();
+    GatherLeaves gather;
+    gather.ignore = ignore;
+    gather.out = &out;
+    const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(boxMin), ToBt(boxMax));
+    for (const btDbvt& set : impl_->broadphase.m_sets) {
+        set.collideTVNoStackAlloc(set.m_root, box, impl_->gatherStack, gather);
+    }
+}
+
+bool PhysicsWorld::CastSolidRayAmong(const std::vector<const btCollisionObject*>& solids,
+                                     const glm::vec3& from, const glm::vec3& to, NativeHit& hit) {
+    const btVector3 a = ToBt(from);
+    const btVector3 b = ToBt(to);
+    SolidRay ray(a, b);
+    const btTransform start(btQuaternion::getIdentity(), a);
+    const btTransform end(btQuaternion::getIdentity(), b);
+    for (const btCollisionObject* object : solids) {
+        if (!ray.TestExactly(object)) {
+            btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(object),
+                                            object->getCollisionShape(),
+                                            object->getWorldTransform(), ray);
+        }
+    }
+    return ReadHit(ray, hit);
 }
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
