@@ -189,12 +189,13 @@ def cut(shape, hole):
     return lambda x, y: max(shape(x, y), -hole(x, y))
 
 
-def icon(size, layers):
-    """layers: (shape, (r, g, b, a)) in painting order; shapes in pixel units, y from the top."""
+def icon(size, layers, height=None):
+    """layers: (shape, (r, g, b, a)) in painting order; shapes in pixel units, y from the top.
+    The picture is size wide and height (size when not given) high."""
     step = 0.25
     offsets = [step / 2 + step * k for k in range(4)]
     pixels = {}
-    for y in range(size):
+    for y in range(height or size):
         for x in range(size):
             r = g = b = a = 0.0
             for shape, color in layers:
@@ -379,6 +380,18 @@ def car_icon():
                     (circle(18, 46, 7), DARK), (circle(46, 46, 7), DARK)])
 
 
+def wide_button():
+    """A wide rounded button face, lighter at the top, tinted by the widget's colour."""
+    shape = box(1, 1, 127, 43, 14)
+    base = icon(128, [(shape, WHITE)], 44)
+
+    def pixel(x, y):
+        r, g, b, a = base(x, y)
+        shade = 1.0 - 0.28 * y / 44
+        return (round(r * shade), round(g * shade), round(b * shade), a)
+    return pixel
+
+
 def train_icon():
     return icon(S, [(box(8, 10, 56, 50, 8), BLUE), (box(13, 16, 51, 30, 3), (170, 210, 240, 255)),
                     (circle(18, 41, 4), GOLD), (circle(46, 41, 4), GOLD),
@@ -506,6 +519,7 @@ def main():
     }
     for name, draw in icons.items():
         write_png(os.path.join(sprites, name + ".png"), S, S, draw())
+    write_png(os.path.join(sprites, "ButtonWide.png"), 128, 44, wide_button())
 
 
 if __name__ == "__main__":
