@@ -780,7 +780,7 @@ def city_scene():
     sprite(ui("Can", fuel_box, (0, 0.5), (20, 0), (40, 40)), "Fuel")
     fuel = ui("Gauge", fuel_box, (0, 0.5), (50, 0), (300, 22), pivot=(0, 0.5))
     fuel.add("Slider", value=1, interactable=False)
-    speedo = ui("Speedometer", hud, (0.5, 0), (0, 90), (170, 170))
+    speedo = ui("Speedometer", hud, (0.5, 0), (-230, 95), (170, 170))
     sprite(speedo, "Dial")
     needle = ui("Needle", speedo, (0.5, 0.5), (0, 0), (170, 170))
     sprite(needle, "Needle")
@@ -798,13 +798,15 @@ def city_scene():
     for b in (left, right, gas, brake, hand):
         b.add("HoldButton")
 
+    # The mouse's position across the window is the tilt, so this set's pedals sit in the dead
+    # zone round the centre: pressing them does not steer.
     tilt = ui("AccelerometerControls", hud, (0.5, 0.5), (0, 0), (1280, 720), active=False)
-    tilt.add("TiltControl", sensitivity=1.5, deadZone=0.06)
+    tilt.add("TiltControl", sensitivity=1.6, deadZone=0.16)
     sprite(ui("Tilt", tilt, (0, 0), (90, 90), (100, 100)), "Tilt")
-    text("Hint", tilt, "Move the mouse left and right to steer", (0, 0), (330, 40), (420, 30),
-         20, [0.9, 0.95, 1, 1])
-    tilt_gas = icon_button("Gas", tilt, "PedalGas", [], (1, 0), (-90, 110), 140)
-    tilt_brake = icon_button("Brake", tilt, "PedalBrake", [], (1, 0), (-240, 90), 120)
+    text("Hint", tilt, "Steer with the mouse", (0, 0), (90, 160), (240, 30), 20,
+         [0.9, 0.95, 1, 1])
+    tilt_gas = icon_button("Gas", tilt, "PedalGas", [], (0.5, 0), (55, 80), 110)
+    tilt_brake = icon_button("Brake", tilt, "PedalBrake", [], (0.5, 0), (-55, 80), 110)
     for b in (tilt_gas, tilt_brake):
         b.add("HoldButton")
 

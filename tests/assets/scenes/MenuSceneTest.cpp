@@ -59,6 +59,19 @@ TEST_F(MenuSceneTest, TheFreeRewardPaysThroughTheRewardDialog) {
     EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
 }
 
+// The channel button pays its one-time reward into the wallet a second after the link opens.
+TEST_F(MenuSceneTest, TheChannelButtonPaysOnce) {
+    ASSERT_TRUE(Load("Menu"));
+    Run(2);
+    Click("/Canvas/Channel");
+    Run(70);
+    EXPECT_EQ(engine().settings().GetInt("shopcurrency", 0), 500);
+    EXPECT_EQ(Text("/Canvas/Channel/Reward"), "Reward received!");
+    Click("/Canvas/Channel");
+    Run(70);
+    EXPECT_EQ(engine().settings().GetInt("shopcurrency", 0), 500);
+}
+
 // The video reward plays on the ad card; closing the card after its countdown pays it.
 TEST_F(MenuSceneTest, TheVideoRewardPaysWhenTheAdCardIsClosedAfterItsCountdown) {
     ads_->settings().end = adsdk::AdEnding::Player;
