@@ -24,17 +24,19 @@ void PauseMenu::Pause() {
     if (isPaused) {
         return;
     }
+    // The panel first: without one the game must not stop with no way to resume.
+    pausePanel->SetActive(true);
     engine::Time& time = engine::Engine::Get().time();
     savedTimeScale = time.timeScale;
     time.timeScale = 0;
     isPaused = true;
-    pausePanel->SetActive(true);
 }
 
 void PauseMenu::Resume() {
     if (!isPaused) {
         return;
     }
+    // Time first, so a missing panel cannot keep the game stopped.
     engine::Engine::Get().time().timeScale = savedTimeScale;
     isPaused = false;
     pausePanel->SetActive(false);
