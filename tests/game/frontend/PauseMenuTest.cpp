@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/audio/SoundSource.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/InputSystem.h"
@@ -129,6 +130,14 @@ TEST_F(PauseMenuTest, BackToTheMenuResumesAndLoadsTheMenu) {
     EXPECT_TRUE(engine().IsLoading());
     Frames(3);
     EXPECT_EQ(engine().activeScene().name(), "Menu");
+}
+
+TEST_F(PauseMenuTest, WithoutAPanelTheGameIsNeverLeftStopped) {
+    engine().time().timeScale = 1;
+    pause_->pausePanel.Reset();
+    EXPECT_THROW(pause_->Pause(), engine::EmptyRefError);
+    EXPECT_EQ(engine().time().timeScale, 1);
+    EXPECT_FALSE(pause_->isPaused);
 }
 
 }  // namespace
