@@ -300,20 +300,45 @@ describe('the game in a phone browser', () => {
       assert.ok(after.BestScore > 0, JSON.stringify(after));
       await game.saved();
 
-      // A fresh page load: what was saved is back, on screen too.
+      // The page loaded afresh, at the game's first scene: what was saved is back, on screen too.
       await game.page.close();
-      game = await openGame(context, 'scene=Metro');
+      game = await openGame(context, hasScene('Menu') ? '' : 'scene=Metro');
       const reloaded = await game.settings();
       assert.equal(reloaded.shopcurrency, after.shopcurrency);
       assert.equal(reloaded.BestScore, after.BestScore);
-      assert.equal(await game.text('/Wallet/Balance'), String(after.shopcurrency));
-      assert.equal(await game.text('/Select/Record'), String(after.BestScore));
+      const shown = await labelsOf(game, startScene);
+      assert.equal(shown.currency, String(after.shopcurrency));
+      assert.equal(shown.record, String(after.BestScore));
       assert.deepEqual(game.errors, []);
     } finally {
       await context.close();
     }
   });
 });
+
+// The texts of a scene's wallet balance and best record labels, as the scene file names them.
+async function labelsOf(game, scene) {
+  const file = JSON.parse(fs.readFileSync(path.join(scenes, scene + '.json'), 'utf8'));
+  const labels = {};
+  const walk = (objects) => {
+    for (const o of objects || []) {
+      for (const c of o.components || []) {
+        if (c.type === 'RewardedVideoController') {
+          labels.currency = c.currencyLabel;
+        } else if (c.type === 'LoadBestScore') {
+          labels.record = c.bestScore;
+        } else if (c.type === 'BestScore') {
+          labels.record = c.bestScoreLabel;
+        }
+      }
+      walk(o.children);
+    }
+  };
+  walk(file.objects);
+  assert.ok(labels.currency && labels.record, scene + ' shows no balance or record');
+  return { currency: await game.text(labels.currency.split('#')[0]),
+           record: await game.text(labels.record.split('#')[0]) };
+}
 
 // The menu's button that loads `scene` (LoadLevelOnClickAsync), by its object path.
 async function menuButtonTo(game, scene) {
