@@ -89,8 +89,7 @@ void Frame() {
 // tilt feeds.
 void AddPageCommands(app::Console& console) {
     console.Register("tilt", "tilt", 0, 0, [](const app::ConsoleCommand&) {
-        return nlohmann::json{{"reported", game->tilt->reported()},
-                              {"value", game->tilt->value()}};
+        return nlohmann::json{{"reported", game->tilt->reported()}, {"value", game->tilt->value()}};
     });
     console.Register("frametime", "frametime", 0, 0, [](const app::ConsoleCommand&) {
         nlohmann::json answer{
