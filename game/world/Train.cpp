@@ -1,0 +1,105 @@
+#include "game/world/Train.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include <fmt/format.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/MathUtil.h"
+#include "engine/platform/Screen.h"
+#include "game/ads/AdsManager.h"
+#include "game/frontend/AudioPlayer.h"
+
+namespace game {
+
+engine::Ref<Train> Train::Instance;
+
+void Train::OnCreate() {
+    Instance = this;
+    // A train scene is watched, not touched, for long stretches.
+    engine::Screen::SetSleepTimeout(engine::Screen::kNeverSleep);
+}
+
+void Train::OnStart() {
+    GS = MakeGame::Instance;
+}
+
+void Train::OnUpdate() {
+    UpdateSpeedLabel();
+    UpdateTimerLabel();
+}
+
+void Train::Acceleration() {
+    AudioPlayer::Instance->PlaySound(leverSound);
+    isAccel = !isAccel;
+    accelerationSprite->sprite = isAccel ? accelSpriteOn : accelSpriteOff;
+    UpdateCarAI();
+}
+
+void Train::Break() {
+    AudioPlayer::Instance->PlaySound(leverSound);
+    isBreak = !isBreak;
+    breakSprite->sprite = isBreak ? breakSpriteOn : breakSpriteOff;
+    UpdateCarAI();
+}
+
+void Train::ToggleDoors() {
+    if (GS->carSpeed != 0) {
+        return;
+    }
+    isDoorOpen = !isDoorOpen;
+    if (isDoorOpen) {
+        // Opening is not a brake: the driver keeps the flags it has.
+        doorButton->sprite = doorOffSprite;
+        AudioPlayer::Instance->PlaySound(doorOpenSound);
+        doorButtonTween->PlayForward();
+    } else {
+        doorButton->sprite = doorOnSprite;
+        AudioPlayer::Instance->PlaySound(doorCloseSound);
+        // Back to the starting colour, and kept there until the doors open again.
+        doorButtonTween->PlayForward();
+        doorButtonTween->ResetToBeginning();
+        doorButtonTween->SetEnabled(false);
+        UpdateCarAI();
+    }
+}
+
+void Train::Beep() {
+    AudioPlayer::Instance->PlaySound(beepSound);
+}
+
+void Train::ShowBanner() {
+    if (AdsManager::Instance) {
+        AdsManager::ShowInterstitial(false);
+    }
+}
+
+void Train::UpdateCarAI() {
+    // While the doors are open the levers do not reach the train; closing them hands both over.
+    if (isDoorOpen) {
+        return;
+    }
+    carAI->canDrive = isAccel;
+    carAI->handBrake = isBreak;
+}
+
+void Train::UpdateSpeedLabel() {
+    const float speed = car->CurrentSpeed();
+    // Doubled after truncation, so only even numbers show.
+    const int32_t shown =
+        std::isfinite(speed) ? engine::math::SaturatingMul(engine::math::TruncToInt(speed), 2) : 0;
+    speedlabel->text = fmt::format("{}", shown);
+}
+
+void Train::UpdateTimerLabel() {
+    // Game time since the scene loaded, so the clock stands still while the game is paused.
+    const double seconds = engine::Engine::Get().time().timeSinceLevelLoad;
+    const auto millis = static_cast<int64_t>(std::llround(seconds * 1000.0));
+    const int64_t hours = millis / 3'600'000 % 24;  // whole days are dropped
+    const int64_t minutes = millis / 60'000 % 60;
+    const int64_t secs = millis / 1000 % 60;
+    timeLabel->text = fmt::format("{:02}:{:02}:{:02}", hours, minutes, secs);
+}
+
+}  // namespace game

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Screen.h"
+#include "engine/ui/ColorTween.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteWidget.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/FakeAds.h"
+#include "game/world/CarAIControl.h"
+#include "game/world/TestVehicle.h"
+#include "game/world/Train.h"
+#include "game/world/WorldFixture.h"
+
+using namespace engine;
+using game::CarAIControl;
+using game::Train;
+
+namespace {
+
+std::shared_ptr<Sprite> Image(const std::string& name) {
+    return std::make_shared<Sprite>(name, 1, 1, std::vector<std::uint8_t>(4, 255));
+}
+
+// The cab with its widgets, and the train: an AI driver beside a vehicle controller.
+class TrainTest : public testing_support::WorldFixture {
+protected:
+    TrainTest() {
+        Object& trainObject = Staged("Metro");
+        vehicle = &trainObject.AddComponent<testing_support::TestVehicle>();
+        driver = &trainObject.AddComponent<CarAIControl>();
+        driver->SetEnabled(false);  // the flags are what matters here, not the driving
+        driver->canDrive = true;    // as the scene gave them
+        driver->handBrake = false;
+        trainObject.SetActive(true);
+
+        Object& ui = engine().CreateObject("Cab");
+        Object& o = Staged("Controls", &ui);
+        cab = &o.AddComponent<Train>();
+        cab->accelerationSprite = Widget(ui, "Accel");
+        cab->accelSpriteOn = accelOn;
+        cab->accelSpriteOff = accelOff;
+        cab->breakSprite = Widget(ui, "Brake");
+        cab->breakSpriteOn = brakeOn;
+        cab->breakSpriteOff = brakeOff;
+        cab->speedlabel = engine().CreateObject("Speed", &ui).AddComponent<Label>();
+        cab->timeLabel = engine().CreateObject("Time", &ui).AddComponent<Label>();
+        cab->carAI = driver;
+        cab->car.Reset(vehicle);
+        cab->beepSound = Clip("Beep");
+        cab->leverSound = Clip("Lever");
+        cab->doorOpenSound = Clip("DoorOpen");
+        cab->doorCloseSound = Clip("DoorClose");
+        Object& door = engine().CreateObject("Door", &ui);
+        cab->doorButton = door.AddComponent<SpriteWidget>();
+        cab->doorButton->sprite = doorOn;
+        cab->doorOnSprite = doorOn;
+        cab->doorOffSprite = doorOff;
+        tween = &door.AddComponent<ColorTween>();
+        tween->from = glm::vec4(1, 1, 1, 1);
+        tween->to = glm::vec4(1, 0, 0, 1);
+        tween->style = TweenStyle::PingPong;
+        tween->SetEnabled(false);
+        cab->doorButtonTween = tween;
+        o.SetActive(true);
+        Frames(1, 0);  // the cab takes the drive controller
+    }
+    SpriteWidget& Widget(Object& parent, const std::string& name) {
+        return engine().CreateObject(name, &parent).AddComponent<SpriteWidget>();
+    }
+    void Flags(bool canDrive, bool handBrake) {
+        driver->canDrive = canDrive;
+        driver->handBrake = handBrake;
+    }
+    void ExpectFlags(bool canDrive, bool handBrake) {
+        EXPECT_EQ(driver->canDrive, canDrive);
+        EXPECT_EQ(driver->handBrake, handBrake);
+    }
+
+    std::shared_ptr<Sprite> accelOn = Image("AccelOn"), accelOff = Image("AccelOff");
+    std::shared_ptr<Sprite> brakeOn = Image("BrakeOn"), brakeOff = Image("BrakeOff");
+    std::shared_ptr<Sprite> doorOn = Image("DoorOn"), doorOff = Image("DoorOff");
+    testing_support::TestVehicle* vehicle = nullptr;
+    CarAIControl* driver = nullptr;
+    Train* cab = nullptr;
+    ColorTween* tween = nullptr;
+};
+
+TEST_F(TrainTest, StartsWithTheBrakeOnTheDoorsClosedAndTheScreenAwake) {
+    EXPECT_FALSE(cab->isAccel);
+    EXPECT_TRUE(cab->isBreak);
+    EXPECT_FALSE(cab->isDoorOpen);
+    EXPECT_EQ(Train::Instance.Get(), cab);
+    EXPECT_EQ(cab->GS.Get(), game);
+    EXPECT_EQ(Screen::sleepTimeout(), Screen::kNeverSleep);
+    ExpectFlags(true, false);  // nothing written before the first lever or door press
+}
+
+TEST_F(TrainTest, DoorsDoNothingAtAnySpeedButExactlyZero) {
+    for (float speed : {0.001f, 0.5f, 40.0f}) {
+        game->carSpeed = speed;
+        cab->ToggleDoors();
+        EXPECT_FALSE(cab->isDoorOpen) << speed;
+        EXPECT_EQ(cab->doorButton->sprite, doorOn) << speed;
+        EXPECT_FALSE(tween->enabled()) << speed;
+        EXPECT_TRUE(Played().empty()) << speed;
+    }
+    game->carSpeed = 0;
+    cab->ToggleDoors();
+    EXPECT_TRUE(cab->isDoorOpen);
+    EXPECT_EQ(cab->doorButton->sprite, doorOff);
+    EXPECT_TRUE(tween->enabled());
+    EXPECT_EQ(Played(), std::vector<std::string>{"DoorOpen"});
+    game->carSpeed = 3;
+    cab->ToggleDoors();  // moving again: the open doors stay open
+    EXPECT_TRUE(cab->isDoorOpen);
+    EXPECT_TRUE(Played().empty());
+}
+
+TEST_F(TrainTest, FirstLeverPressWritesBothFlags) {
+    Flags(false, false);
+    cab->Acceleration();
+    ExpectFlags(true, true);  // can-drive on, hand brake still on
+    EXPECT_EQ(cab->accelerationSprite->sprite, accelOn);
+    cab->Break();
+    ExpectFlags(true, false);
+    EXPECT_EQ(cab->breakSprite->sprite, brakeOff);
+    cab->Acceleration();
+    cab->Break();
+    ExpectFlags(false, true);
+    EXPECT_EQ(cab->accelerationSprite->sprite, accelOff);
+    EXPECT_EQ(cab->breakSprite->sprite, brakeOn);
+    EXPECT_EQ(Played(), (std::vector<std::string>{"Lever", "Lever", "Lever", "Lever"}));
+}
+
+TEST_F(TrainTest, LeversWhileTheDoorsAreOpenWaitForTheDoorsToClose) {
+    Flags(true, false);
+    cab->ToggleDoors();
+    ExpectFlags(true, false);  // opening is not a brake
+    cab->Acceleration();
+    cab->Acceleration();
+    cab->Acceleration();
+    cab->Break();
+    EXPECT_TRUE(cab->isAccel);
+    EXPECT_FALSE(cab->isBreak);
+    EXPECT_EQ(cab->accelerationSprite->sprite, accelOn);
+    EXPECT_EQ(cab->breakSprite->sprite, brakeOff);
+    ExpectFlags(true, false);
+    Flags(false, true);  // whatever the driver holds now stays until the doors close
+    cab->Acceleration();
+    ExpectFlags(false, true);
+    cab->ToggleDoors();
+    EXPECT_FALSE(cab->isDoorOpen);
+    ExpectFlags(false, false);  // both lever states handed over at once
+    EXPECT_EQ(Played(), (std::vector<std::string>{"DoorOpen", "Lever", "Lever", "Lever", "Lever",
+                                                  "Lever", "DoorClose"}));
+}
+
+TEST_F(TrainTest, ClosingResetsTheDoorTweenToItsStartAndDisablesIt) {
+    cab->ToggleDoors();
+    Frames(5, 0.25f);  // past the far end: the ping-pong now runs back
+    EXPECT_FLOAT_EQ(tween->factor(), 0.75f);
+    cab->ToggleDoors();
+    EXPECT_EQ(cab->doorButton->sprite, doorOn);
+    EXPECT_FALSE(tween->enabled());
+    EXPECT_FLOAT_EQ(tween->factor(), 0);
+    EXPECT_EQ(cab->doorButton->color, tween->from);
+    Frames(3, 0.25f);
+    EXPECT_FLOAT_EQ(tween->factor(), 0);  // stays at the starting colour
+    cab->ToggleDoors();
+    EXPECT_TRUE(tween->enabled());
+    Frames(1, 0.25f);
+    EXPECT_GT(tween->factor(), 0);
+}
+
+TEST_F(TrainTest, SpeedLabelShowsTwiceTheTruncatedSpeed) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float speed;
+        const char* shown;
+    } cases[] = {{10.9f, "20"}, {0.99f, "0"},  {1.0f, "2"},
+                 {0.9f, "0"},   {37.0f, "74"}, {std::nanf(""), "0"},
+                 {inf, "0"},    {-inf, "0"},   {5e9f, "2147483647"}};
+    for (const auto& c : cases) {
+        vehicle->speed = c.speed;
+        Frames(1, 0.25f);
+        EXPECT_EQ(cab->speedlabel->text, c.shown) << c.speed;
+    }
+}
+
+TEST_F(TrainTest, TimeLabelShowsHoursMinutesSecondsOfTheDay) {
+    const struct {
+        double seconds;
+        const char* shown;
+    } cases[] = {{3725.4, "01:02:05"},
+                 {59.9996, "00:01:00"},  // less than half a millisecond short rounds up
+                 {59.9994, "00:00:59"},
+                 {25 * 3600.0, "01:00:00"},
+                 {0, "00:00:00"}};
+    for (const auto& c : cases) {
+        engine().time().timeSinceLevelLoad = c.seconds;
+        Frames(1, 0);
+        EXPECT_EQ(cab->timeLabel->text, c.shown) << c.seconds;
+    }
+}
+
+TEST_F(TrainTest, TimeLabelStandsStillWhileTheGameIsPaused) {
+    engine().time().timeSinceLevelLoad = 0;
+    engine().time().timeScale = 0;
+    Frames(8, 0.5f);
+    EXPECT_EQ(cab->timeLabel->text, "00:00:00");
+    engine().time().timeScale = 1;
+    Frames(4, 0.5f);
+    EXPECT_EQ(cab->timeLabel->text, "00:00:02");
+}
+
+TEST_F(TrainTest, BeepPlaysTheBeep) {
+    cab->Beep();
+    EXPECT_EQ(Played(), std::vector<std::string>{"Beep"});
+}
+
+TEST_F(TrainTest, AdvertButtonAsksForAPacedInterstitialOnlyWhenThereIsAFacade) {
+    game::AdsManager::ResetForTests();
+    cab->ShowBanner();  // no facade: nothing happens
+    EXPECT_TRUE(Errors().empty());
+
+    Object& ads = Staged("Ads");
+    ads.AddComponent<game::AdsManager>().useLogging = true;
+    ads.SetActive(true);
+    auto& backend = engine().CreateObject("Backend").AddComponent<testing_support::FakeAds>();
+    backend.InitAds();
+    cab->ShowBanner();
+    cab->ShowBanner();  // paced: the gate is closed for the next minute
+    EXPECT_EQ(backend.interstitialRequests, 1);
+    EXPECT_TRUE(engine::Log::Contains("AdsManager ShowInterstitial!"));
+    EXPECT_FALSE(engine::Log::Contains("AdsManager ShowInterstitial! Instant!"));
+    game::AdsManager::ResetForTests();
+}
+
+}  // namespace
