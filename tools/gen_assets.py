@@ -73,6 +73,20 @@ def click(seconds):
             for i in range(n)]
 
 
+def hit(seconds, body_freq, ring_freq, seed):
+    """A knock: a short noise burst on a falling body tone, with a faint ring after it."""
+    n = int(seconds * RATE)
+    rng = random.Random(seed)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        burst = 0.5 * math.exp(-t * 90) * (rng.random() * 2 - 1)
+        body = 0.5 * math.exp(-t * 25) * math.sin(2 * math.pi * body_freq * (1 - 0.3 * t) * t)
+        ring = 0.12 * math.exp(-t * 12) * math.sin(2 * math.pi * ring_freq * t)
+        out.append((burst + body + ring) * envelope(i, n, 0.001, 0.03))
+    return out
+
+
 def write_wav(path, samples):
     frames = b"".join(struct.pack("<h", max(-32767, min(32767, int(s * 32767)))) for s in samples)
     with wave.open(path, "wb") as w:
@@ -151,8 +165,10 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(
         os.path.abspath(__file__)))
     sounds = os.path.join(root, "assets", "sounds", "Sounds")
+    hit_clips = os.path.join(root, "assets", "sounds", "HitClips")
     sprites = os.path.join(root, "assets", "sprites")
     os.makedirs(sounds, exist_ok=True)
+    os.makedirs(hit_clips, exist_ok=True)
     os.makedirs(sprites, exist_ok=True)
 
     write_wav(os.path.join(sounds, "Beep.wav"), tone([(880, 1.0)], 0.3))
@@ -162,6 +178,10 @@ def main():
               tone([(523, 0.33), (659, 0.33), (784, 0.34)], 0.5, 0.005, 0.08))
     write_wav(os.path.join(sounds, "Deny.wav"), tone([(196, 0.5), (147, 0.5)], 0.4, 0.005, 0.05))
     write_wav(os.path.join(sounds, "Click.wav"), click(0.2))
+
+    # Knock-over props draw one of these at random on every hit.
+    write_wav(os.path.join(hit_clips, "HitWood.wav"), hit(0.3, 140, 620, 11))
+    write_wav(os.path.join(hit_clips, "HitMetal.wav"), hit(0.35, 220, 1450, 12))
 
     write_png(os.path.join(sprites, "LeverOn.png"), 32, 32, lever((40, 200, 60)))
     write_png(os.path.join(sprites, "LeverOff.png"), 32, 32, lever((210, 50, 40)))

@@ -1,0 +1,65 @@
+#include "game/frontend/LoadingScreen.h"
+
+#include "engine/core/Engine.h"
+
+namespace game {
+
+engine::Ref<LoadingScreen> LoadingScreen::Instance;
+
+void LoadingScreen::OnCreate() {
+    engine::Engine& e = engine::Engine::Get();
+    if (dontDestroy) {
+        e.DontDestroyOnLoad(object());
+        if (Instance && Instance.Get() != this) {
+            e.Destroy(object());
+        } else {
+            Instance = this;
+        }
+    } else {
+        Instance = this;
+    }
+    loadingScreen->SetActive(false);
+    loadingLabel->text = labelPerfix;
+}
+
+void LoadingScreen::OnUpdate() {
+    const bool loading = engine::Engine::Get().IsLoading();
+    if (loading && !isShown) {
+        Show();
+    } else if (!loading && isShown) {
+        Hide();
+    }
+}
+
+void LoadingScreen::Show() {
+    loadingScreen->SetActive(true);
+    isShown = true;
+    loadingLabel->text = labelPerfix;
+}
+
+void LoadingScreen::Hide() {
+    loadingScreen->SetActive(false);
+    isShown = false;
+    loadingLabel->text = labelPerfix;
+    currentPoints = 0;
+    StopSequence("LabelUpdate");
+}
+
+engine::Sequence LoadingScreen::LabelUpdate() {
+    // The first step may run on another component (the button), which can outlive this screen.
+    engine::Ref<LoadingScreen> self(this);
+    co_await engine::WaitSeconds(labelUpdateTime);
+    if (!self) {
+        co_return;
+    }
+    ++currentPoints;
+    if (currentPoints > maxPoints) {
+        currentPoints = 0;
+        loadingLabel->text = labelPerfix;
+    } else {
+        loadingLabel->text += ".";
+    }
+    StartSequence("LabelUpdate", LabelUpdate());
+}
+
+}  // namespace game

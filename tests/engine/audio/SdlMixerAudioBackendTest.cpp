@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/SdlMixerAudioBackend.h"
+#include "engine/audio/SoundClip.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/core/Log.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// A mono 16-bit WAV of a 440 Hz tone.
+std::vector<std::uint8_t> ToneWav(int sampleRate, float seconds) {
+    const auto frames = static_cast<std::uint32_t>(sampleRate * seconds);
+    std::vector<std::uint8_t> out;
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        }
+    };
+    auto u16 = [&](std::uint16_t v) {
+        out.push_back(static_cast<std::uint8_t>(v));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    u32(36 + frames * 2);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(static_cast<std::uint32_t>(sampleRate));
+    u32(static_cast<std::uint32_t>(sampleRate * 2));
+    u16(2);
+    u16(16);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    u32(frames * 2);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / sampleRate;
+        u16(static_cast<std::uint16_t>(
+            static_cast<std::int16_t>(8000 * std::sin(6.283 * 440 * t))));
+    }
+    return out;
+}
+
+// SDL's dummy audio driver: a real mixer with no sound card.
+class SdlMixerAudioBackendTest : public testing_support::EngineFixture {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        backend_ = SdlMixerAudioBackend::Open();
+        ASSERT_TRUE(backend_) << "SDL_mixer did not open the dummy driver";
+        AudioBackend::Use(backend_);
+        std::string error;
+        clip_ = SoundClip::FromWav("Tone", ToneWav(22050, 5), &error);
+        ASSERT_TRUE(clip_) << error;
+        Object& o = engine().CreateObject("Speaker");
+        source_ = &o.AddComponent<SoundSource>();
+        source_->clip = clip_;
+    }
+    void TearDown() override {
+        engine_.reset();  // sources stop before the backend goes
+        AudioBackend::Use(nullptr);
+        backend_.reset();
+        unsetenv("SDL_AUDIODRIVER");
+    }
+
+    std::shared_ptr<SdlMixerAudioBackend> backend_;
+    std::shared_ptr<SoundClip> clip_;
+    SoundSource* source_ = nullptr;
+};
+
+TEST_F(SdlMixerAudioBackendTest, PlaysAndStopsALoop) {
+    source_->loop = true;
+    source_->Play();
+    EXPECT_EQ(backend_->PlayingChannels(*source_), 1);
+    // Playing again replaces the loop rather than stacking a second one.
+    source_->Play();
+    EXPECT_EQ(backend_->PlayingChannels(*source_), 1);
+    source_->Stop();
+    EXPECT_EQ(backend_->PlayingChannels(*source_), 0);
+    EXPECT_EQ(backend_->PlayingChannels(), 0);
+}
+
+TEST_F(SdlMixerAudioBackendTest, OneShotsOverlapOnFreeChannelsAndMuteSilencesThem) {
+    source_->loop = true;
+    source_->Play();
+    source_->PlayOneShot(clip_);
+    source_->PlayOneShot(clip_);
+    EXPECT_EQ(backend_->PlayingChannels(*source_), 3);
+    source_->SetVolume(0.5f);
+    EXPECT_NEAR(backend_->ChannelVolume(*source_), 0.5f, 0.01f);
+    source_->SetMute(true);
+    EXPECT_EQ(backend_->ChannelVolume(*source_), 0.0f);
+    // Stop ends the one-shots too; destroying a source stops what it plays.
+    source_->Stop();
+    EXPECT_EQ(backend_->PlayingChannels(), 0);
+    source_->SetMute(false);
+    source_->Play();
+    engine().DestroyImmediate(source_->object());
+    EXPECT_EQ(backend_->PlayingChannels(), 0);
+}
+
+TEST(SdlMixerAudioBackendOpenTest, NoSoundDeviceIsOneWarningAndNoBackend) {
+    Log::SetEchoToStderr(false);
+    Log::ClearCapture();
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_EQ(SdlMixerAudioBackend::Open(), nullptr);
+    unsetenv("SDL_AUDIODRIVER");
+    const std::vector<std::string> warnings = Log::CapturedAt(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("silent"), std::string::npos);
+    EXPECT_TRUE(Log::CapturedAt(LogLevel::Error).empty());
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/data/Material.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// One offscreen GL context for the suite; a fresh engine and renderer per test.
+class OffscreenRenderTest : public testing_support::EngineFixture {
+protected:
+    static void SetUpTestSuite() {
+        WindowOptions options;
+        options.offscreen = true;
+        options.width = 64;
+        options.height = 64;
+        window_ = Window::Open(options).release();
+    }
+    static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!window_) {
+            GTEST_SKIP() << "no OpenGL 3.3 context can be made here (SDL offscreen video over "
+                            "EGL failed; see the log)";
+        }
+        Screen::SetSize(kWidth, kHeight);
+        renderer_ = std::make_unique<RenderSystem>(*window_);
+        ASSERT_TRUE(renderer_->ready());
+        engine().AddSystem(renderer_.get());
+    }
+    void TearDown() override {
+        if (renderer_) {
+            engine().RemoveSystem(renderer_.get());
+            renderer_.reset();
+        }
+        Screen::Reset();
+    }
+
+    // A camera at the origin looking along +z, on black, and a light shining the same way, so a
+    // face turned to the camera shows its material's colour exactly (ambient 0.4 + light 0.6).
+    void MakeCameraAndLight() {
+        Object& cam = engine().CreateObject("Camera");
+        cam.SetTag("MainCamera");
+        cam.AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+        Light& light = engine().CreateObject("Sun").AddComponent<Light>();
+        light.color = {1, 1, 1, 1};
+        light.intensity = 0.6f;
+        light.ambientColor = {0.4f, 0.4f, 0.4f, 1};
+    }
+    MeshRenderer& MakeBox(const std::string& name, const glm::vec3& at, const glm::vec4& color) {
+        Object& o = engine().CreateObject(name);
+        o.transform().SetPosition(at);
+        MeshRenderer& mesh = o.AddComponent<MeshRenderer>();
+        mesh.material = std::make_shared<Material>(name, color);
+        return mesh;
+    }
+
+    std::vector<std::uint8_t> Draw() {
+        engine().Frame(0.02f);
+        int w = 0;
+        int h = 0;
+        std::vector<std::uint8_t> pixels = renderer_->ReadPixels(&w, &h);
+        EXPECT_EQ(w, kWidth);
+        EXPECT_EQ(h, kHeight);
+        return pixels;
+    }
+    // x right, y down from the top-left, as pictures run.
+    static glm::ivec3 At(const std::vector<std::uint8_t>& pixels, int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+        return {pixels.at(i), pixels.at(i + 1), pixels.at(i + 2)};
+    }
+    static void ExpectColor(const glm::ivec3& actual, const glm::ivec3& expected) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(actual[c], expected[c], 2) << "channel " << c;
+        }
+    }
+
+    static constexpr int kWidth = 160;
+    static constexpr int kHeight = 90;
+    static Window* window_;
+    std::unique_ptr<RenderSystem> renderer_;
+};
+
+Window* OffscreenRenderTest::window_ = nullptr;
+
+TEST_F(OffscreenRenderTest, RedBoxInFrontOfTheCameraIsRedAtTheCentre) {
+    MakeCameraAndLight();
+    MakeBox("Red", {0, 0, 5}, {1, 0, 0, 1});
+    const std::vector<std::uint8_t> picture = Draw();
+    ExpectColor(At(picture, kWidth / 2, kHeight / 2), {255, 0, 0});
+    ExpectColor(At(picture, 2, 2), {0, 0, 0});
+
+    // Switched off, the box is not drawn.
+    engine().Find("/Red")->GetComponent<MeshRenderer>()->SetEnabled(false);
+    ExpectColor(At(Draw(), kWidth / 2, kHeight / 2), {0, 0, 0});
+}
+
+TEST_F(OffscreenRenderTest, DenseFogGivesAFarBoxTheFogColour) {
+    MakeCameraAndLight();
+    Object& far = MakeBox("Far", {0, 0, 200}, {1, 0, 0, 1}).object();
+    far.transform().SetLocalScale({100, 100, 1});
+    RenderSettings& settings = engine().activeScene().renderSettings();
+    settings.fogColor = {0.2f, 0.6f, 0.4f, 1};
+    settings.fogDensity = 0.05f;
+
+    settings.fog = false;
+    ExpectColor(At(Draw(), kWidth / 2, kHeight / 2), {255, 0, 0});
+    settings.fog = true;
+    const std::vector<std::uint8_t> fogged = Draw();
+    ExpectColor(At(fogged, kWidth / 2, kHeight / 2), {51, 153, 102});
+    // The background is the camera's, fog or not.
+    MakeBox("Near", {0, 0, 3}, {0, 0, 1, 1}).object().transform().SetLocalScale({0.2f, 0.2f, 1});
+    const std::vector<std::uint8_t> near = Draw();
+    const glm::ivec3 nearColor = At(near, kWidth / 2, kHeight / 2);
+    EXPECT_GT(nearColor.b, 200) << "a near box shows through thin fog";
+}
+
+TEST_F(OffscreenRenderTest, CyrillicLabelChangesThePixelsWhereItStands) {
+    Object& o = engine().CreateObject("Caption");
+    RectTransform& rect = o.AddComponent<RectTransform>();
+    rect.anchor = {0.25f, 0.5f};
+    rect.size = {600, 200};
+    Label& label = o.AddComponent<Label>();
+    label.color = {1, 1, 1, 1};
+    label.fontSize = 120;
+
+    const std::vector<std::uint8_t> blank = Draw();
+    label.text = "ЖЖЖ";
+    const std::vector<std::uint8_t> zhe = Draw();
+    label.text = "ППП";
+    const std::vector<std::uint8_t> pe = Draw();
+
+    // The label's rectangle in picture pixels: 1280x720 reference scaled to 160x90 is 1/8.
+    int changedInside = 0;
+    int changedOutside = 0;
+    int differentLetters = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool inside = x >= 2 && x < 78 && y >= 32 && y < 58;
+            const bool changed = At(blank, x, y) != At(zhe, x, y);
+            (inside ? changedInside : changedOutside) += changed ? 1 : 0;
+            differentLetters += At(zhe, x, y) != At(pe, x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changedInside, 100);
+    EXPECT_EQ(changedOutside, 0);
+    // Real glyphs, not the same missing-glyph box for every letter.
+    EXPECT_GT(differentLetters, 20);
+}
+
+TEST_F(OffscreenRenderTest, ScreenshotWritesThePictureAsPng) {
+    MakeCameraAndLight();
+    MakeBox("Green", {0, 0, 5}, {0, 1, 0, 1});
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("metrodrive-shot-" + std::to_string(getpid()) + ".png"))
+                                 .string();
+    ASSERT_TRUE(renderer_->Screenshot(path));
+    std::shared_ptr<Sprite> shot = Sprite::LoadPngFile(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width(), kWidth);
+    ASSERT_EQ(shot->height(), kHeight);
+    ExpectColor(At(shot->pixels(), kWidth / 2, kHeight / 2), {0, 255, 0});
+
+    EXPECT_FALSE(renderer_->Screenshot("/nonexistent-dir/shot.png"));
+    EXPECT_EQ(Errors().size(), 1u);
+}
+
+}  // namespace
