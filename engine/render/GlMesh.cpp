@@ -4,9 +4,12 @@
 
 #include <cstddef>
 
+#include "engine/render/MeshInstance.h"
+
 namespace engine {
 
-GlMesh::GlMesh(const MeshData& data) : indexCount_(static_cast<int>(data.indices.size())) {
+GlMesh::GlMesh(const MeshData& data, unsigned instances)
+    : indexCount_(static_cast<int>(data.indices.size())) {
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ebo_);
@@ -29,6 +32,22 @@ GlMesh::GlMesh(const MeshData& data) : indexCount_(static_cast<int>(data.indices
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    const auto instanceStride = static_cast<GLsizei>(sizeof(MeshInstance));
+    auto perInstance = [&](GLuint location, GLint size, std::size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, instanceStride,
+                              reinterpret_cast<const void*>(offset));
+        glVertexAttribDivisor(location, 1);
+    };
+    for (GLuint column = 0; column < 4; ++column) {
+        perInstance(3 + column, 4, offsetof(MeshInstance, model) + column * sizeof(glm::vec4));
+    }
+    for (GLuint column = 0; column < 3; ++column) {
+        perInstance(7 + column, 3,
+                    offsetof(MeshInstance, normalMatrix) + column * sizeof(glm::vec3));
+    }
+    perInstance(10, 4, offsetof(MeshInstance, color));
     glBindVertexArray(0);
 }
 
@@ -38,9 +57,9 @@ GlMesh::~GlMesh() {
     glDeleteVertexArrays(1, &vao_);
 }
 
-void GlMesh::Draw() const {
+void GlMesh::Draw(int instanceCount) const {
     glBindVertexArray(vao_);
-    glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr, instanceCount);
 }
 
 }  // namespace engine

@@ -4,15 +4,17 @@
 
 namespace engine {
 
-// A mesh in GL buffers (positions at attribute 0, normals 1, uvs 2). Needs a current context.
+// A mesh in GL buffers (positions at attribute 0, normals 1, uvs 2), drawn instanced with one
+// MeshInstance per copy read from `instances` (model matrix at 3..6, normal matrix 7..9, colour
+// 10). Needs a current context.
 class GlMesh {
 public:
-    explicit GlMesh(const MeshData& data);
+    GlMesh(const MeshData& data, unsigned instances);
     ~GlMesh();
     GlMesh(const GlMesh&) = delete;
     GlMesh& operator=(const GlMesh&) = delete;
 
-    void Draw() const;
+    void Draw(int instanceCount) const;
 
 private:
     unsigned vao_ = 0;

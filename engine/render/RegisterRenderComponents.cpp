@@ -1,5 +1,6 @@
 #include "engine/render/RegisterRenderComponents.h"
 
+#include "engine/data/Property.h"
 #include "engine/data/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -34,8 +35,8 @@ void RegisterRenderComponents(Registry& registry) {
         .Field("billboard", &SpriteRenderer::billboard)
         .Field("sortingOrder", &SpriteRenderer::sortingOrder);
 
-    registry.Add<ParticleSystem>("ParticleSystem")
-        .Field("duration", &ParticleSystem::duration)
+    auto particles = registry.Add<ParticleSystem>("ParticleSystem");
+    particles.Field("duration", &ParticleSystem::duration)
         .Field("looping", &ParticleSystem::looping)
         .Field("playOnAwake", &ParticleSystem::playOnAwake)
         .Field("emissionRate", &ParticleSystem::emissionRate)
@@ -55,6 +56,10 @@ void RegisterRenderComponents(Registry& registry) {
         .Op("Pause", &ParticleSystem::Pause)
         .Op("Clear", &ParticleSystem::Clear)
         .Op("Simulate", &ParticleSystem::Simulate);
+    AddReadOnly(particles, "isPlaying", &ParticleSystem::IsPlaying);
+    AddReadOnly(particles, "isPaused", &ParticleSystem::IsPaused);
+    AddReadOnly(particles, "particleCount", &ParticleSystem::particleCount);
+    AddReadOnly(particles, "time", &ParticleSystem::time);
 
     registry.Add<ParticleSystemRenderer>("ParticleSystemRenderer")
         .Field("sortingOrder", &ParticleSystemRenderer::sortingOrder)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include <fmt/format.h>
@@ -21,6 +22,7 @@
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshInstance.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
@@ -64,11 +66,13 @@ struct RenderSystem::Impl {
     GlProgram quadProgram;
     GlProgram skyProgram;
     std::unique_ptr<GlMesh> meshes[5];
+    GLuint instanceVbo = 0;
+    // Opaque meshes of this frame by (primitive, texture), each batch one instanced draw.
+    std::map<std::pair<int, unsigned>, std::vector<MeshInstance>> batches;
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<TextCache> texts;
     GLuint quadVao = 0;
     GLuint quadVbo = 0;
-    GLsizeiptr quadCapacity = 0;
     GLuint emptyVao = 0;
 
     // Drawn into `drawFbo` (multisampled when asked), resolved into `resolveFbo`, which is read
@@ -91,6 +95,7 @@ struct RenderSystem::Impl {
     glm::vec3 cameraUp{0, 1, 0};
     glm::vec3 cameraForward{0, 0, 1};
     std::vector<QuadVertex> quads;
+    unsigned quadTexture = 0;
 
     ~Impl() {
         for (auto& m : meshes) {
@@ -100,6 +105,7 @@ struct RenderSystem::Impl {
         textures.reset();
         DeleteTargets();
         glDeleteBuffers(1, &quadVbo);
+        glDeleteBuffers(1, &instanceVbo);
         glDeleteVertexArrays(1, &quadVao);
         glDeleteVertexArrays(1, &emptyVao);
     }
@@ -110,9 +116,10 @@ struct RenderSystem::Impl {
             !skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment)) {
             return false;
         }
+        glGenBuffers(1, &instanceVbo);
         for (int i = 0; i < 5; ++i) {
-            meshes[i] =
-                std::make_unique<GlMesh>(MeshData::Primitive(static_cast<PrimitiveType>(i)));
+            meshes[i] = std::make_unique<GlMesh>(MeshData::Primitive(static_cast<PrimitiveType>(i)),
+                                                 instanceVbo);
         }
         textures = std::make_unique<TextureCache>();
         texts = std::make_unique<TextCache>();
@@ -194,7 +201,7 @@ struct RenderSystem::Impl {
 
     // --- frame --------------------------------------------------------------------------------
 
-    void Frame(bool present) {
+    void Frame() {
         const glm::ivec2 wanted(std::max(1, Screen::width()), std::max(1, Screen::height()));
         if (!EnsureTargets(wanted)) {
             return;
@@ -220,13 +227,6 @@ struct RenderSystem::Impl {
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
             glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
                               GL_NEAREST);
-        }
-        if (present && !window->offscreen()) {
-            const glm::ivec2 out = window->DrawableSize();
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, out.x, out.y, GL_COLOR_BUFFER_BIT,
-                              GL_LINEAR);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glBindVertexArray(0);
@@ -278,8 +278,15 @@ struct RenderSystem::Impl {
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
         SetSceneUniforms(meshProgram, settings);
+        for (auto& [key, instances] : batches) {
+            instances.clear();
+        }
         for (MeshRenderer* mesh : opaque) {
-            DrawMesh(*mesh);
+            const auto [type, texture] = MeshKey(*mesh);
+            batches[{type, texture}].push_back(InstanceOf(*mesh));
+        }
+        for (auto& [key, instances] : batches) {
+            DrawInstances(key.first, key.second, instances);
         }
 
         std::stable_sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
@@ -294,14 +301,17 @@ struct RenderSystem::Impl {
         SetSceneUniforms(quadProgram, settings);
         for (const Blended& b : blended) {
             if (auto* mesh = dynamic_cast<MeshRenderer*>(b.component)) {
+                FlushQuads();
                 SetSceneUniforms(meshProgram, settings);
                 DrawMesh(*mesh);
+                quadProgram.Use();
             } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(b.component)) {
                 DrawSprite(*sprite);
             } else if (auto* particles = dynamic_cast<ParticleSystemRenderer*>(b.component)) {
                 DrawParticles(*particles);
             }
         }
+        FlushQuads();
         glDepthMask(GL_TRUE);
         glDisable(GL_DEPTH_TEST);
     }
@@ -365,16 +375,34 @@ struct RenderSystem::Impl {
         program.Set("uTexture", 0);
     }
 
-    void DrawMesh(MeshRenderer& mesh) {
+    std::pair<int, unsigned> MeshKey(MeshRenderer& mesh) {
         const int type = static_cast<int>(mesh.mesh);
-        const GlMesh& gl = *meshes[type >= 0 && type < 5 ? type : 0];
+        return {type >= 0 && type < 5 ? type : 0,
+                mesh.material ? MaterialTexture(*mesh.material) : textures->white()};
+    }
+
+    static MeshInstance InstanceOf(MeshRenderer& mesh) {
         const glm::mat4 model = mesh.transform().LocalToWorld();
-        meshProgram.Set("uModel", model);
-        meshProgram.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(model))));
-        meshProgram.Set("uColor", mesh.material ? mesh.material->color() : glm::vec4(1));
-        BindTexture(meshProgram,
-                    mesh.material ? MaterialTexture(*mesh.material) : textures->white());
-        gl.Draw();
+        return {model, glm::transpose(glm::inverse(glm::mat3(model))),
+                mesh.material ? mesh.material->color() : glm::vec4(1)};
+    }
+
+    void DrawInstances(int type, unsigned texture, const std::vector<MeshInstance>& instances) {
+        if (instances.empty()) {
+            return;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        // Fresh storage each time: writing into a buffer the GL still draws from would wait.
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
+                     instances.data(), GL_STREAM_DRAW);
+        BindTexture(meshProgram, texture);
+        meshes[type]->Draw(static_cast<int>(instances.size()));
+    }
+
+    void DrawMesh(MeshRenderer& mesh) {
+        const auto [type, texture] = MeshKey(mesh);
+        DrawInstances(type, texture, {InstanceOf(mesh)});
     }
 
     // --- quads ----------------------------------------------------------------------------------
@@ -391,18 +419,23 @@ struct RenderSystem::Impl {
         quads.push_back({tl, {uvMin.x, uvMin.y}, color});
     }
 
+    // Quads queue up while they share a texture, so runs of sprites or widgets are one draw.
+    void UseQuadTexture(unsigned texture) {
+        if (texture != quadTexture) {
+            FlushQuads();
+            quadTexture = texture;
+        }
+    }
+
     void FlushQuads() {
         if (quads.empty()) {
             return;
         }
+        BindTexture(quadProgram, quadTexture);
         glBindVertexArray(quadVao);
         glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
-        const auto bytes = static_cast<GLsizeiptr>(quads.size() * sizeof(QuadVertex));
-        if (bytes > quadCapacity) {
-            quadCapacity = std::max<GLsizeiptr>(bytes, quadCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, quadCapacity, nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, quads.data());
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(QuadVertex)),
+                     quads.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size()));
         quads.clear();
     }
@@ -421,11 +454,9 @@ struct RenderSystem::Impl {
             up = t.rotation() * glm::vec3(0, half.y, 0);
         }
         const glm::vec3 c = t.position();
+        UseQuadTexture(textures->Get(sprite.sprite));
         PushQuad(c - right - up, c + right - up, c + right + up, c - right + up, {0, 0}, {1, 1},
                  sprite.color);
-        BindTexture(quadProgram, textures->Get(sprite.sprite));
-        quadProgram.Set("uRound", 0);
-        FlushQuads();
     }
 
     void DrawParticles(ParticleSystemRenderer& renderer) {
@@ -443,6 +474,9 @@ struct RenderSystem::Impl {
             return glm::dot(a->position - cameraPosition, cameraForward) >
                    glm::dot(b->position - cameraPosition, cameraForward);
         });
+        FlushQuads();
+        const bool textured = renderer.material && !renderer.material->texture().empty();
+        quadTexture = textured ? MaterialTexture(*renderer.material) : textures->white();
         for (const Particle* p : order) {
             const float half = system->SizeOf(*p) * 0.5f;
             const glm::vec3 r = cameraRight * half;
@@ -451,9 +485,6 @@ struct RenderSystem::Impl {
             PushQuad(c - r - u, c + r - u, c + r + u, c - r + u, {0, 0}, {1, 1},
                      system->ColorOf(*p));
         }
-        const bool textured = renderer.material && !renderer.material->texture().empty();
-        BindTexture(quadProgram,
-                    textured ? MaterialTexture(*renderer.material) : textures->white());
         quadProgram.Set("uRound", textured ? 0 : 1);
         FlushQuads();
         quadProgram.Set("uRound", 0);
@@ -463,10 +494,9 @@ struct RenderSystem::Impl {
 
     void UiQuad(const glm::vec2& min, const glm::vec2& max, const glm::vec2& uvMin,
                 const glm::vec2& uvMax, const glm::vec4& color, unsigned texture) {
+        UseQuadTexture(texture);
         PushQuad({min.x, min.y, 0}, {max.x, min.y, 0}, {max.x, max.y, 0}, {min.x, max.y, 0}, uvMin,
                  uvMax, color);
-        BindTexture(quadProgram, texture);
-        FlushQuads();
     }
 
     void DrawUi() {
@@ -507,6 +537,7 @@ struct RenderSystem::Impl {
                 }
             }
         }
+        FlushQuads();
         glDepthMask(GL_TRUE);
     }
 
@@ -589,17 +620,32 @@ Window& RenderSystem::window() const {
 }
 
 void RenderSystem::Render() {
-    RenderFrame(true);
+    RenderFrame();
 }
 
-void RenderSystem::RenderFrame(bool present) {
+void RenderSystem::RenderFrame() {
     if (!impl_->ready || !Engine::Exists()) {
         return;
     }
     const auto start = std::chrono::steady_clock::now();
-    impl_->Frame(present);
+    impl_->Frame();
     impl_->lastSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void RenderSystem::PresentToWindow() {
+    const glm::ivec2 out = impl_->window->DrawableSize();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, out.x, out.y);
+    if (!impl_->resolveFbo) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->resolveFbo);
+    glBlitFramebuffer(0, 0, impl_->size.x, impl_->size.y, 0, 0, out.x, out.y, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 bool RenderSystem::Screenshot(const std::string& path) {
@@ -607,7 +653,7 @@ bool RenderSystem::Screenshot(const std::string& path) {
         Log::Error(fmt::format("Screenshot {}: the renderer is not working", path));
         return false;
     }
-    RenderFrame(false);
+    RenderFrame();
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels = ReadPixels(&width, &height);

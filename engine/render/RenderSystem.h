@@ -15,9 +15,10 @@ class Window;
 // The OpenGL 3.3 renderer. Each frame (its Render hook) it draws, at the Screen size: the main
 // camera's background or the scene's sky material, the mesh renderers lit by the main Light
 // and its ambient colour, the world sprites and particles blended back to front, the scene's
-// exp2 fog over all of the world, and then the UI layout scaled into the window (UiScale). In a
-// window the picture is then copied to the window's back buffer; the caller swaps. The GL
-// context of `window` must stay current while the renderer lives.
+// exp2 fog over all of the world, and then the UI layout scaled into the window (UiScale). The
+// picture stays in the renderer's own framebuffer: screenshots read it, and a window shows it
+// by PresentToWindow before its swap. The GL context of `window` must stay current while the
+// renderer lives.
 class RenderSystem : public EngineSystem {
 public:
     explicit RenderSystem(Window& window, RenderOptions options = {});
@@ -33,8 +34,10 @@ public:
     Window& window() const;
 
     void Render() override;
-    // Draws the current state now, outside the frame loop; `present` copies it to the window.
-    void RenderFrame(bool present);
+    // Draws the current state now, outside the frame loop.
+    void RenderFrame();
+    // Copies the last picture to the window's back buffer, scaled to the drawable.
+    void PresentToWindow();
     // Draws the current state and writes it as a PNG; false, after logging why, when it cannot.
     bool Screenshot(const std::string& path);
     // The last drawn picture, RGBA with rows from the top.

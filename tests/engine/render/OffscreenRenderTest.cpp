@@ -1,23 +1,31 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/data/Assets.h"
 #include "engine/data/Material.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteWidget.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -185,6 +193,84 @@ TEST_F(OffscreenRenderTest, ScreenshotWritesThePictureAsPng) {
 
     EXPECT_FALSE(renderer_->Screenshot("/nonexistent-dir/shot.png"));
     EXPECT_EQ(Errors().size(), 1u);
+}
+
+TEST_F(OffscreenRenderTest, SkyMaterialIsSolidOrAGradientFromItsTexture) {
+    // A sky whose texture is one pixel wide: blue at the top row (zenith), white below.
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("metrodrive-sky-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "assets" / "sprites");
+    std::ofstream(root / "assets" / "materials.json") << R"({"Plain": {"color": [1, 0.5, 0, 1]},
+               "Gradient": {"color": [1, 1, 1, 1], "texture": "SkyGradient"}})";
+    ASSERT_TRUE(WritePngFile((root / "assets" / "sprites" / "SkyGradient.png").string(), 1, 2,
+                             {0, 0, 255, 255, 255, 255, 255, 255}));
+    Assets::SetRoot(root.string());
+
+    MakeCameraAndLight();
+    Transform& cam = engine().Find("/Camera")->transform();
+    RenderSettings& settings = engine().activeScene().renderSettings();
+    settings.sky = "Plain";
+    ExpectColor(At(Draw(), kWidth / 2, kHeight / 2), {255, 128, 0});
+    settings.sky = "Gradient";
+    cam.SetEulerAngles({-89, 0, 0});  // looking up
+    ExpectColor(At(Draw(), kWidth / 2, kHeight / 2), {0, 0, 255});
+    cam.SetEulerAngles({89, 0, 0});  // looking down
+    ExpectColor(At(Draw(), kWidth / 2, kHeight / 2), {255, 255, 255});
+    cam.SetEulerAngles({0, 0, 0});  // at the horizon, half way
+    const glm::ivec3 horizon = At(Draw(), kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(horizon.r, 128, 3);
+    EXPECT_NEAR(horizon.b, 255, 2);
+
+    // An unknown sky shows the camera's background, with one warning however many frames.
+    settings.sky = "Nowhere";
+    ExpectColor(At(Draw(), kWidth / 2, kHeight / 2), {0, 0, 0});
+    Draw();
+    EXPECT_EQ(Warnings().size(), 1u);
+
+    Assets::SetRoot(METRODRIVE_SOURCE_DIR);
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(OffscreenRenderTest, SpritesParticlesAndFilledWidgetsDraw) {
+    MakeCameraAndLight();
+    Object& sprite = engine().CreateObject("Sign");
+    sprite.transform().SetPosition({-1, 0, 4});
+    sprite.transform().SetEulerAngles({0, 90, 0});  // edge-on, but a billboard faces us
+    SpriteRenderer& sr = sprite.AddComponent<SpriteRenderer>();
+    sr.color = {0, 1, 0, 1};
+    sr.billboard = true;
+
+    Object& smoke = engine().CreateObject("Smoke");
+    smoke.transform().SetPosition({1, 0, 4});
+    ParticleSystem& ps = smoke.AddComponent<ParticleSystem>();
+    ps.startSpeed = 0;
+    ps.startSize = 1;
+    ps.endSize = 1;
+    ps.startColor = ps.endColor = {1, 1, 0, 1};
+    smoke.AddComponent<ParticleSystemRenderer>();
+
+    Object& bar = engine().CreateObject("Bar");
+    RectTransform& rect = bar.AddComponent<RectTransform>();
+    rect.anchor = {0.5f, 0.1f};
+    rect.size = {800, 80};
+    SpriteWidget& fill = bar.AddComponent<SpriteWidget>();
+    fill.color = {1, 0, 1, 1};
+    fill.SetFillAmount(0.5f);
+
+    engine().Frame(0.25f);  // the effect emits
+    const std::vector<std::uint8_t> picture = Draw();
+    // The sprite and the particle, each at the centre of its quarter of the picture.
+    const int row = kHeight / 2;
+    const int spriteX =
+        static_cast<int>(kWidth / 2 - 0.25f / std::tan(glm::radians(30.0f)) * kHeight / 2);
+    ExpectColor(At(picture, spriteX, row), {0, 255, 0});
+    ExpectColor(At(picture, kWidth - spriteX, row), {255, 255, 0});
+    // The bar, 100 reference pixels wide at 1/8 scale, filled on its left half only.
+    const int barRow = kHeight - 9;
+    ExpectColor(At(picture, 35, barRow), {255, 0, 255});
+    ExpectColor(At(picture, 75, barRow), {255, 0, 255});
+    ExpectColor(At(picture, 85, barRow), {0, 0, 0});
+    ExpectColor(At(picture, 125, barRow), {0, 0, 0});
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace app {
+
+class Console;
+
+// `screenshot FILE`: the current picture as a PNG. In the window it is the window's renderer; a
+// headless run makes an offscreen one on first use, at the Screen size.
+void AddRenderCommands(Console& console);
+
+}  // namespace app
