@@ -5,7 +5,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include <fmt/format.h>
@@ -15,6 +17,8 @@
 #include "app/Console.h"
 #include "app/CoreCommands.h"
 #include "app/RegisterAll.h"
+#include "app/RenderCommands.h"
+#include "app/WindowRunner.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Engine.h"
@@ -45,12 +49,30 @@ int App::Main(int argc, const char* const* argv) {
     if (std::optional<int> code = Options::Parse(argc, argv, options)) {
         return *code;
     }
+    std::unique_ptr<WindowRunner> window;
+    if (!options.headless) {
+        window = std::make_unique<WindowRunner>();
+        if (!window->Open(engine::WindowOptions{})) {
+            engine::Log::Warning("No window can be opened: running headless");
+            window.reset();
+            options.headless = true;
+        }
+    }
     App app(options, std::cout);
     if (!app.Start()) {
         return 1;
     }
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
+    if (window) {
+        window->Attach(app.engine());
+        const bool scripted = !options.script.empty();
+        const std::function<bool()> tick = [&app] { return app.Tick(); };
+        while (!stopRequested && window->Frame(scripted ? tick : std::function<bool()>())) {
+        }
+        window.reset();  // before the engine
+        return app.ExitCode();
+    }
     while (app.Tick()) {
     }
     return app.ExitCode();
@@ -76,10 +98,8 @@ bool App::Start() {
     std::error_code error;
     std::filesystem::create_directories(dataDir, error);
     engine::Log::SetFile(dataDir + "/metrodrive.log");
-    if (!options_.headless) {
-        engine::Log::Info("The window comes in a later version: running headless");
-        options_.headless = true;
-    }
+    // The window's runner opened the sound device and chose the audio backend already.
+    engine::UrlOpener::SetHeadless(options_.headless);
     if (options_.seed) {
         engine::Random::Seed(*options_.seed);
     }
@@ -104,6 +124,7 @@ bool App::Start() {
     loader_->Install(*engine_);
     console_ = std::make_unique<Console>(*engine_, options_.frameSeconds, out_);
     AddCoreCommands(*console_, *loader_, audio_);
+    AddRenderCommands(*console_);
     ads_ = StartLocalAdService(*engine_, dataDir, options_.ads, options_.seed);
     RegisterAdConsoleCommands(*console_);
 

@@ -3,6 +3,7 @@
 #include "engine/audio/RegisterAudioComponents.h"
 #include "engine/data/Registry.h"
 #include "engine/physics/RegisterPhysicsComponents.h"
+#include "engine/render/RegisterRenderComponents.h"
 #include "engine/ui/RegisterUiComponents.h"
 #include "game/ads/RegisterAdsComponents.h"
 #include "game/drive/RegisterDriveComponents.h"
@@ -16,6 +17,7 @@ void RegisterAll(engine::Registry& registry) {
     engine::RegisterUiComponents(registry);
     engine::RegisterAudioComponents(registry);
     engine::RegisterPhysicsComponents(registry);
+    engine::RegisterRenderComponents(registry);
     vehicles::RegisterVehicleComponents(registry);
     game::RegisterAdsComponents(registry);
     game::RegisterDriveComponents(registry);

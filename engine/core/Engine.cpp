@@ -502,8 +502,15 @@ void Engine::ReplaceScene(std::unique_ptr<Scene> scene) {
     activeScene_->live_ = true;
     time_.timeSinceLevelLoad = 0;
     MarkDirty();
-    for (std::size_t i = 0; i < activeScene_->roots_.size(); ++i) {
-        activeScene_->roots_[i]->RefreshActive();
+    // A snapshot: a root may move itself to the kept scene while it activates.
+    std::vector<Ref<Object>> roots;
+    for (auto& root : activeScene_->roots_) {
+        roots.emplace_back(root.get());
+    }
+    for (Ref<Object>& root : roots) {
+        if (Object* o = root.Get()) {
+            o->RefreshActive();
+        }
     }
     --frameDepth_;
     FreeParked();

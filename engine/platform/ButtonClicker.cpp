@@ -3,7 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/platform/Input.h"
 #include "engine/render/UiOrder.h"
-#include "engine/render/UiScale.h"
+#include "engine/ui/UiScale.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

@@ -32,7 +32,7 @@
 #include "engine/render/TextCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/UiOrder.h"
-#include "engine/render/UiScale.h"
+#include "engine/ui/UiScale.h"
 #include "engine/ui/EngineText.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"

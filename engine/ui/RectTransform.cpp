@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/ui/UiScale.h"
+
 #include "engine/core/Object.h"
 #include "engine/platform/Screen.h"
 
@@ -19,14 +21,13 @@ UiRect RectTransform::Rect() const {
     return UiRect{anchorPoint + offset - pivot * size, size};
 }
 
+// The layout keeps its aspect ratio in any window: scaled to fit, centred, with bars.
 glm::vec2 RectTransform::ToScreenPixels(const glm::vec2& reference) {
-    return reference * glm::vec2(static_cast<float>(Screen::width()) / kReferenceWidth,
-                                 static_cast<float>(Screen::height()) / kReferenceHeight);
+    return UiScale::Current().ToScreen(reference);
 }
 
 glm::vec2 RectTransform::FromScreenPixels(const glm::vec2& screen) {
-    return screen * glm::vec2(kReferenceWidth / static_cast<float>(Screen::width()),
-                              kReferenceHeight / static_cast<float>(Screen::height()));
+    return UiScale::Current().ToReference(screen);
 }
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/InputSystem.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/UiScale.h"
+#include "engine/ui/UiScale.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "support/EngineFixture.h"

@@ -1,4 +1,4 @@
-#include "engine/render/UiScale.h"
+#include "engine/ui/UiScale.h"
 
 #include <algorithm>
 
