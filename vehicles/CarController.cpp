@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <fmt/format.h>
 #include <glm/glm.hpp>
@@ -23,17 +24,40 @@ constexpr float kMphPerMetrePerSecond = 2.2369363f;
 constexpr float kStandstillMph = 0.05f;
 
 // Wheel rays against the world, never against the own chassis (which the rays start inside)
-// nor against triggers; this skips the costliest test of each ray.
+// nor against triggers. Before each vehicle update one broadphase query gathers what lies around
+// all four rays; each ray then tests only that.
 class WheelRaycaster : public btVehicleRaycaster {
 public:
     WheelRaycaster(engine::PhysicsWorld& world, const btCollisionObject& chassis)
         : world_(world), chassis_(chassis) {}
 
+    void Gather(const btRaycastVehicle& vehicle) {
+        const btTransform& pose = vehicle.getRigidBody()->getCenterOfMassTransform();
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        btVector3 hi = -lo;
+        for (int i = 0; i < vehicle.getNumWheels(); ++i) {
+            const btWheelInfo& wheel = vehicle.getWheelInfo(i);
+            const btVector3 from = pose * wheel.m_chassisConnectionPointCS;
+            const btVector3 to =
+                from + pose.getBasis() * wheel.m_wheelDirectionCS *
+                           (wheel.getSuspensionRestLength() + wheel.m_wheelsRadius);
+            lo.setMin(from);
+            lo.setMin(to);
+            hi.setMax(from);
+            hi.setMax(to);
+        }
+        const btVector3 pad(0.01f, 0.01f, 0.01f);
+        lo -= pad;
+        hi += pad;
+        world_.GatherSolids(glm::vec3(lo.x(), lo.y(), lo.z()), glm::vec3(hi.x(), hi.y(), hi.z()),
+                            &chassis_, solids_);
+    }
+
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
         engine::PhysicsWorld::NativeHit hit;
-        if (!world_.CastSolidRay(glm::vec3(from.x(), from.y(), from.z()),
-                                 glm::vec3(to.x(), to.y(), to.z()), &chassis_, hit)) {
+        if (!world_.CastSolidRayAmong(solids_, glm::vec3(from.x(), from.y(), from.z()),
+                                      glm::vec3(to.x(), to.y(), to.z()), hit)) {
             return nullptr;
         }
         // The vehicle needs a body to push against; every solid collider has one.
@@ -50,17 +74,19 @@ public:
 private:
     engine::PhysicsWorld& world_;
     const btCollisionObject& chassis_;
+    std::vector<const btCollisionObject*> solids_;
 };
 
 // Bullet's raycast vehicle, plus the top-speed cap right after its own update, so the velocity
 // the step leaves behind is never above the top speed.
 class CappedVehicle : public btRaycastVehicle {
 public:
-    CappedVehicle(const btVehicleTuning& tuning, btRigidBody* chassis,
-                  btVehicleRaycaster* raycaster, const CarController& owner)
-        : btRaycastVehicle(tuning, chassis, raycaster), owner_(owner) {}
+    CappedVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, WheelRaycaster* raycaster,
+                  const CarController& owner)
+        : btRaycastVehicle(tuning, chassis, raycaster), raycaster_(*raycaster), owner_(owner) {}
 
     void updateAction(btCollisionWorld* world, btScalar step) override {
+        raycaster_.Gather(*this);
         btRaycastVehicle::updateAction(world, step);
         btRigidBody* body = getRigidBody();
         const btScalar limit = std::max(0.0f, owner_.topSpeed) / kMphPerMetrePerSecond;
@@ -74,6 +100,7 @@ public:
     }
 
 private:
+    WheelRaycaster& raycaster_;
     const CarController& owner_;
 };
 
@@ -199,9 +226,8 @@ void CarController::OnPhysicsStep() {
         Detach();
     }
     if (!rig_.value) {
-        Attach();
+        Attach();  // applies the held inputs; Move applies later ones at once
     }
-    ApplyInputs();
 }
 
 void CarController::OnDisable() {

@@ -147,6 +147,11 @@ std::uint64_t WaypointCircuit::version() const {
 }
 
 RoutePoint WaypointCircuit::GetRoutePoint(float distance) const {
+    int hint = -1;
+    return GetRoutePoint(distance, hint);
+}
+
+RoutePoint WaypointCircuit::GetRoutePoint(float distance, int& hint) const {
     const Route& r = Built();
     if (r.samples.size() < 2 || !(r.length > 0)) {
         return {r.points.empty() ? transform().position() : r.points.front(),
@@ -160,9 +165,24 @@ RoutePoint WaypointCircuit::GetRoutePoint(float distance) const {
         d += r.length;
     }
     const std::size_t m = r.samples.size();
-    const std::size_t k = static_cast<std::size_t>(
-        std::upper_bound(r.sampleDistance.begin(), r.sampleDistance.end(), d) -
-        r.sampleDistance.begin() - 1);
+    // The sample k with sampleDistance[k] <= d < the next one: walked to from a near hint,
+    // else searched for.
+    auto holds = [&](std::size_t i) {
+        return r.sampleDistance[i] <= d && (i + 1 == m || d < r.sampleDistance[i + 1]);
+    };
+    std::size_t k =
+        hint >= 0 && static_cast<std::size_t>(hint) < m ? static_cast<std::size_t>(hint) : 0;
+    constexpr int kWalk = 64;
+    int walked = 0;
+    while (!holds(k) && walked++ < kWalk) {
+        k = r.sampleDistance[k] <= d ? (k + 1) % m : (k + m - 1) % m;
+    }
+    if (!holds(k)) {
+        k = static_cast<std::size_t>(
+            std::upper_bound(r.sampleDistance.begin(), r.sampleDistance.end(), d) -
+            r.sampleDistance.begin() - 1);
+    }
+    hint = static_cast<int>(k);
     const float d0 = r.sampleDistance[k];
     const float d1 = k + 1 < m ? r.sampleDistance[k + 1] : r.length;
     const float u0 = r.sampleParameter[k];

@@ -24,6 +24,9 @@ public:
 
     float Length() const;
     RoutePoint GetRoutePoint(float distance) const;
+    // The same, starting the search at `hint` (a sample index, as from NearestDistance), which
+    // it then moves to the point found: cheap for points a little ahead of the last one.
+    RoutePoint GetRoutePoint(float distance, int& hint) const;
     glm::vec3 GetRoutePosition(float distance) const { return GetRoutePoint(distance).position; }
     int WaypointCount() const;
 

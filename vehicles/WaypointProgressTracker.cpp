@@ -48,6 +48,7 @@ bool WaypointProgressTracker::Follow() {
         s.circuit = route;
         s.version = route->version();
         s.routeDistance = route->NearestDistance(position, s.hint);
+        s.targetHint = s.hint;
         s.lastPosition = position;
         s.speed = 0;
         progressDistance = 0;
@@ -81,11 +82,21 @@ void WaypointProgressTracker::PlaceTarget() {
     if (!t || !route) {
         return;
     }
-    const State& s = state_.value;
-    const RoutePoint ahead =
-        route->GetRoutePoint(s.routeDistance + lookAheadDistance + lookAheadPerSpeed * s.speed);
-    t->transform().SetPositionAndRotation(ahead.position,
-                                          engine::math::LookRotation(ahead.direction));
+    State& s = state_.value;
+    const RoutePoint ahead = route->GetRoutePoint(
+        s.routeDistance + lookAheadDistance + lookAheadPerSpeed * s.speed, s.targetHint);
+    const glm::quat rotation = engine::math::LookRotation(ahead.direction);
+    engine::Transform& place = t->transform();
+    const engine::Transform* parent = place.parent();
+    if (parent && !parent->parent()) {
+        // Under a root (the vehicle, usually): its local pose without matrix inverses.
+        const glm::quat inverse = glm::inverse(parent->localRotation());
+        place.SetLocalPosition(inverse * (ahead.position - parent->localPosition()) /
+                               parent->localScale());
+        place.SetLocalRotation(inverse * rotation);
+    } else {
+        place.SetPositionAndRotation(ahead.position, rotation);
+    }
 }
 
 }  // namespace vehicles

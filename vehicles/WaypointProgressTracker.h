@@ -39,7 +39,8 @@ private:
     struct State {
         const WaypointCircuit* circuit = nullptr;
         std::uint64_t version = 0;
-        int hint = 0;
+        int hint = 0;             // the vehicle's sample on the route
+        int targetHint = 0;       // the target's
         float routeDistance = 0;  // where the vehicle is on the route, 0..length
         glm::vec3 lastPosition{0, 0, 0};
         float speed = 0;  // m/s

@@ -238,6 +238,7 @@ struct PhysicsWorld::Impl {
     std::vector<TriggerPair> triggerPairs;  // overlapping after the last step
     std::vector<ContactPair> contactPairs;  // touching after the last step
     std::vector<PendingEvent> events;
+    btNodeStack gatherStack;  // reused by GatherSolids
 
     BodyEntry* Body(std::uint64_t id) const {
         auto it = live.find(id);
@@ -1202,15 +1203,7 @@ struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
-}  // namespace
-
-bool PhysicsWorld::CastSolidRay(const glm::vec3& from, const glm::vec3& to,
-                                const btCollisionObject* ignore, NativeHit& hit) {
-    const btVector3 a = ToBt(from);
-    const btVector3 b = ToBt(to);
-    SolidRay ray(a, b);
-    ray.ignore = ignore;
-    impl_->world.rayTest(a, b, ray);
+bool ReadHit(const SolidRay& ray, PhysicsWorld::NativeHit& hit) {
     if (!ray.hasHit()) {
         return false;
     }
@@ -1220,6 +1213,62 @@ bool PhysicsWorld::CastSolidRay(const glm::vec3& from, const glm::vec3& to,
     hit.object = ray.m_collisionObject;
     hit.childIndex = ray.childIndex;
     return true;
+}
+
+// Broadphase leaves whose bounds overlap a box.
+struct GatherLeaves : btDbvt::ICollide {
+    const btCollisionObject* ignore = nullptr;
+    std::vector<const btCollisionObject*>* out = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object != ignore &&
+            !(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
+            out->push_back(object);
+        }
+    }
+};
+
+}  // namespace
+
+bool PhysicsWorld::CastSolidRay(const glm::vec3& from, const glm::vec3& to,
+                                const btCollisionObject* ignore, NativeHit& hit) {
+    const btVector3 a = ToBt(from);
+    const btVector3 b = ToBt(to);
+    SolidRay ray(a, b);
+    ray.ignore = ignore;
+    impl_->world.rayTest(a, b, ray);
+    return ReadHit(ray, hit);
+}
+
+void PhysicsWorld::GatherSolids(const glm::vec3& boxMin, const glm::vec3& boxMax,
+                                const btCollisionObject* ignore,
+                                std::vector<const btCollisionObject*>& out) {
+    out.clear();
+    GatherLeaves gather;
+    gather.ignore = ignore;
+    gather.out = &out;
+    const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(boxMin), ToBt(boxMax));
+    for (const btDbvt& set : impl_->broadphase.m_sets) {
+        set.collideTVNoStackAlloc(set.m_root, box, impl_->gatherStack, gather);
+    }
+}
+
+bool PhysicsWorld::CastSolidRayAmong(const std::vector<const btCollisionObject*>& solids,
+                                     const glm::vec3& from, const glm::vec3& to, NativeHit& hit) {
+    const btVector3 a = ToBt(from);
+    const btVector3 b = ToBt(to);
+    SolidRay ray(a, b);
+    const btTransform start(btQuaternion::getIdentity(), a);
+    const btTransform end(btQuaternion::getIdentity(), b);
+    for (const btCollisionObject* object : solids) {
+        if (!ray.TestExactly(object)) {
+            btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(object),
+                                            object->getCollisionShape(),
+                                            object->getWorldTransform(), ray);
+        }
+    }
+    return ReadHit(ray, hit);
 }
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -68,6 +69,13 @@ public:
     // are tested exactly; Bullet's general convex test loses precision against large boxes.
     bool CastSolidRay(const glm::vec3& from, const glm::vec3& to, const btCollisionObject* ignore,
                       NativeHit& hit);
+    // For several short rays in one place (a vehicle's wheels): one broadphase query gathers the
+    // solids whose bounds overlap the box around all of them (passing by triggers and `ignore`),
+    // then each ray is tested against just those.
+    void GatherSolids(const glm::vec3& boxMin, const glm::vec3& boxMax,
+                      const btCollisionObject* ignore, std::vector<const btCollisionObject*>& out);
+    bool CastSolidRayAmong(const std::vector<const btCollisionObject*>& solids,
+                           const glm::vec3& from, const glm::vec3& to, NativeHit& hit);
     // Adds a Bullet action that works on body's Bullet body. It leaves the world with that body
     // (then `detached` runs) or by RemoveBodyAction.
     void AddBodyAction(Rigidbody& body, btActionInterface* action, std::function<void()> detached);

@@ -48,9 +48,10 @@ void CarAIControl::DrivingStep() {
         return;
     }
     const engine::Transform& aim = target->transform();
+    const glm::vec3 aimPosition = aim.position();
 
     const float top = m_CarController->MaxSpeed();
-    delta = aim.position() - transform().position();
+    delta = aimPosition - transform().position();
     const float distance = glm::length(delta);
     distanceCautiousFactor =
         m_CautiousMaxDistance == 0
@@ -61,7 +62,7 @@ void CarAIControl::DrivingStep() {
     cautiousnessRequired = std::max(turning, distanceCautiousFactor);
     desiredSpeed = top + (top * m_CautiousSpeedFactor - top) * Clamp01(cautiousnessRequired);
 
-    offsetTargetPos = aim.position();
+    offsetTargetPos = aimPosition;
     const float now = Now();
     if (now < m_AvoidOtherCarTime) {
         desiredSpeed *= m_AvoidOtherCarSlowdown;

@@ -1,0 +1,500 @@
+// Physics-step cost per AI vehicle: our stack (progress tracker + AI driver + CarController +
+// world step, one engine frame per physics step) against the same number of bare Bullet raycast
+// vehicles on constant input in a bare Bullet world, on the same ground. Each run reports the
+// time per step and per vehicle, the share of wheels on the ground (a sanity check: vehicles
+// that fell through cost less), the resident memory the run added and the process's peak; the
+// ratios are printed at the end.
+#include <benchmark/benchmark.h>
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/Random.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/world/CarAIControl.h"
+#include "vehicles/CarController.h"
+#include "vehicles/WaypointCircuit.h"
+#include "vehicles/WaypointProgressTracker.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kSpacing = 12;  // metres of route per vehicle
+constexpr float kTile = 100;    // ground tiles along the ring, metres square
+constexpr int kWaypoints = 64;
+constexpr int kWarmUpSteps = 100;
+
+// The ring all vehicles drive on, with ground tiles under it.
+struct Ring {
+    explicit Ring(int vehicles)
+        : radius(std::max(80.0f, kSpacing * static_cast<float>(vehicles) / (2 * kPi))) {
+        const int cells = static_cast<int>(std::ceil((radius + kTile) / kTile));
+        for (int i = -cells; i <= cells; ++i) {
+            for (int j = -cells; j <= cells; ++j) {
+                const glm::vec2 c(static_cast<float>(i) * kTile, static_cast<float>(j) * kTile);
+                if (std::abs(glm::length(c) - radius) < kTile) {
+                    tiles.push_back(c);
+                }
+            }
+        }
+    }
+    glm::vec3 Point(float angle) const {
+        return {radius * std::sin(angle), 0, radius * std::cos(angle)};
+    }
+    glm::vec3 Tangent(float angle) const { return {std::cos(angle), 0, -std::sin(angle)}; }
+    float radius;
+    std::vector<glm::vec2> tiles;
+};
+
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void Report(benchmark::State& state, double seconds, int vehicles, int wheels, int grounded,
+            double residentBefore) {
+    state.counters["us_per_vehicle"] =
+        seconds * 1e6 / (static_cast<double>(state.iterations()) * vehicles);
+    state.counters["grounded_pct"] = 100.0 * grounded / std::max(1, wheels);
+    state.counters["added_MB"] = ResidentMegabytes() - residentBefore;
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+// --- our stack ----------------------------------------------------------------------------------
+
+void BM_OurStack(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const double residentBefore = ResidentMegabytes();
+    engine::Log::SetEchoToStderr(false);
+    engine::Random::Seed(1);
+    auto engine = std::make_unique<engine::Engine>();
+    const Ring ring(n);
+    for (const glm::vec2& t : ring.tiles) {
+        engine::Object& tile = engine->CreateObject("Ground");
+        tile.transform().SetPosition({t.x, -0.5f, t.y});
+        tile.AddComponent<engine::BoxCollider>().size = {kTile, 1, kTile};
+    }
+    engine::Object& route = engine->CreateObject("Route");
+    route.SetActive(false);
+    auto& circuit = route.AddComponent<vehicles::WaypointCircuit>();
+    for (int i = 0; i < kWaypoints; ++i) {
+        engine->CreateObject("W", &route)
+            .transform()
+            .SetPosition(ring.Point(2 * kPi * static_cast<float>(i) / kWaypoints));
+    }
+    route.SetActive(true);
+    std::vector<vehicles::CarController*> cars;
+    for (int i = 0; i < n; ++i) {
+        const float angle = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+        engine::Object& car = engine->CreateObject("Car");
+        car.SetActive(false);
+        car.transform().SetPositionAndRotation(ring.Point(angle) + glm::vec3(0, 0.05f, 0),
+                                               engine::math::LookRotation(ring.Tangent(angle)));
+        car.AddComponent<engine::Rigidbody>().mass = 1500;
+        auto& chassis = car.AddComponent<engine::BoxCollider>();
+        chassis.center = {0, 0.95f, 0};
+        chassis.size = {1.8f, 0.9f, 4.2f};
+        auto& controller = car.AddComponent<vehicles::CarController>();
+        controller.topSpeed = 30;
+        engine::Object& target = engine->CreateObject("Target", &car);
+        auto& tracker = car.AddComponent<vehicles::WaypointProgressTracker>();
+        tracker.circuit = &circuit;
+        tracker.target = &target;
+        tracker.lookAheadDistance = 6;
+        auto& ai = car.AddComponent<game::CarAIControl>();
+        ai.m_CautiousMaxDistance = 12;
+        ai.canDrive = true;
+        ai.SetTarget(&target);
+        car.SetActive(true);
+        cars.push_back(&controller);
+    }
+    for (int i = 0; i < kWarmUpSteps; ++i) {
+        engine->Frame(0.02f);
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        engine->Frame(0.02f);
+    }
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
+    int grounded = 0;
+    for (vehicles::CarController* c : cars) {
+        grounded += c->WheelsOnGround();
+    }
+    Report(state, spent.count(), n, 4 * n, grounded, residentBefore);
+    engine.reset();
+}
+
+// --- bare Bullet
+// ----------------------------------------------------------------------------------
+
+enum class Rays {
+    Stock,             // btDefaultVehicleRaycaster: each wheel ray also tests the own chassis
+    ExcludingChassis,  // Bullet's ray test, the own chassis skipped
+    ExactBoxes,        // and boxes tested by slabs instead of Bullet's convex cast
+    Gathered,          // and one broadphase query per vehicle for all four rays, as our stack does
+};
+
+// Where the segment first enters a box given in world pose, as a fraction below `best`.
+bool SlabHit(const btCollisionObject& o, const btVector3& from, const btVector3& to, btScalar best,
+             btScalar& fraction, btVector3& normal) {
+    const btTransform inverse = o.getWorldTransform().inverse();
+    const btVector3 origin = inverse * from;
+    const btVector3 d = inverse.getBasis() * (to - from);
+    const btVector3 half =
+        static_cast<const btBoxShape*>(o.getCollisionShape())->getHalfExtentsWithMargin();
+    btScalar enter = 0;
+    btScalar leave = 1;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-12f) {
+            if (std::abs(origin[i]) > half[i]) {
+                return false;
+            }
+            continue;
+        }
+        btScalar t0 = (-half[i] - origin[i]) / d[i];
+        btScalar t1 = (half[i] - origin[i]) / d[i];
+        if (t0 > t1) {
+            std::swap(t0, t1);
+        }
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        leave = std::min(leave, t1);
+    }
+    if (axis < 0 || enter > leave || enter >= best) {
+        return false;
+    }
+    btVector3 local(0, 0, 0);
+    local[axis] = d[axis] > 0 ? -1 : 1;
+    fraction = enter;
+    normal = o.getWorldTransform().getBasis() * local;
+    return true;
+}
+
+struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
+    WheelRay(const btVector3& a, const btVector3& b, const btCollisionObject* s, bool exact)
+        : ClosestRayResultCallback(a, b), self(s), exact(exact) {}
+    const btCollisionObject* self;
+    bool exact;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == self) {
+            return false;
+        }
+        if (exact && o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const_cast<WheelRay*>(this)->Box(*o);
+            return false;
+        }
+        return ClosestRayResultCallback::needsCollision(proxy);
+    }
+    void Box(const btCollisionObject& o) {
+        btScalar t;
+        btVector3 n;
+        if (SlabHit(o, m_rayFromWorld, m_rayToWorld, m_closestHitFraction, t, n)) {
+            m_closestHitFraction = t;
+            m_collisionObject = &o;
+            m_hitNormalWorld = n;
+            m_hitPointWorld = m_rayFromWorld.lerp(m_rayToWorld, t);
+        }
+    }
+};
+
+class BareRaycaster : public btVehicleRaycaster {
+public:
+    BareRaycaster(btDiscreteDynamicsWorld& world, btDbvtBroadphase& broadphase,
+                  const btCollisionObject& self, Rays rays)
+        : world_(world), broadphase_(broadphase), self_(self), rays_(rays) {}
+
+    // What lies around all four wheel rays, before the vehicle casts them.
+    void Gather(const btRaycastVehicle& v) {
+        if (rays_ != Rays::Gathered) {
+            return;
+        }
+        const btTransform& pose = v.getRigidBody()->getCenterOfMassTransform();
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        btVector3 hi = -lo;
+        for (int i = 0; i < v.getNumWheels(); ++i) {
+            const btWheelInfo& w = v.getWheelInfo(i);
+            const btVector3 a = pose * w.m_chassisConnectionPointCS;
+            const btVector3 b = a + pose.getBasis() * w.m_wheelDirectionCS *
+                                        (w.getSuspensionRestLength() + w.m_wheelsRadius);
+            lo.setMin(a);
+            lo.setMin(b);
+            hi.setMax(a);
+            hi.setMax(b);
+        }
+        struct Collect : btDbvt::ICollide {
+            const btCollisionObject* self;
+            std::vector<const btCollisionObject*>* out;
+            void Process(const btDbvtNode* leaf) override {
+                const auto* o = static_cast<const btCollisionObject*>(
+                    static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject);
+                if (o != self) {
+                    out->push_back(o);
+                }
+            }
+        } collect;
+        collect.self = &self_;
+        collect.out = &near_;
+        near_.clear();
+        const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        for (const btDbvt& set : broadphase_.m_sets) {
+            set.collideTVNoStackAlloc(set.m_root, box, stack_, collect);
+        }
+    }
+
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
+        WheelRay ray(from, to, &self_, rays_ != Rays::ExcludingChassis);
+        if (rays_ == Rays::Gathered) {
+            const btTransform a(btQuaternion::getIdentity(), from);
+            const btTransform b(btQuaternion::getIdentity(), to);
+            for (const btCollisionObject* o : near_) {
+                if (o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                    ray.Box(*o);
+                } else {
+                    btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(o),
+                                                    o->getCollisionShape(), o->getWorldTransform(),
+                                                    ray);
+                }
+            }
+        } else {
+            world_.rayTest(from, to, ray);
+        }
+        if (!ray.hasHit()) {
+            return nullptr;
+        }
+        auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(ray.m_collisionObject));
+        if (!body || !body->hasContactResponse()) {
+            return nullptr;
+        }
+        result.m_hitPointInWorld = ray.m_hitPointWorld;
+        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+        result.m_distFraction = ray.m_closestHitFraction;
+        return body;
+    }
+
+private:
+    btDiscreteDynamicsWorld& world_;
+    btDbvtBroadphase& broadphase_;
+    const btCollisionObject& self_;
+    Rays rays_;
+    std::vector<const btCollisionObject*> near_;
+    btNodeStack stack_;
+};
+
+class BareVehicle : public btRaycastVehicle {
+public:
+    BareVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, btVehicleRaycaster* rays,
+                BareRaycaster* gathering)
+        : btRaycastVehicle(tuning, chassis, rays), gathering_(gathering) {}
+    void updateAction(btCollisionWorld* world, btScalar step) override {
+        if (gathering_) {
+            gathering_->Gather(*this);
+        }
+        btRaycastVehicle::updateAction(world, step);
+    }
+
+private:
+    BareRaycaster* gathering_;
+};
+
+struct BareWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape tileShape{btVector3(kTile / 2, 0.5f, kTile / 2)};
+    btBoxShape chassisBox{btVector3(0.9f, 0.45f, 2.1f)};
+    btCompoundShape chassisShape;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btVehicleRaycaster>> raycasters;
+    std::vector<std::unique_ptr<BareVehicle>> vehicles;
+
+    ~BareWorld() {
+        for (auto& v : vehicles) {
+            world.removeAction(v.get());
+        }
+        for (auto& b : bodies) {
+            world.removeRigidBody(b.get());
+        }
+    }
+};
+
+void BareVehicles(benchmark::State& state, Rays rays) {
+    const int n = static_cast<int>(state.range(0));
+    const double residentBefore = ResidentMegabytes();
+    auto bare = std::make_unique<BareWorld>();
+    btDiscreteDynamicsWorld& world = bare->world;
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);
+    const Ring ring(n);
+    for (const glm::vec2& t : ring.tiles) {
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &bare->tileShape);
+        info.m_startWorldTransform.setOrigin(btVector3(t.x, -0.5f, t.y));
+        bare->bodies.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(bare->bodies.back().get());
+    }
+    bare->chassisShape.addChildShape(
+        btTransform(btQuaternion::getIdentity(), btVector3(0, 0.95f, 0)), &bare->chassisBox);
+    btVector3 inertia;
+    bare->chassisShape.calculateLocalInertia(1500, inertia);
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = 20;
+    tuning.m_suspensionCompression = 4.4f;
+    tuning.m_suspensionDamping = 2.3f;
+    tuning.m_maxSuspensionTravelCm = 30;
+    tuning.m_frictionSlip = 2.5f;
+    tuning.m_maxSuspensionForce = 1500 * 30;
+    const float steering = std::atan(2.6f / ring.radius);
+    for (int i = 0; i < n; ++i) {
+        const float angle = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+        const glm::vec3 p = ring.Point(angle) + glm::vec3(0, 0.05f, 0);
+        const glm::quat q = engine::math::LookRotation(ring.Tangent(angle));
+        btRigidBody::btRigidBodyConstructionInfo info(1500, nullptr, &bare->chassisShape, inertia);
+        info.m_startWorldTransform =
+            btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setActivationState(DISABLE_DEACTIVATION);
+        body->setDamping(0.3f, 0.05f);  // a terminal speed near the AI's, about 13 m/s
+        world.addRigidBody(body.get());
+        std::unique_ptr<btVehicleRaycaster> raycaster;
+        BareRaycaster* ours = nullptr;
+        if (rays == Rays::Stock) {
+            raycaster = std::make_unique<btDefaultVehicleRaycaster>(&world);
+        } else {
+            auto r = std::make_unique<BareRaycaster>(world, bare->broadphase, *body, rays);
+            ours = r.get();
+            raycaster = std::move(r);
+        }
+        auto vehicle = std::make_unique<BareVehicle>(tuning, body.get(), raycaster.get(), ours);
+        vehicle->setCoordinateSystem(0, 1, 2);
+        for (int w = 0; w < 4; ++w) {
+            const btVector3 at(w % 2 ? 0.8f : -0.8f, 0.5f, w < 2 ? 1.3f : -1.3f);
+            btWheelInfo& wheel = vehicle->addWheel(at, btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                                   0.3f, 0.35f, tuning, w < 2);
+            wheel.m_rollInfluence = 0.1f;
+        }
+        for (int w = 0; w < 4; ++w) {
+            vehicle->applyEngineForce(1750, w);
+        }
+        vehicle->setSteeringValue(steering, 0);
+        vehicle->setSteeringValue(steering, 1);
+        world.addAction(vehicle.get());
+        bare->bodies.push_back(std::move(body));
+        bare->raycasters.push_back(std::move(raycaster));
+        bare->vehicles.push_back(std::move(vehicle));
+    }
+    for (int i = 0; i < kWarmUpSteps; ++i) {
+        world.stepSimulation(0.02f, 0, 0.02f);
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        world.stepSimulation(0.02f, 0, 0.02f);
+    }
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
+    int grounded = 0;
+    for (auto& v : bare->vehicles) {
+        for (int w = 0; w < v->getNumWheels(); ++w) {
+            grounded += v->getWheelInfo(w).m_raycastInfo.m_isInContact ? 1 : 0;
+        }
+    }
+    Report(state, spent.count(), n, 4 * n, grounded, residentBefore);
+}
+
+void BM_BareBulletStockRaycaster(benchmark::State& state) {
+    BareVehicles(state, Rays::Stock);
+}
+void BM_BareBulletExcludingChassis(benchmark::State& state) {
+    BareVehicles(state, Rays::ExcludingChassis);
+}
+void BM_BareBulletExactBoxes(benchmark::State& state) {
+    BareVehicles(state, Rays::ExactBoxes);
+}
+void BM_BareBulletGatheredWheels(benchmark::State& state) {
+    BareVehicles(state, Rays::Gathered);
+}
+
+BENCHMARK(BM_BareBulletStockRaycaster)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareBulletExcludingChassis)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareBulletExactBoxes)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareBulletGatheredWheels)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OurStack)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's time per step for the ratio table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration) {
+                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatios() const {
+        const char* bare[] = {"BM_BareBulletStockRaycaster", "BM_BareBulletExcludingChassis",
+                              "BM_BareBulletExactBoxes", "BM_BareBulletGatheredWheels"};
+        std::printf("\nour stack / bare Bullet vehicles, time per physics step:\n");
+        std::printf("  vehicles   stock rays   chassis skipped   exact boxes   gathered wheels\n");
+        for (int n : {10, 100, 1000}) {
+            auto ours = times_.find(fmt::format("BM_OurStack/{}", n));
+            if (ours == times_.end()) {
+                continue;
+            }
+            std::printf("  %8d", n);
+            for (const char* name : bare) {
+                auto it = times_.find(fmt::format("{}/{}", name, n));
+                std::printf("   %12.2fx", it == times_.end() ? 0.0 : ours->second / it->second);
+            }
+            std::printf("\n");
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
