@@ -25,7 +25,7 @@ protected:
     Object* item = nullptr;
 };
 
-TEST_F(PickUpItemsSpawnTest, DefaultsMatchTheDesign) {
+TEST_F(PickUpItemsSpawnTest, StartsWithTheEditorDefaults) {
     PickUpItemsSpawn spawn;
     EXPECT_FALSE(spawn.manualSpawner);
     EXPECT_FLOAT_EQ(spawn.timeToRespawn, 30);

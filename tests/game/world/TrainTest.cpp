@@ -13,8 +13,8 @@
 #include "engine/ui/SpriteWidget.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/FakeAds.h"
+#include "game/drive/FakeVehicle.h"
 #include "game/world/CarAIControl.h"
-#include "game/world/TestVehicle.h"
 #include "game/world/Train.h"
 #include "game/world/WorldFixture.h"
 
@@ -33,7 +33,7 @@ class TrainTest : public testing_support::WorldFixture {
 protected:
     TrainTest() {
         Object& trainObject = Staged("Metro");
-        vehicle = &trainObject.AddComponent<testing_support::TestVehicle>();
+        vehicle = &trainObject.AddComponent<testing_support::FakeVehicle>();
         driver = &trainObject.AddComponent<CarAIControl>();
         driver->SetEnabled(false);  // the flags are what matters here, not the driving
         driver->canDrive = true;    // as the scene gave them
@@ -86,7 +86,7 @@ protected:
     std::shared_ptr<Sprite> accelOn = Image("AccelOn"), accelOff = Image("AccelOff");
     std::shared_ptr<Sprite> brakeOn = Image("BrakeOn"), brakeOff = Image("BrakeOff");
     std::shared_ptr<Sprite> doorOn = Image("DoorOn"), doorOff = Image("DoorOff");
-    testing_support::TestVehicle* vehicle = nullptr;
+    testing_support::FakeVehicle* vehicle = nullptr;
     CarAIControl* driver = nullptr;
     Train* cab = nullptr;
     ColorTween* tween = nullptr;

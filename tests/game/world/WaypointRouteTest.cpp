@@ -66,7 +66,7 @@ protected:
     vehicles::WaypointCircuit* circuit = nullptr;
 };
 
-TEST_F(WaypointRouteTest, DefaultsMatchTheDesign) {
+TEST_F(WaypointRouteTest, StartsWithTheEditorDefaults) {
     const WaypointRoute route;
     EXPECT_EQ(route.itemPerRoute, 3);
     EXPECT_FLOAT_EQ(route.itemSpawnDelay, 5);
