@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/ui/Label.h"
 #include "game/rewards/LockItem.h"
 #include "game/rewards/TimeBasedItem.h"
+#include "game/rewards/TypeOfLock.h"
 #include "game/rewards/TypeOfReward.h"
 
 namespace game {
@@ -23,15 +25,19 @@ namespace game {
 // balance change goes: change currency, SaveCurrency(), UpdateCurrencyUI(), so the store under
 // "shopcurrency" and the label always show the balance. One per scene; each loads the stored
 // balance at creation.
+//
+// Rewarded videos reach it through the ads facade's lists: what waits on OnRewardedVideoShown
+// when a video is requested is paid at its payout, and every completion closes the dialogs.
 class RewardedVideoController : public engine::ComponentOf<RewardedVideoController> {
 public:
     using RVLoadedEvent = engine::Action;
 
     static engine::Ref<RewardedVideoController> Instance;
 
-    bool debug = false;  // test mode: a fixed balance of 999999 at creation
+    bool debug = false;  // test mode: a balance of 999999 at creation, every lock item off
     engine::Ref<LockItem> currentLockItem;
     std::vector<engine::Ref<LockItem>> lockItems;  // their order fixes the item indices
+    // Shop prices computed from the multipliers at creation instead of the items' own.
     bool autogenerateShopPrices = false;
     int32_t currency = 0;  // the balance, loaded at creation
     // Reward multiplier by item index (the drive's vehicle index).
@@ -46,8 +52,9 @@ public:
     engine::Ref<engine::Object> shopLockDialogUI;
     engine::Ref<engine::Object> rewardDialogUI;
     engine::Ref<engine::Label> rewardAmountLabel;
+    // The editor value is the base; from creation on it grows with every shop item owned.
     int32_t videoRewardAmount = 2000;
-    int32_t freeRewardAmount = 500;
+    int32_t freeRewardAmount = 500;  // a quarter of the base, set at creation
     engine::Ref<TimeBasedItem> currentTimeBasedItem;
     std::shared_ptr<engine::SoundClip> successSound;
     std::shared_ptr<engine::SoundClip> denySound;
@@ -68,6 +75,31 @@ public:
     void UpdateCurrencyUI();
     void PlaySound(std::shared_ptr<engine::SoundClip> clip);
 
+    // The reward dialog. A Free reward is paid when the dialog is confirmed, a Video reward when
+    // the video requested by the confirmation pays out to the waiting time-based item.
+    void ShowRewardDialog(TypeOfReward rewardType);
+    void CloseRewardDialog();
+    void RewardDialogYes();
+    // Requests a rewarded video from the ads facade (only logged when there is none).
+    void ShowVideoBanner();
+    // The item waits for the next payout; one waiting before is replaced, not withdrawn.
+    void SetTimeBasedItem(engine::Ref<TimeBasedItem> item);
+    void FreeReward();
+    void VideoReward();
+
+    // The lock displays serve one current item at a time; a second global item is refused.
+    void SetLockItem(engine::Ref<LockItem> item);
+    void ClearLockItem();
+    // The shared overlay of typeLock shows exactly when flag (open) is false.
+    void UpdateLockUI(TypeOfLock typeLock, bool flag);
+    void CloseLockUI(TypeOfLock typeLock);
+    void ShowSimpleLockDialog();
+    void CloseSimpleLockDialog();
+    void SimpleLockDialogYes();
+    void ShowShopLockDialog();
+    void CloseShopLockDialog();
+    void ShopLockDialogYes();
+
     // "1h:05m" above an hour, otherwise "59m:07s".
     static std::string SecondsToTime(float seconds);
 
@@ -78,6 +110,16 @@ public:
 private:
     void PlaySuccess();
     void PlayDeny();
+    void CreationStep(const std::function<void()>& step);
+    void SubscribeToAds();
+    void UnsubscribeFromAds();
+    void CheckForVideoAds();
+    void ClearTimeBasedItem();
+    void CheckForVideoRewardIncrease();
+    void UpdateRewardLabel(int value);
+    void InitLockItems();
+    void GenerateShopPrice(LockItem& item, std::size_t position);
+    void Credit(int32_t amount);
 };
 
 }  // namespace game

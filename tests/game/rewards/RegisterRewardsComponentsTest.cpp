@@ -72,4 +72,79 @@ TEST_F(RegisterRewardsComponentsTest, WalletSchemaHasTheWholeFieldListAndTheWall
     }
 }
 
+std::vector<std::string> FieldNames(const engine::TypeInfo& info) {
+    std::vector<std::string> names;
+    for (const auto& f : info.fields) {
+        names.push_back(f.name);
+    }
+    return names;
+}
+
+std::vector<std::string> OperationNames(const engine::TypeInfo& info) {
+    std::vector<std::string> names;
+    for (const auto& o : info.operations) {
+        names.push_back(o.name);
+    }
+    return names;
+}
+
+TEST_F(RegisterRewardsComponentsTest, WalletHasTheDialogAndLockOperations) {
+    const engine::TypeInfo& info = *engine::Registry::Get().Find("RewardedVideoController");
+    EXPECT_EQ(OperationNames(info), (std::vector<std::string>{"AddCurrency",
+                                                              "GetItemRewardMultiplierByIndex",
+                                                              "CanBuy",
+                                                              "SaveCurrency",
+                                                              "UpdateCurrencyUI",
+                                                              "PlaySound",
+                                                              "ShowRewardDialog",
+                                                              "CloseRewardDialog",
+                                                              "RewardDialogYes",
+                                                              "ShowVideoBanner",
+                                                              "SetTimeBasedItem",
+                                                              "FreeReward",
+                                                              "VideoReward",
+                                                              "SetLockItem",
+                                                              "ClearLockItem",
+                                                              "UpdateLockUI",
+                                                              "CloseLockUI",
+                                                              "ShowSimpleLockDialog",
+                                                              "CloseSimpleLockDialog",
+                                                              "SimpleLockDialogYes",
+                                                              "ShowShopLockDialog",
+                                                              "CloseShopLockDialog",
+                                                              "ShopLockDialogYes"}));
+    // The item fields name the registered item types.
+    EXPECT_EQ(info.FindField("lockItems")->type, "list<ref:LockItem>");
+    EXPECT_EQ(info.FindField("currentTimeBasedItem")->type, "ref:TimeBasedItem");
+}
+
+TEST_F(RegisterRewardsComponentsTest, ItemsAndChannelRewardHaveTheirFieldsAndOperations) {
+    struct Case {
+        const char* type;
+        std::vector<std::string> fields;
+        std::vector<std::string> operations;
+    };
+    const Case cases[] = {
+        {"LockItem",
+         {"typeLock", "lockOnStart", "available", "useGlobalLock", "itemIndex", "localLockUI",
+          "price"},
+         {"InitLockItem", "Lock", "Unlock", "ShowLockDialog", "Buy"}},
+        {"TimeBasedItem",
+         {"itemIndex", "timeBetweenOperations", "available", "rewardType", "timeIndicator",
+          "availableEffect", "timerLabel"},
+         {"ShowUserDialog", "OnVideoShown"}},
+        {"TelegramButton",
+         {"uiType", "debug", "ruURL", "otherURL", "mainTextWidget", "rewardTextWidget",
+          "mainTextEngine", "rewardTextEngine", "rewardValue", "rewardDelay", "giveRewardEvent"},
+         {"OnClick"}},
+        {"CustomReward", {}, {"GiveCustomReward"}},
+    };
+    for (const Case& c : cases) {
+        const engine::TypeInfo* info = engine::Registry::Get().Find(c.type);
+        ASSERT_NE(info, nullptr) << c.type;
+        EXPECT_EQ(FieldNames(*info), c.fields) << c.type;
+        EXPECT_EQ(OperationNames(*info), c.operations) << c.type;
+    }
+}
+
 }  // namespace

@@ -30,6 +30,8 @@ protected:
         label = &engine().CreateObject("Currency", &o).AddComponent<engine::Label>();
         RewardedVideoController& wallet = o.AddComponent<RewardedVideoController>();
         wallet.currencyLabel = label;
+        wallet.rewardAmountLabel =
+            engine().CreateObject("Amount", &o).AddComponent<engine::Label>();
         wallet.debug = debug;
         o.SetActive(true);
         return wallet;
