@@ -8,7 +8,11 @@
 #include "game/ads/RegisterAdsComponents.h"
 #include "game/drive/RegisterDriveComponents.h"
 #include "game/frontend/RegisterFrontendComponents.h"
+#include "game/frontend/RegisterSelectionComponents.h"
 #include "game/rewards/RegisterRewardsComponents.h"
+#include "game/world/RegisterRouteComponents.h"
+#include "game/world/RegisterWorldComponents.h"
+#include "game/world/RegisterZoneComponents.h"
 #include "vehicles/RegisterVehicleComponents.h"
 
 namespace app {
@@ -23,6 +27,10 @@ void RegisterAll(engine::Registry& registry) {
     game::RegisterDriveComponents(registry);
     game::RegisterFrontendComponents(registry);
     game::RegisterRewardsComponents(registry);
+    game::RegisterSelectionComponents(registry);
+    game::RegisterWorldComponents(registry);
+    game::RegisterRouteComponents(registry);
+    game::RegisterZoneComponents(registry);
 }
 
 }  // namespace app

@@ -176,6 +176,21 @@ TEST_F(LifecycleTest, SceneReplaceDestroysOldObjectsButKeepsKeptOnes) {
     EXPECT_EQ(engine().Find("/Kept"), &kept);
 }
 
+TEST_F(LifecycleTest, ARootKeptDuringItsCreationDoesNotSkipTheNextRoot) {
+    class Keeper : public ComponentOf<Keeper> {
+    public:
+        void OnCreate() override { Engine::Get().DontDestroyOnLoad(object()); }
+    };
+    auto scene = std::make_unique<Scene>("Test");
+    scene->CreateObject("Kept").AddComponent<Keeper>();
+    Object& next = scene->CreateObject("Next");
+    Add(next, "next");
+    engine().ReplaceScene(std::move(scene));
+    EXPECT_TRUE(next.activeInHierarchy());
+    EXPECT_EQ(journal, (std::vector<std::string>{"next.create", "next.enable"}));
+    EXPECT_NE(engine().keptScene().Find("/Kept"), nullptr);
+}
+
 TEST_F(LifecycleTest, AsyncLoadKeepsLoadingFlagAcrossAFrame) {
     engine().SetSceneBuilder([](const std::string& name) {
         auto scene = std::make_unique<Scene>(name);
