@@ -2,19 +2,19 @@
 // world step, one engine frame per physics step) against the same number of bare Bullet raycast
 // vehicles on constant input in a bare Bullet world, on the same ground. Each run reports the
 // time per step and per vehicle, the share of wheels on the ground (a sanity check: vehicles
-// that fell through cost less), the resident memory the run added and the process's peak; the
-// ratios are printed at the end.
+// that fell through cost less), the heap the run holds while stepping and the process's peak; the
+// ratios are printed at the end. peak_MB is the process's peak resident set so far: run one
+// benchmark alone (--benchmark_filter) for the peak of that one.
 #include <benchmark/benchmark.h>
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
+#include <malloc.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,12 +63,10 @@ struct Ring {
     std::vector<glm::vec2> tiles;
 };
 
-double ResidentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+// Heap in use now, for what a run holds while it steps.
+double HeapMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / 1048576.0;
 }
 
 double PeakMegabytes() {
@@ -78,11 +76,11 @@ double PeakMegabytes() {
 }
 
 void Report(benchmark::State& state, double seconds, int vehicles, int wheels, int grounded,
-            double residentBefore) {
+            double heapBefore) {
     state.counters["us_per_vehicle"] =
         seconds * 1e6 / (static_cast<double>(state.iterations()) * vehicles);
     state.counters["grounded_pct"] = 100.0 * grounded / std::max(1, wheels);
-    state.counters["added_MB"] = ResidentMegabytes() - residentBefore;
+    state.counters["held_MB"] = HeapMegabytes() - heapBefore;
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
@@ -90,7 +88,7 @@ void Report(benchmark::State& state, double seconds, int vehicles, int wheels, i
 
 void BM_OurStack(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const double residentBefore = ResidentMegabytes();
+    const double heapBefore = HeapMegabytes();
     engine::Log::SetEchoToStderr(false);
     engine::Random::Seed(1);
     auto engine = std::make_unique<engine::Engine>();
@@ -146,7 +144,7 @@ void BM_OurStack(benchmark::State& state) {
     for (vehicles::CarController* c : cars) {
         grounded += c->WheelsOnGround();
     }
-    Report(state, spent.count(), n, 4 * n, grounded, residentBefore);
+    Report(state, spent.count(), n, 4 * n, grounded, heapBefore);
     engine.reset();
 }
 
@@ -352,7 +350,7 @@ struct BareWorld {
 
 void BareVehicles(benchmark::State& state, Rays rays) {
     const int n = static_cast<int>(state.range(0));
-    const double residentBefore = ResidentMegabytes();
+    const double heapBefore = HeapMegabytes();
     auto bare = std::make_unique<BareWorld>();
     btDiscreteDynamicsWorld& world = bare->world;
     world.setGravity(btVector3(0, -9.81f, 0));
@@ -428,7 +426,7 @@ void BareVehicles(benchmark::State& state, Rays rays) {
             grounded += v->getWheelInfo(w).m_raycastInfo.m_isInContact ? 1 : 0;
         }
     }
-    Report(state, spent.count(), n, 4 * n, grounded, residentBefore);
+    Report(state, spent.count(), n, 4 * n, grounded, heapBefore);
 }
 
 void BM_BareBulletStockRaycaster(benchmark::State& state) {
@@ -458,9 +456,10 @@ BENCHMARK(BM_OurStack)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMilliseco
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // One run each, or the median of repeated runs.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
+                times_[run.run_name.str()] = run.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);

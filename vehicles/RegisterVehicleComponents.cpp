@@ -34,7 +34,9 @@ void RegisterVehicleComponents(engine::Registry& registry) {
         .Field("handBrakeInput", &CarController::handBrakeInput)
         .Op("Move", &CarController::Move)
         .Op("SetMaxSpeed", &CarController::SetMaxSpeed)
-        .Op("ApplyTrainPreset", &CarController::ApplyTrainPreset);
+        .Op("ApplyTrainPreset", &CarController::ApplyTrainPreset)
+        .Op("CurrentSpeed", &CarController::CurrentSpeed)
+        .Op("CurrentGear", &CarController::CurrentGear);
     registry.Add<WaypointCircuit>("WaypointCircuit")
         .Field("waypoints", &WaypointCircuit::waypoints)
         .Field("smoothRoute", &WaypointCircuit::smoothRoute)

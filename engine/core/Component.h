@@ -93,9 +93,10 @@ private:
     bool destroyed_ = false;
 };
 
-// Derive components from this: `class Train : public engine::ComponentOf<Train>`.
-template <class T>
-class ComponentOf : public Component {
+// Derive components from this: `class Train : public engine::ComponentOf<Train>`. A family of
+// components with a common base derives through it: `ComponentOf<BoxCollider, Collider>`.
+template <class T, class Base = Component>
+class ComponentOf : public Base {
 public:
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));

@@ -3,10 +3,12 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <typeindex>
 #include <typeinfo>
 
 #include "engine/core/CloneMap.h"
 #include "engine/core/Trackable.h"
+#include "engine/core/TypeNames.h"
 
 namespace engine {
 
@@ -49,7 +51,7 @@ public:
     T& Required() const {
         T* p = Get();
         if (!p) {
-            throw EmptyRefError(std::string("empty reference to ") + typeid(T).name());
+            throw EmptyRefError("empty reference to " + TypeNames::Of(typeid(T)));
         }
         return *p;
     }

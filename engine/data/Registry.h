@@ -58,8 +58,8 @@ std::decay_t<A> ReadArgument(const nlohmann::json& args, std::size_t index, Load
     return value;
 }
 
-template <class T, class R, class... A, std::size_t... I>
-nlohmann::json CallWith(T& target, R (T::*fn)(A...), const nlohmann::json& args, LoadContext& ctx,
+template <class T, class F, class R, class... A, std::size_t... I>
+nlohmann::json CallWith(T& target, F fn, const nlohmann::json& args, LoadContext& ctx,
                         std::index_sequence<I...>) {
     if (!args.is_array() || args.size() != sizeof...(A)) {
         throw FieldError(fmt::format("takes {} argument(s), got {}", sizeof...(A),
@@ -97,19 +97,29 @@ public:
 
     template <class R, class... A>
     TypeBuilder& Op(const std::string& name, R (T::*fn)(A...)) {
-        info_->operations.push_back(
-            OperationInfo{name,
-                          {FieldCodec<std::decay_t<A>>::TypeName()...},
-                          [fn](Component& c, const nlohmann::json& args, LoadContext& ctx) {
-                              return detail::CallWith(static_cast<T&>(c), fn, args, ctx,
-                                                      std::index_sequence_for<A...>{});
-                          }});
-        return *this;
+        return AddOperation<R, A...>(name, fn);
+    }
+    // Queries (const operations) too, so the console can read them.
+    template <class R, class... A>
+    TypeBuilder& Op(const std::string& name, R (T::*fn)(A...) const) {
+        return AddOperation<R, A...>(name, fn);
     }
 
     TypeInfo& info() { return *info_; }
 
 private:
+    template <class R, class... A, class F>
+    TypeBuilder& AddOperation(const std::string& name, F fn) {
+        info_->operations.push_back(OperationInfo{
+            name,
+            {FieldCodec<std::decay_t<A>>::TypeName()...},
+            [fn](Component& c, const nlohmann::json& args, LoadContext& ctx) {
+                return detail::CallWith<T, F, R, A...>(static_cast<T&>(c), fn, args, ctx,
+                                                       std::index_sequence_for<A...>{});
+            }});
+        return *this;
+    }
+
     TypeInfo* info_;
 };
 

@@ -42,14 +42,6 @@ private:
 
 // Derive concrete colliders from this, as components derive from ComponentOf.
 template <class T>
-class ColliderOf : public Collider {
-public:
-    std::unique_ptr<Component> Clone() const override {
-        return std::make_unique<T>(static_cast<const T&>(*this));
-    }
-    void CopyFieldsFrom(const Component& original) override {
-        static_cast<T&>(*this) = static_cast<const T&>(original);
-    }
-};
+using ColliderOf = ComponentOf<T, Collider>;
 
 }  // namespace engine

@@ -100,7 +100,7 @@ struct ColliderEntry : PhysicsProxy {
     BodyEntry* body = nullptr;  // the body it moves with, once placed
     bool placed = false;
     // As built, to notice changes.
-    ColliderShape shapeSpec;
+    ColliderShape builtShape;
     glm::vec3 center{0, 0, 0};
     bool trigger = false;
     glm::vec3 scale{1, 1, 1};
@@ -169,19 +169,19 @@ struct PendingEvent {
     glm::vec3 normalOnB{0, 0, 0};  // from b towards a
 };
 
-btCollisionShape* MakeShape(const ColliderShape& spec, const glm::vec3& scale) {
+btCollisionShape* MakeShape(const ColliderShape& primitive, const glm::vec3& scale) {
     const glm::vec3 s = glm::abs(scale);
-    switch (spec.kind) {
+    switch (primitive.kind) {
         case ColliderShape::Kind::Sphere: {
-            const float r = std::abs(spec.radius) * std::max(s.x, std::max(s.y, s.z));
+            const float r = std::abs(primitive.radius) * std::max(s.x, std::max(s.y, s.z));
             return new btSphereShape(std::max(r, 1e-4f));
         }
         case ColliderShape::Kind::Capsule: {
-            const int axis = std::clamp(spec.direction, 0, 2);
+            const int axis = std::clamp(primitive.direction, 0, 2);
             const float along = s[axis];
             const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
-            const float r = std::max(std::abs(spec.radius) * across, 1e-4f);
-            const float cylinder = std::max(std::abs(spec.height) * along - 2 * r, 0.0f);
+            const float r = std::max(std::abs(primitive.radius) * across, 1e-4f);
+            const float cylinder = std::max(std::abs(primitive.height) * along - 2 * r, 0.0f);
             if (axis == 0) {
                 return new btCapsuleShapeX(r, cylinder);
             }
@@ -192,7 +192,7 @@ btCollisionShape* MakeShape(const ColliderShape& spec, const glm::vec3& scale) {
         }
         case ColliderShape::Kind::Box:
         default: {
-            const glm::vec3 half = glm::max(glm::abs(spec.size) * s * 0.5f, glm::vec3(1e-4f));
+            const glm::vec3 half = glm::max(glm::abs(primitive.size) * s * 0.5f, glm::vec3(1e-4f));
             auto* box = new btBoxShape(ToBt(half));
             // Bullet keeps the margin inside the box; thin boxes need a thinner one.
             const float thinnest = std::min(half.x, std::min(half.y, half.z));
@@ -341,11 +341,11 @@ struct PhysicsWorld::Impl {
 
     void Place(ColliderEntry& c) {
         Collider& collider = *c.collider;
-        c.shapeSpec = collider.Shape();
+        c.builtShape = collider.Shape();
         c.center = collider.center;
         c.trigger = collider.isTrigger;
         c.scale = collider.object().transform().lossyScale();
-        c.shape.reset(MakeShape(c.shapeSpec, c.scale));
+        c.shape.reset(MakeShape(c.builtShape, c.scale));
         c.body = OwnerEntry(collider);
         c.placed = true;
         ObjectPose(collider.object(), c.objectPosition, c.objectRotation);
@@ -484,7 +484,7 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             const Collider& collider = *c->collider;
-            if (!(collider.Shape() == c->shapeSpec) || collider.center != c->center ||
+            if (!(collider.Shape() == c->builtShape) || collider.center != c->center ||
                 collider.isTrigger != c->trigger ||
                 collider.object().transform().lossyScale() != c->scale) {
                 Unplace(*c);

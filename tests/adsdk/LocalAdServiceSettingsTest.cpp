@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "support/EngineFixture.h"
+#include "support/TempDir.h"
 
 using adsdk::AdEnding;
 using adsdk::LoadFailure;
@@ -17,9 +16,10 @@ namespace {
 
 class LocalAdServiceSettingsTest : public testing_support::EngineFixture {
 protected:
-    ~LocalAdServiceSettingsTest() override { std::remove(path.c_str()); }
-    void Write(const std::string& text) { std::ofstream(path) << text; }
-    std::string path = testing::TempDir() + "adservice.json";
+    void Write(const std::string& text) { dir.Write("adservice.json", text); }
+    // Per process: ctest runs this suite's tests side by side.
+    const testing_support::TempDir dir{"adservice"};
+    const std::string path = dir.path() + "/adservice.json";
 };
 
 TEST_F(LocalAdServiceSettingsTest, OptionsSetEveryKey) {

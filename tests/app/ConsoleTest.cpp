@@ -1,104 +1,44 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/data/SqliteSettingsStore.h"
-
-extern char** environ;
+#include "support/GameProcess.h"
+#include "support/TempDir.h"
 
 namespace {
 
 using nlohmann::json;
-
-struct GameRun {
-    int exitCode = -1;
-    std::vector<json> answers;  // one per stdout line
-    std::string errors;         // stderr
-};
+using testing_support::GameRun;
 
 // The real executable as a child process, its standard input from a file.
 class ConsoleTest : public ::testing::Test {
 protected:
-    ~ConsoleTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
-    std::string Write(const std::string& name, const std::string& text) {
-        std::filesystem::create_directories(dir_);
-        const std::string path = dir_ + "/" + name;
-        std::ofstream(path) << text;
-        return path;
-    }
-
     GameRun Game(std::vector<std::string> args, const std::string& stdinText = "") {
-        const std::string in = Write("stdin.txt", stdinText);
-        const std::string out = dir_ + "/stdout.txt";
-        const std::string err = dir_ + "/stderr.txt";
-        args.insert(args.begin(), METRODRIVE_BINARY);
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t pid = 0;
-        GameRun run;
-        const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&files);
-        EXPECT_EQ(spawned, 0) << "cannot start " << argv[0];
-        if (spawned != 0) {
-            return run;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::ifstream lines(out);
-        for (std::string line; std::getline(lines, line);) {
-            json answer = json::parse(line, nullptr, false);
-            EXPECT_FALSE(answer.is_discarded()) << "not JSON: " << line;
-            run.answers.push_back(answer);
-        }
-        std::ostringstream text;
-        text << std::ifstream(err).rdbuf();
-        run.errors = text.str();
-        return run;
+        return testing_support::RunGame(std::move(args), dir.path(), stdinText);
     }
 
     std::vector<std::string> Headless(const std::string& script) {
-        return {"--headless", "--scene", "Demo",         "--data-dir", dir_ + "/data",
+        return {"--headless", "--scene", "Demo",         "--data-dir", dir.path() + "/data",
                 "--script",   script,    "--frame-time", "0.25"};
     }
 
-    const std::string dir_ = (std::filesystem::temp_directory_path() /
-                              ("metrodrive-console-" + std::to_string(getpid())))
-                                 .string();
+    const testing_support::TempDir dir{"console"};
 };
 
 TEST_F(ConsoleTest, ScriptRoundTripOverTheDemoScene) {
     {
-        engine::SqliteSettingsStore store(engine::SqliteSettingsStore::FileIn(dir_ + "/data"));
+        engine::SqliteSettingsStore store(
+            engine::SqliteSettingsStore::FileIn(dir.path() + "/data"));
         store.SetInt("BestScore", 42);
         store.SetString("timebaseditem_0", "638000");
     }
-    const std::string script = Write("demo.txt", R"(# the demo scene, driven
+    const std::string script = dir.Write("demo.txt", R"(# the demo scene, driven
 text /Canvas/Title
 set /Canvas/Title#Label text "Hello there"
 get /Canvas/Title#Label text
@@ -207,7 +147,7 @@ TEST_F(ConsoleTest, BadLinesAnswerOkFalseNamingTheLineAndTheRunGoesOn) {
 }
 
 TEST_F(ConsoleTest, BadArgumentsExitTwoAndASceneThatDoesNotLoadExitsOne) {
-    const std::string script = Write("empty.txt", "");
+    const std::string script = dir.Write("empty.txt", "");
     const std::vector<std::vector<std::string>> bad = {
         {"--headless"},
         {"--headless", "--scene"},
@@ -216,18 +156,18 @@ TEST_F(ConsoleTest, BadArgumentsExitTwoAndASceneThatDoesNotLoadExitsOne) {
         {"--headless", "--scene", "Demo", "--frame-time", "fast"},
         {"--headless", "--scene", "Demo", "--seed", "x"},
         {"--headless", "--scene", "Demo", "--lang", "Russian"},
-        {"--headless", "--scene", "Demo", "--script", dir_ + "/no-such-script"},
+        {"--headless", "--scene", "Demo", "--script", dir.path() + "/no-such-script"},
     };
     for (const auto& args : bad) {
         EXPECT_EQ(Game(args).exitCode, 2) << args.back();
     }
-    const GameRun missing = Game(
-        {"--headless", "--scene", "Nowhere", "--data-dir", dir_ + "/data", "--script", script});
+    const GameRun missing = Game({"--headless", "--scene", "Nowhere", "--data-dir",
+                                  dir.path() + "/data", "--script", script});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.errors.find("Nowhere.json: no such scene file"), std::string::npos)
         << missing.errors;
-    const GameRun fine = Game({"--scene", "Demo", "--data-dir", dir_ + "/data", "--script", script,
-                               "--seed", "7", "--lang", "ru"});
+    const GameRun fine = Game({"--scene", "Demo", "--data-dir", dir.path() + "/data", "--script",
+                               script, "--seed", "7", "--lang", "ru"});
     EXPECT_EQ(fine.exitCode, 0) << fine.errors;
     EXPECT_TRUE(fine.answers.empty());
 }

@@ -39,6 +39,17 @@ protected:
     std::vector<std::string> Warnings() const {
         return engine::Log::CapturedAt(engine::LogLevel::Warning);
     }
+    std::vector<std::string> Infos() const {
+        return engine::Log::CapturedAt(engine::LogLevel::Info);
+    }
+    // How many info lines read exactly line.
+    int InfoCount(const std::string& line) const {
+        int n = 0;
+        for (const std::string& l : Infos()) {
+            n += l == line;
+        }
+        return n;
+    }
 
     std::unique_ptr<engine::Engine> engine_;
 };

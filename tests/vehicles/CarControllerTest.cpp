@@ -179,6 +179,28 @@ TEST_F(CarControllerTest, TheTrainPresetIsHeavierSlowerAndSteersGentler) {
     EXPECT_EQ(train.WheelsOnGround(), 4);
 }
 
+TEST_F(CarControllerTest, CopiesOfAVehicleTemplateDriveOnTheirOwn) {
+    Object& prefab = engine().activeScene().CreateTemplate("Car");
+    prefab.AddComponent<Rigidbody>().mass = 1500;
+    BoxCollider& chassis = prefab.AddComponent<BoxCollider>();
+    chassis.center = {0, 0.95f, 0};
+    chassis.size = {1.8f, 0.9f, 4.2f};
+    prefab.AddComponent<CarController>().topSpeed = 20;
+    const glm::quat facing(1, 0, 0, 0);
+    CarController& a =
+        *engine().Instantiate(prefab, {-5, 0.1f, 0}, facing).GetComponent<CarController>();
+    CarController& b =
+        *engine().Instantiate(prefab, {5, 0.1f, 0}, facing).GetComponent<CarController>();
+    Frames(50);
+    a.Move(0, 1, 0, 0);
+    Steps(a, 200);
+    EXPECT_EQ(a.WheelsOnGround(), 4);
+    EXPECT_EQ(b.WheelsOnGround(), 4);
+    EXPECT_GT(a.CurrentSpeed(), 15.0f);
+    EXPECT_EQ(b.CurrentSpeed(), 0.0f);
+    EXPECT_NEAR(b.transform().position().z, 0.0f, 0.01f);
+}
+
 TEST_F(CarControllerTest, WithoutARigidbodyItSaysSoOnce) {
     Object& o = engine().CreateObject("Bare");
     CarController& car = o.AddComponent<CarController>();

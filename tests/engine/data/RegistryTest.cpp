@@ -20,6 +20,7 @@ public:
     void Press() { ++presses; }
     void Add(int n) { count += n; }
     int Twice(int n) { return n * 2; }
+    int Count() const { return count; }
 };
 
 struct SceneContext : LoadContext {
@@ -41,7 +42,8 @@ protected:
             .Field("onClick", &Gauge::onClick)
             .Op("Press", &Gauge::Press)
             .Op("Add", &Gauge::Add)
-            .Op("Twice", &Gauge::Twice);
+            .Op("Twice", &Gauge::Twice)
+            .Op("Count", &Gauge::Count);
         info = Registry::Get().Find("Gauge");
         ctx.scene = &engine().activeScene();
     }
@@ -96,6 +98,7 @@ TEST_F(RegistryTest, OperationsAndBindingsCallByName) {
     add->call(g, nlohmann::json::array({4}), ctx);
     EXPECT_EQ(g.count, 7);
     EXPECT_EQ(info->FindOperation("Twice")->call(g, nlohmann::json::array({21}), ctx), 42);
+    EXPECT_EQ(info->FindOperation("Count")->call(g, nlohmann::json::array(), ctx), 7);
     EXPECT_THROW(add->call(g, nlohmann::json::array(), ctx), FieldError);
     EXPECT_THROW(add->call(g, nlohmann::json::array({"x"}), ctx), FieldError);
     Read(g, "onClick",

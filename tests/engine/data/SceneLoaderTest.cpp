@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +8,7 @@
 #include "engine/data/SceneFileReader.h"
 #include "engine/data/SceneLoader.h"
 #include "support/SceneFixture.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 
@@ -45,18 +43,11 @@ protected:
             .Field("onClick", &Probe::onClick)
             .Op("Press", &Probe::Press);
     }
-    ~SceneLoaderTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
     void WriteScene(const std::string& name, const std::string& text) {
-        std::filesystem::create_directories(dir_);
-        std::ofstream(dir_ + "/" + name + ".json") << text;
+        dir.Write(name + ".json", text);
     }
 
-    const std::string dir_ =
-        (std::filesystem::temp_directory_path() / ("metrodrive-scenes-" + std::to_string(getpid())))
-            .string();
+    const testing_support::TempDir dir{"scenes"};
 };
 
 std::string Nested(int levels) {
@@ -230,7 +221,7 @@ TEST_F(SceneLoaderTest, AsyncLoadKeepsTheFlagForAFrameThenSwapsScenesAndRestarts
     WriteScene("First", R"({"objects": [{"name": "Old", "components": [{"type": "Probe"}]},
                                         {"name": "Keeper", "components": [{"type": "Probe"}]}]})");
     WriteScene("Second", R"({"objects": [{"name": "New", "components": [{"type": "Probe"}]}]})");
-    const SceneLoader loader(dir_);
+    const SceneLoader loader(dir.path());
     loader.Install(engine());
     ASSERT_TRUE(loader.LoadNow(engine(), "First"));
     Probe& keeper = Get<Probe>("/Keeper");
@@ -261,19 +252,19 @@ TEST_F(SceneLoaderTest, AsyncLoadKeepsTheFlagForAFrameThenSwapsScenesAndRestarts
 
 TEST_F(SceneLoaderTest, ScenesLoadByNameOrPathAndAMissingOneLeavesTheOldScene) {
     WriteScene("Park", R"({"objects": [{"name": "Bench"}]})");
-    const SceneLoader loader(dir_);
-    EXPECT_EQ(loader.PathOf("Park"), dir_ + "/Park.json");
+    const SceneLoader loader(dir.path());
+    EXPECT_EQ(loader.PathOf("Park"), dir.path() + "/Park.json");
     EXPECT_EQ(loader.PathOf("other/Park.json"), "other/Park.json");
     loader.Install(engine());
     Frames(1);
-    engine().LoadScene(dir_ + "/Park.json");
+    engine().LoadScene(dir.path() + "/Park.json");
     Frames(1);
     EXPECT_NE(engine().Find("/Bench"), nullptr);
     engine().LoadScene("Nowhere");
     Frames(1);
     EXPECT_NE(engine().Find("/Bench"), nullptr);
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_EQ(Errors()[0], dir_ + "/Nowhere.json: no such scene file");
+    EXPECT_EQ(Errors()[0], dir.path() + "/Nowhere.json: no such scene file");
 }
 
 }  // namespace

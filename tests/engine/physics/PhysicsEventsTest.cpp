@@ -81,6 +81,22 @@ TEST_F(PhysicsEventsTest, TriggerEnterStayAndExitCarryTheOtherObjectsTag) {
     EXPECT_EQ(zone.Count("contact Player") + zone.Count("touch Player"), 0);
 }
 
+TEST_F(PhysicsEventsTest, AFallingBodyPassesThroughATriggerAndIsReported) {
+    Recorder& zone = Zone();
+    Object& ball = Staged("Ball");
+    ball.SetTag("Player");
+    ball.transform().SetPosition({0, 3, 0});
+    ball.AddComponent<Rigidbody>();
+    ball.AddComponent<SphereCollider>().radius = 0.25f;
+    ball.SetActive(true);
+    Frames(75);
+    EXPECT_LT(ball.transform().position().y, -3.0f);  // not held up
+    EXPECT_EQ(zone.Count("enter Player"), 1);
+    EXPECT_GE(zone.Count("stay Player"), 1);
+    EXPECT_EQ(zone.Count("exit Player"), 1);
+    EXPECT_EQ(zone.heard.back(), "exit Player");
+}
+
 TEST_F(PhysicsEventsTest, ContactEventsReachBothSidesWithTheOtherBody) {
     Object& ground = engine().CreateObject("Ground");
     ground.SetTag("Ground");
@@ -164,6 +180,46 @@ class Bouncer : public ComponentOf<Bouncer> {
 public:
     void OnTriggerEnter(Collider& other) override { other.object().SetActive(false); }
 };
+
+// A prop that stands fixed until a vehicle comes close: it adds its own proximity trigger, and on
+// the first vehicle inside it turns loose and drops the trigger.
+class Prop : public ComponentOf<Prop> {
+public:
+    Ref<SphereCollider> proximity;
+    int entered = 0;
+    void OnEnable() override {
+        SphereCollider& s = object().AddComponent<SphereCollider>();
+        s.isTrigger = true;
+        s.radius = 2;
+        proximity = &s;
+    }
+    void OnTriggerEnter(Collider& other) override {
+        ++entered;
+        if (other.tag() == "Player") {
+            object().GetComponent<Rigidbody>()->isKinematic = false;
+            Engine::Get().Destroy(*proximity);
+        }
+    }
+};
+
+TEST_F(PhysicsEventsTest, AProximityTriggerAddedAtRunTimeLetsAKinematicPropGoLoose) {
+    Object& prop = Staged("Prop");
+    prop.AddComponent<Rigidbody>().isKinematic = true;
+    prop.AddComponent<BoxCollider>();
+    Prop& p = prop.AddComponent<Prop>();
+    prop.SetActive(true);
+    Object& mover = Mover({6, 0, 0});
+    Frames(10);
+    EXPECT_EQ(prop.transform().position().y, 0.0f);
+    EXPECT_EQ(p.entered, 0);
+    mover.transform().SetPosition({2.1f, 0, 0});  // inside the 2 m trigger, clear of the box
+    Frames(1);
+    EXPECT_EQ(p.entered, 1);
+    Frames(25);
+    EXPECT_FALSE(p.proximity);
+    EXPECT_LT(prop.transform().position().y, -0.5f);  // loose: it falls
+    EXPECT_EQ(p.entered, 1);
+}
 
 TEST_F(PhysicsEventsTest, AnEventForAnObjectDeactivatedMeanwhileIsDropped) {
     Recorder& zone = Zone();

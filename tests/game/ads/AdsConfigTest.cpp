@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "adsdk/IdFormat.h"
 #include "engine/core/Log.h"
 #include "support/EngineFixture.h"
+#include "support/TempDir.h"
 
 using game::AdsConfig;
 
@@ -16,9 +15,10 @@ namespace {
 
 class AdsConfigTest : public testing_support::EngineFixture {
 protected:
-    ~AdsConfigTest() override { std::remove(path.c_str()); }
-    void Write(const std::string& text) { std::ofstream(path) << text; }
-    std::string path = testing::TempDir() + "ads.json";
+    void Write(const std::string& text) { dir.Write("ads.json", text); }
+    // Per process: ctest runs this suite's tests side by side.
+    const testing_support::TempDir dir{"ads-config"};
+    const std::string path = dir.path() + "/ads.json";
 };
 
 TEST_F(AdsConfigTest, TheShippedPlaceholdersPassTheFormatRules) {

@@ -13,7 +13,6 @@
 
 using engine::Action;
 using engine::Log;
-using engine::LogLevel;
 using game::AdsManager;
 using testing_support::FakeAds;
 
@@ -56,14 +55,6 @@ protected:
             engine().Frame(0.5f);
         }
     }
-    static std::vector<std::string> Lines() { return Log::CapturedAt(LogLevel::Info); }
-    static int Count(const std::string& line) {
-        int n = 0;
-        for (const std::string& l : Lines()) {
-            n += l == line;
-        }
-        return n;
-    }
 };
 
 TEST_F(AdsManagerTest, BeforeRegistrationRequestsAreDroppedSilentlyAndDisableAdsWaits) {
@@ -76,18 +67,18 @@ TEST_F(AdsManagerTest, BeforeRegistrationRequestsAreDroppedSilentlyAndDisableAds
     AdsManager::ShowBanner();
     AdsManager::HideBanner();
     EXPECT_FALSE(AdsManager::IsRewardedAvailable());
-    EXPECT_TRUE(Lines().empty());
+    EXPECT_TRUE(Infos().empty());
     EXPECT_TRUE(AdsManager::CanShowInterstitial());
 
     AdsManager::DisableAds();
     AdsManager::DisableAds();
-    EXPECT_EQ(Lines(),
+    EXPECT_EQ(Infos(),
               (std::vector<std::string>{"AdsManager DisableAds!", "AdsManager DisableAds!"}));
 
     Log::ClearCapture();
     FakeAds& ads = Backend();
     ads.InitAds();
-    EXPECT_EQ(Lines(),
+    EXPECT_EQ(Infos(),
               (std::vector<std::string>{"AdsManager Delayed DisableAds!", "backend DisableAds",
                                         "AdsManager Delayed DisableAds!", "backend DisableAds",
                                         "AdsManager initialized!"}));
@@ -110,8 +101,8 @@ TEST_F(AdsManagerTest, PacedRequestsAtZeroTenAndSixtyOneSeconds) {
         EXPECT_EQ(ads.interstitialRequests - before, c.passes ? 1 : 0) << "at " << c.at;
         EXPECT_FALSE(AdsManager::CanShowInterstitial()) << "at " << c.at;
     }
-    EXPECT_EQ(Count("AdsManager ShowInterstitial!"), 2);
-    EXPECT_EQ(Count("AdsManager Can Show Interstitial!"), 1);
+    EXPECT_EQ(InfoCount("AdsManager ShowInterstitial!"), 2);
+    EXPECT_EQ(InfoCount("AdsManager Can Show Interstitial!"), 1);
 }
 
 TEST_F(AdsManagerTest, GateReopensAfterTheIntervalOfGameTimeOnly) {
@@ -133,7 +124,7 @@ TEST_F(AdsManagerTest, InstantRequestLeavesTheGateAndItsTimerAlone) {
     AdvanceTo(10);
     AdsManager::ShowInterstitial(true);
     EXPECT_EQ(ads.interstitialRequests, 2);
-    EXPECT_EQ(Count("AdsManager ShowInterstitial! Instant!"), 1);
+    EXPECT_EQ(InfoCount("AdsManager ShowInterstitial! Instant!"), 1);
     AdvanceTo(59.5);
     EXPECT_FALSE(AdsManager::CanShowInterstitial());
     AdvanceTo(60);
@@ -147,12 +138,12 @@ TEST_F(AdsManagerTest, RestartReplacesThePendingReopen) {
     AdsManager::ShowInterstitial(false);
     AdvanceTo(30);
     AdsManager::RestartInterstitialTimer();
-    EXPECT_EQ(Count("AdsManager Restart Interstitial Timer!"), 1);
+    EXPECT_EQ(InfoCount("AdsManager Restart Interstitial Timer!"), 1);
     AdvanceTo(89.5);
     EXPECT_FALSE(AdsManager::CanShowInterstitial());
     AdvanceTo(90);
     EXPECT_TRUE(AdsManager::CanShowInterstitial());
-    EXPECT_EQ(Count("AdsManager Can Show Interstitial!"), 1);
+    EXPECT_EQ(InfoCount("AdsManager Can Show Interstitial!"), 1);
 }
 
 TEST_F(AdsManagerTest, RewardedPayoutRunsTheListAsItStoodAtTheRequest) {
@@ -209,7 +200,7 @@ TEST_F(AdsManagerTest, RewardedWithCallbackAndAutoUseRewardEvents) {
     Recorder r(calls, "R");
     AdsManager::ShowRewarded(r.Callback());
     EXPECT_EQ(calls, (std::vector<std::string>{"R"}));
-    EXPECT_TRUE(Lines().empty());
+    EXPECT_TRUE(Infos().empty());
     EXPECT_TRUE(AdsManager::CanShowInterstitial());
 
     FakeAds& ads = Backend();
@@ -313,7 +304,7 @@ TEST_F(AdsManagerTest, LogLinesAfterRegistration) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         Log::ClearCapture();
         cases[i].call();
-        EXPECT_EQ(Lines(), cases[i].lines) << "case " << i;
+        EXPECT_EQ(Infos(), cases[i].lines) << "case " << i;
     }
 }
 
@@ -327,7 +318,7 @@ TEST_F(AdsManagerTest, WithoutUseLoggingTheFacadeWritesNothing) {
     AdsManager::RestartInterstitialTimer();
     AdsManager::DisableAds();
     AdvanceTo(61);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"backend DisableAds"}));
+    EXPECT_EQ(Infos(), (std::vector<std::string>{"backend DisableAds"}));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,6 +15,7 @@
 #include "engine/data/Registry.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/RegisterAdsComponents.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -40,22 +39,18 @@ protected:
         engine::Log::SetEchoToStderr(false);
         engine::Log::ClearCapture();
         game::AdsManager::ResetForTests();
-        std::filesystem::create_directories(dir_);
     }
     ~AdsSceneTest() override {
         engine::Log::SetFile("");
         game::AdsManager::ResetForTests();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
 
     std::vector<json> Run(const std::string& script) {
-        std::ofstream(dir_ + "/script.txt") << script;
         app::Options options;
         options.headless = true;
         options.scene = std::string(METRODRIVE_SOURCE_DIR) + "/tests/scenes/Ads.json";
-        options.script = dir_ + "/script.txt";
-        options.dataDir = dir_;
+        options.script = dir.Write("script.txt", script);
+        options.dataDir = dir.path();
         options.seed = 7;
         options.frameSeconds = 0.25f;
         game::RegisterAdsComponents(engine::Registry::Get());
@@ -68,7 +63,8 @@ protected:
             app::App game(options, out);
             EXPECT_TRUE(game.Start());
             std::unique_ptr<adsdk::LocalAdService> ads = app::StartLocalAdService(
-                game.engine(), dir_, "end=player,initSeconds=0.25,loadSeconds=0.25", options.seed);
+                game.engine(), dir.path(), "end=player,initSeconds=0.25,loadSeconds=0.25",
+                options.seed);
             app::RegisterAdConsoleCommands(game.console());
             game.engine().CreateObject("Probe").AddComponent<RewardProbe>();
             while (game.Tick()) {
@@ -83,7 +79,7 @@ protected:
         return answers;
     }
 
-    std::string dir_ = testing::TempDir() + "ads-scene";
+    const testing_support::TempDir dir{"ads-scene"};
 };
 
 bool BannerVisible(const json& state) {

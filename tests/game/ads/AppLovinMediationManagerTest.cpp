@@ -96,14 +96,6 @@ protected:
         }
         return false;
     }
-    static std::vector<std::string> Lines() { return Log::CapturedAt(LogLevel::Info); }
-    static int Count(const std::string& line) {
-        int n = 0;
-        for (const std::string& l : Lines()) {
-            n += l == line;
-        }
-        return n;
-    }
 
     adsdk::LocalAdServiceSettings settings;
     std::unique_ptr<adsdk::LocalAdService> service;
@@ -114,7 +106,7 @@ private:
 
 TEST_F(AppLovinTest, StartsTheSdkRegistersAndSetsUpTheUnitsWithTheFacadeIds) {
     Ready();
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"AdsManager initialized!", "MAX SDK Initialized",
+    EXPECT_EQ(Infos(), (std::vector<std::string>{"AdsManager initialized!", "MAX SDK Initialized",
                                                  std::string("Banner ad loaded! ") + kBanner,
                                                  "Interstitial loaded", "Rewarded ad loaded"}));
     EXPECT_TRUE(service->IsBannerVisible(kBanner));
@@ -151,9 +143,9 @@ TEST_F(AppLovinTest, DisableAdsWhileTheBannerShowsHidesItAtTheEndOfThatFrame) {
     EXPECT_TRUE(caller.visibleLate);
     EXPECT_FALSE(service->IsBannerVisible(kBanner));
     EXPECT_EQ(engine().settings().GetInt("ApplovinNoAds"), 1);
-    EXPECT_EQ(Count("AppLovin RemoveAds!"), 1);
+    EXPECT_EQ(InfoCount("AppLovin RemoveAds!"), 1);
     Frames(8, 0.25f);  // the banner keeps loading, and stays hidden
-    EXPECT_GE(Count(std::string("Banner ad loaded! ") + kBanner), 2);
+    EXPECT_GE(InfoCount(std::string("Banner ad loaded! ") + kBanner), 2);
     EXPECT_FALSE(service->IsBannerVisible(kBanner));
 }
 
@@ -161,7 +153,7 @@ TEST_F(AppLovinTest, DisableAdsBeforeTheSdkStartedActsBeforeAnyUnitIsSetUp) {
     Start();
     AdsManager::DisableAds();
     Frames(8, 0.25f);
-    const std::vector<std::string> lines = Lines();
+    const std::vector<std::string> lines = Infos();
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
               (std::vector<std::string>{"AdsManager DisableAds!", "AdsManager Delayed DisableAds!",
@@ -195,8 +187,8 @@ TEST_F(AppLovinTest, FailedLoadsRetryThreeSecondsAfterEachFailureWithoutLimit) {
     const std::vector<double> expected = {0.5, 4.5, 8.5};
     EXPECT_EQ(interstitialStarts, expected);
     EXPECT_EQ(rewardedStarts, expected);
-    EXPECT_EQ(Count("Interstitial failed to load with error code: NoFill"), 3);
-    EXPECT_EQ(Count("Rewarded ad failed to load with error code: NoFill"), 3);
+    EXPECT_EQ(InfoCount("Interstitial failed to load with error code: NoFill"), 3);
+    EXPECT_EQ(InfoCount("Rewarded ad failed to load with error code: NoFill"), 3);
 }
 
 TEST_F(AppLovinTest, LoadFailuresLogTheCodeByNameOrByNumber) {
@@ -215,11 +207,13 @@ TEST_F(AppLovinTest, LoadFailuresLogTheCodeByNameOrByNumber) {
         service->settings() = settings;
         Log::ClearCapture();
         Frames(16, 0.25f);
-        EXPECT_GE(Count(std::string("Interstitial failed to load with error code: ") + c.code), 1)
+        EXPECT_GE(InfoCount(std::string("Interstitial failed to load with error code: ") + c.code),
+                  1)
             << c.code;
-        EXPECT_GE(Count(std::string("Rewarded ad failed to load with error code: ") + c.code), 1)
+        EXPECT_GE(InfoCount(std::string("Rewarded ad failed to load with error code: ") + c.code),
+                  1)
             << c.code;
-        EXPECT_GE(Count(std::string("Banner ad failed to load! ") + kBanner + "|" + c.code), 1)
+        EXPECT_GE(InfoCount(std::string("Banner ad failed to load! ") + kBanner + "|" + c.code), 1)
             << c.code;
     }
 }
@@ -238,15 +232,15 @@ TEST_F(AppLovinTest, InterstitialClosedOrFailedToDisplayLoadsTheNextAtOnce) {
     AdsManager::ShowInterstitial(true);
     EXPECT_TRUE(service->IsAdShowing());
     Frames(3, 0.25f);  // on screen for 0.5 s, then the next load takes 0.25 s
-    EXPECT_EQ(Count("Interstitial dismissed"), 1);
+    EXPECT_EQ(InfoCount("Interstitial dismissed"), 1);
     EXPECT_TRUE(service->IsInterstitialReady(kInterstitial));
 
     service->FailNextDisplay();
     AdsManager::ShowInterstitial(true);
     Frames(2, 0.25f);
-    EXPECT_EQ(Count("Interstitial failed to display with error code: DisplayFailed"), 1);
+    EXPECT_EQ(InfoCount("Interstitial failed to display with error code: DisplayFailed"), 1);
     EXPECT_TRUE(service->IsInterstitialReady(kInterstitial));
-    EXPECT_EQ(Count("Interstitial loaded"), 3);
+    EXPECT_EQ(InfoCount("Interstitial loaded"), 3);
 }
 
 TEST_F(AppLovinTest, BannerHiddenAfterAFailedLoadShowsAgainAtTheNextLoad) {
@@ -263,7 +257,7 @@ TEST_F(AppLovinTest, BadKeyLeavesTheFacadeUnregistered) {
     game::AdsConfig::SetCurrent({badKey, "", "", ""});
     Ready();
     Frames(20, 0.25f);
-    EXPECT_EQ(Count("AdsManager initialized!"), 0);
+    EXPECT_EQ(InfoCount("AdsManager initialized!"), 0);
     EXPECT_FALSE(AdsManager::IsRewardedAvailable());
     EXPECT_FALSE(service->IsInitialized());
     ASSERT_EQ(Log::CapturedAt(LogLevel::Error).size(), 1u);
@@ -290,7 +284,7 @@ TEST_F(AppLovinTest, AShowWithNothingReadyDropsItsCallbackAndAsksForNoLoad) {
     Frames(1, 0.25f);
     EXPECT_EQ(first.runs, 1);
     EXPECT_EQ(second.runs, 0);
-    EXPECT_EQ(Count("Rewarded ad clicked"), 1);
+    EXPECT_EQ(InfoCount("Rewarded ad clicked"), 1);
     EXPECT_TRUE(AdsManager::OnRewardedVideoShown.Empty());
 }
 
@@ -316,7 +310,7 @@ TEST_P(RewardedEndingTest, PaysAndCompletesAsTheAdEnds) {
     Frames(4, 0.25f);
     EXPECT_EQ(paid.runs, GetParam().paid);
     EXPECT_EQ(completed.runs, GetParam().completions);
-    EXPECT_EQ(Lines(), GetParam().lines);
+    EXPECT_EQ(Infos(), GetParam().lines);
     EXPECT_TRUE(AdsManager::IsRewardedAvailable());  // the next one has loaded
 }
 

@@ -83,6 +83,7 @@ protected:
         currency = &LabelOn(walletObject, "Currency");
         wallet = &walletObject.AddComponent<game::RewardedVideoController>();
         wallet->currencyLabel = currency;
+        wallet->rewardAmountLabel = &LabelOn(walletObject, "RewardAmount");
 
         Object& audioObject = Staged("Audio");
         game::AudioPlayer& player = audioObject.AddComponent<game::AudioPlayer>();
@@ -139,6 +140,17 @@ protected:
     MakeGame* game = nullptr;
     game::GameUIController* hud = nullptr;
     game::RewardedVideoController* wallet = nullptr;
+
+    // The errors of the drive; the fixture's wallet has no lock items, which it reports.
+    std::vector<std::string> DriveErrors() const {
+        std::vector<std::string> errors;
+        for (const std::string& e : Errors()) {
+            if (e != "Lock items array is empty!") {
+                errors.push_back(e);
+            }
+        }
+        return errors;
+    }
     Label* gear = nullptr;
     Label* distanceLabel = nullptr;
     Label* timer = nullptr;
@@ -169,7 +181,7 @@ TEST_F(MakeGameTest, WaitsPausedAndSilentWithTheScreenAwake) {
     EXPECT_FALSE(g.isStart);
     EXPECT_EQ(g.currentDistance, 0);
     EXPECT_EQ(gear->text, "");
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(DriveErrors().empty());
 }
 
 TEST_F(MakeGameTest, OpenStartsTheDriveWithThatVehicle) {
@@ -199,8 +211,8 @@ TEST_F(MakeGameTest, BadVehicleIndexIsReportedAndOpensNothing) {
     }
     EXPECT_FALSE(g.isStart);
     EXPECT_FALSE(world->activeSelf());
-    ASSERT_EQ(Errors().size(), 2u);
-    EXPECT_NE(Errors()[0].find("vehicle index 2"), std::string::npos);
+    ASSERT_EQ(DriveErrors().size(), 2u);
+    EXPECT_NE(DriveErrors()[0].find("vehicle index 2"), std::string::npos);
 }
 
 TEST_F(MakeGameTest, DistanceModeRunsOnAnEmptyTankAndEndsBelowIt) {

@@ -4,41 +4,19 @@
 #include <vector>
 
 #include "engine/data/FieldError.h"
-#include "engine/data/LoadContext.h"
 #include "engine/data/Registry.h"
 #include "engine/ui/Label.h"
 #include "game/drive/FakeVehicle.h"
 #include "game/drive/MakeGame.h"
 #include "game/drive/RegisterDriveComponents.h"
 #include "support/EngineFixture.h"
+#include "support/LiveScene.h"
+#include "support/SchemaNames.h"
 
 using engine::Registry;
 using testing_support::FakeVehicle;
 
 namespace {
-
-struct LiveScene : engine::LoadContext {
-    engine::Object* ResolveObject(const std::string& path) override {
-        return engine::Engine::Get().Find(path);
-    }
-    engine::Object* ResolveTemplate(const std::string&) override { return nullptr; }
-};
-
-std::vector<std::string> FieldNames(const engine::TypeInfo& info) {
-    std::vector<std::string> names;
-    for (const auto& f : info.fields) {
-        names.push_back(f.name);
-    }
-    return names;
-}
-
-std::vector<std::string> OperationNames(const engine::TypeInfo& info) {
-    std::vector<std::string> names;
-    for (const auto& op : info.operations) {
-        names.push_back(op.name);
-    }
-    return names;
-}
 
 class RegisterDriveComponentsTest : public testing_support::EngineFixture {
 protected:
@@ -48,16 +26,11 @@ protected:
         EXPECT_NE(info, nullptr) << name;
         return *info;
     }
-    LiveScene ctx;
+    testing_support::LiveScene ctx;
 };
 
 TEST_F(RegisterDriveComponentsTest, EveryComponentHasItsFieldsAndOperations) {
-    struct Case {
-        const char* type;
-        std::vector<std::string> fields;
-        std::vector<std::string> operations;
-    };
-    const Case cases[] = {
+    testing_support::ExpectSchemas({
         {"GameUIController",
          {"controlsContainer", "accelerometerControls", "simpleControls", "gearLabel",
           "distanceLabel", "speedometerSprite", "speedometerAngles", "nStep",
@@ -117,12 +90,7 @@ TEST_F(RegisterDriveComponentsTest, EveryComponentHasItsFieldsAndOperations) {
           "GameOver", "SaveRecords"}},
         {"Lever", {}, {}},
         {"Rudder", {"rudder", "smooth", "GS"}, {}},
-    };
-    for (const Case& c : cases) {
-        const engine::TypeInfo& info = Type(c.type);
-        EXPECT_EQ(FieldNames(info), c.fields) << c.type;
-        EXPECT_EQ(OperationNames(info), c.operations) << c.type;
-    }
+    });
 }
 
 TEST_F(RegisterDriveComponentsTest, CarControllerNamesAnObjectWithAVehicleController) {

@@ -6,20 +6,16 @@
 #include "engine/audio/SoundSource.h"
 #include "engine/data/Assets.h"
 #include "engine/data/FieldError.h"
-#include "engine/data/LoadContext.h"
 #include "engine/data/Registry.h"
 #include "game/frontend/AudioPlayer.h"
 #include "game/frontend/ClipLog.h"
 #include "game/frontend/RegisterFrontendComponents.h"
 #include "game/frontend/SoundFolder.h"
 #include "support/EngineFixture.h"
+#include "support/NoScene.h"
+#include "support/SchemaNames.h"
 
 namespace {
-
-struct NoScene : engine::LoadContext {
-    engine::Object* ResolveObject(const std::string&) override { return nullptr; }
-    engine::Object* ResolveTemplate(const std::string&) override { return nullptr; }
-};
 
 class RegisterFrontendComponentsTest : public testing_support::EngineFixture {
 protected:
@@ -34,19 +30,16 @@ protected:
     }
 
     const engine::TypeInfo* info = nullptr;
-    NoScene ctx;
+    testing_support::NoScene ctx;
     testing_support::SoundFolder folder;
     std::shared_ptr<testing_support::ClipLog> plays = std::make_shared<testing_support::ClipLog>();
 };
 
 TEST_F(RegisterFrontendComponentsTest, AudioPlayerSchema) {
     ASSERT_NE(info, nullptr);
-    std::vector<std::string> fields;
-    for (const auto& f : info->fields) {
-        fields.push_back(f.name);
-    }
-    EXPECT_EQ(fields, (std::vector<std::string>{"oneShotSoundsSource", "loopSoundSource", "sources",
-                                                "sounds"}));
+    EXPECT_EQ(
+        testing_support::FieldNames("AudioPlayer"),
+        (std::vector<std::string>{"oneShotSoundsSource", "loopSoundSource", "sources", "sounds"}));
     for (const char* op :
          {"GetAllSounds", "PlaySound", "PlayLoopSound", "StopLoopSound", "MuteSounds"}) {
         EXPECT_NE(info->FindOperation(op), nullptr) << op;

@@ -3,58 +3,42 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/LoadContext.h"
 #include "engine/data/Registry.h"
 #include "engine/ui/Label.h"
 #include "game/frontend/LoadingScreen.h"
 #include "game/frontend/RegisterSelectionComponents.h"
 #include "support/EngineFixture.h"
+#include "support/NoScene.h"
+#include "support/SchemaNames.h"
 
 namespace {
-
-struct NoScene : engine::LoadContext {
-    engine::Object* ResolveObject(const std::string&) override { return nullptr; }
-    engine::Object* ResolveTemplate(const std::string&) override { return nullptr; }
-};
 
 class RegisterSelectionComponentsTest : public testing_support::EngineFixture {
 protected:
     RegisterSelectionComponentsTest() {
         game::RegisterSelectionComponents(engine::Registry::Get());
     }
-    static std::vector<std::string> Names(const std::string& type, bool operations) {
-        std::vector<std::string> names;
-        const engine::TypeInfo* info = engine::Registry::Get().Find(type);
-        if (info && operations) {
-            for (const auto& op : info->operations) {
-                names.push_back(op.name);
-            }
-        } else if (info) {
-            for (const auto& f : info->fields) {
-                names.push_back(f.name);
-            }
-        }
-        return names;
-    }
-    NoScene ctx;
+    testing_support::NoScene ctx;
 };
 
 using Strings = std::vector<std::string>;
+using testing_support::FieldNames;
+using testing_support::OperationNames;
 
 TEST_F(RegisterSelectionComponentsTest, EveryFieldInOrderAndEveryOperation) {
-    EXPECT_EQ(Names("MakeSelect", false), (Strings{"selectContainer", "gameContainer", "items",
-                                                   "levelIndex", "maxIndex", "prevIndex"}));
-    EXPECT_EQ(Names("MakeSelect", true),
+    EXPECT_EQ(FieldNames("MakeSelect"), (Strings{"selectContainer", "gameContainer", "items",
+                                                 "levelIndex", "maxIndex", "prevIndex"}));
+    EXPECT_EQ(OperationNames("MakeSelect"),
               (Strings{"ShowSelect", "CloseSelect", "SwitchLeft", "SwitchRight", "Load", "Close"}));
-    EXPECT_EQ(Names("LoadingScreen", false),
+    EXPECT_EQ(FieldNames("LoadingScreen"),
               (Strings{"dontDestroy", "loadingScreen", "loadingLabel", "labelPerfix",
                        "labelUpdateTime", "isShown", "currentPoints", "maxPoints"}));
-    EXPECT_EQ(Names("LoadingScreen", true), (Strings{"Show", "Hide", "LabelUpdate"}));
-    EXPECT_EQ(Names("LoadLevelOnClickAsync", false), (Strings{"levelName"}));
-    EXPECT_EQ(Names("LoadLevelOnClickAsync", true), (Strings{"OnClick", "LoadNewLevel"}));
-    EXPECT_EQ(Names("OpenUrl", false),
+    EXPECT_EQ(OperationNames("LoadingScreen"), (Strings{"Show", "Hide", "LabelUpdate"}));
+    EXPECT_EQ(FieldNames("LoadLevelOnClickAsync"), (Strings{"levelName"}));
+    EXPECT_EQ(OperationNames("LoadLevelOnClickAsync"), (Strings{"OnClick", "LoadNewLevel"}));
+    EXPECT_EQ(FieldNames("OpenUrl"),
               (Strings{"andoidURL", "iosURL", "wp8URL", "android", "IOS", "WP8"}));
-    EXPECT_EQ(Names("OpenUrl", true), (Strings{"OnClick"}));
+    EXPECT_EQ(OperationNames("OpenUrl"), (Strings{"OnClick"}));
 }
 
 TEST_F(RegisterSelectionComponentsTest, LabelUpdateStartsTheDotChainOnTheScreen) {

@@ -7,15 +7,9 @@
 #include "game/rewards/RegisterRewardsComponents.h"
 #include "game/rewards/RewardsFixture.h"
 #include "game/rewards/TelegramButton.h"
+#include "support/LiveScene.h"
 
 namespace {
-
-struct SceneContext : engine::LoadContext {
-    engine::Object* ResolveObject(const std::string& path) override {
-        return engine::Engine::Get().Find(path);
-    }
-    engine::Object* ResolveTemplate(const std::string&) override { return nullptr; }
-};
 
 class CustomRewardTest : public testing_support::RewardsFixture {
 protected:
@@ -29,7 +23,7 @@ TEST_F(CustomRewardTest, ChannelRewardCreditsExactlyItsValueWhateverTheMultiplie
     o.AddComponent<game::CustomReward>();
     game::TelegramButton& button = o.AddComponent<game::TelegramButton>();
     // Bound as a scene file binds it.
-    SceneContext ctx;
+    testing_support::LiveScene ctx;
     engine::Registry::Get()
         .Find("TelegramButton")
         ->FindField("giveRewardEvent")

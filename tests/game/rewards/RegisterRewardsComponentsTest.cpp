@@ -1,58 +1,54 @@
 #include <gtest/gtest.h>
 
-#include "engine/data/LoadContext.h"
 #include "engine/data/MemorySettingsStore.h"
 #include "engine/data/Registry.h"
 #include "engine/ui/Label.h"
 #include "game/rewards/RegisterRewardsComponents.h"
 #include "game/rewards/RewardedVideoController.h"
 #include "support/EngineFixture.h"
+#include "support/NoScene.h"
+#include "support/SchemaNames.h"
+
+using testing_support::FieldNames;
+using testing_support::OperationNames;
 
 namespace {
-
-struct NoScene : engine::LoadContext {
-    engine::Object* ResolveObject(const std::string&) override { return nullptr; }
-    engine::Object* ResolveTemplate(const std::string&) override { return nullptr; }
-};
 
 class RegisterRewardsComponentsTest : public testing_support::EngineFixture {
 protected:
     RegisterRewardsComponentsTest() { game::RegisterRewardsComponents(engine::Registry::Get()); }
-    NoScene ctx;
+    testing_support::NoScene ctx;
 };
 
 TEST_F(RegisterRewardsComponentsTest, WalletSchemaHasTheWholeFieldListAndTheWalletOperations) {
     const engine::TypeInfo* info = engine::Registry::Get().Find("RewardedVideoController");
     ASSERT_NE(info, nullptr);
-    std::vector<std::string> fields;
-    for (const auto& f : info->fields) {
-        fields.push_back(f.name);
-    }
-    EXPECT_EQ(fields, (std::vector<std::string>{"debug",
-                                                "currentLockItem",
-                                                "lockItems",
-                                                "autogenerateShopPrices",
-                                                "currency",
-                                                "itemsRewardMultiplier",
-                                                "multiplierLabel",
-                                                "currencyLabel",
-                                                "currentLockItemPriceLabel",
-                                                "buyPriceLabel",
-                                                "simpleLockUI",
-                                                "simpleLockDialogUI",
-                                                "shopLockUI",
-                                                "shopLockDialogUI",
-                                                "rewardDialogUI",
-                                                "rewardAmountLabel",
-                                                "videoRewardAmount",
-                                                "freeRewardAmount",
-                                                "currentTimeBasedItem",
-                                                "successSound",
-                                                "denySound",
-                                                "aSource",
-                                                "shopItems",
-                                                "startVideoRewardAmount",
-                                                "currentRewardType"}));
+    EXPECT_EQ(FieldNames("RewardedVideoController"),
+              (std::vector<std::string>{"debug",
+                                        "currentLockItem",
+                                        "lockItems",
+                                        "autogenerateShopPrices",
+                                        "currency",
+                                        "itemsRewardMultiplier",
+                                        "multiplierLabel",
+                                        "currencyLabel",
+                                        "currentLockItemPriceLabel",
+                                        "buyPriceLabel",
+                                        "simpleLockUI",
+                                        "simpleLockDialogUI",
+                                        "shopLockUI",
+                                        "shopLockDialogUI",
+                                        "rewardDialogUI",
+                                        "rewardAmountLabel",
+                                        "videoRewardAmount",
+                                        "freeRewardAmount",
+                                        "currentTimeBasedItem",
+                                        "successSound",
+                                        "denySound",
+                                        "aSource",
+                                        "shopItems",
+                                        "startVideoRewardAmount",
+                                        "currentRewardType"}));
 
     engine().SetSettings(std::make_shared<engine::MemorySettingsStore>());
     engine::Object& o = Staged("Wallet");
@@ -72,59 +68,39 @@ TEST_F(RegisterRewardsComponentsTest, WalletSchemaHasTheWholeFieldListAndTheWall
     }
 }
 
-std::vector<std::string> FieldNames(const engine::TypeInfo& info) {
-    std::vector<std::string> names;
-    for (const auto& f : info.fields) {
-        names.push_back(f.name);
-    }
-    return names;
-}
-
-std::vector<std::string> OperationNames(const engine::TypeInfo& info) {
-    std::vector<std::string> names;
-    for (const auto& o : info.operations) {
-        names.push_back(o.name);
-    }
-    return names;
-}
-
 TEST_F(RegisterRewardsComponentsTest, WalletHasTheDialogAndLockOperations) {
     const engine::TypeInfo& info = *engine::Registry::Get().Find("RewardedVideoController");
-    EXPECT_EQ(OperationNames(info), (std::vector<std::string>{"AddCurrency",
-                                                              "GetItemRewardMultiplierByIndex",
-                                                              "CanBuy",
-                                                              "SaveCurrency",
-                                                              "UpdateCurrencyUI",
-                                                              "PlaySound",
-                                                              "ShowRewardDialog",
-                                                              "CloseRewardDialog",
-                                                              "RewardDialogYes",
-                                                              "ShowVideoBanner",
-                                                              "SetTimeBasedItem",
-                                                              "FreeReward",
-                                                              "VideoReward",
-                                                              "SetLockItem",
-                                                              "ClearLockItem",
-                                                              "UpdateLockUI",
-                                                              "CloseLockUI",
-                                                              "ShowSimpleLockDialog",
-                                                              "CloseSimpleLockDialog",
-                                                              "SimpleLockDialogYes",
-                                                              "ShowShopLockDialog",
-                                                              "CloseShopLockDialog",
-                                                              "ShopLockDialogYes"}));
+    EXPECT_EQ(OperationNames("RewardedVideoController"),
+              (std::vector<std::string>{"AddCurrency",
+                                        "GetItemRewardMultiplierByIndex",
+                                        "CanBuy",
+                                        "SaveCurrency",
+                                        "UpdateCurrencyUI",
+                                        "PlaySound",
+                                        "ShowRewardDialog",
+                                        "CloseRewardDialog",
+                                        "RewardDialogYes",
+                                        "ShowVideoBanner",
+                                        "SetTimeBasedItem",
+                                        "FreeReward",
+                                        "VideoReward",
+                                        "SetLockItem",
+                                        "ClearLockItem",
+                                        "UpdateLockUI",
+                                        "CloseLockUI",
+                                        "ShowSimpleLockDialog",
+                                        "CloseSimpleLockDialog",
+                                        "SimpleLockDialogYes",
+                                        "ShowShopLockDialog",
+                                        "CloseShopLockDialog",
+                                        "ShopLockDialogYes"}));
     // The item fields name the registered item types.
     EXPECT_EQ(info.FindField("lockItems")->type, "list<ref:LockItem>");
     EXPECT_EQ(info.FindField("currentTimeBasedItem")->type, "ref:TimeBasedItem");
 }
 
 TEST_F(RegisterRewardsComponentsTest, ItemsAndChannelRewardHaveTheirFieldsAndOperations) {
-    struct Case {
-        const char* type;
-        std::vector<std::string> fields;
-        std::vector<std::string> operations;
-    };
-    const Case cases[] = {
+    testing_support::ExpectSchemas({
         {"LockItem",
          {"typeLock", "lockOnStart", "available", "useGlobalLock", "itemIndex", "localLockUI",
           "price"},
@@ -138,13 +114,7 @@ TEST_F(RegisterRewardsComponentsTest, ItemsAndChannelRewardHaveTheirFieldsAndOpe
           "mainTextEngine", "rewardTextEngine", "rewardValue", "rewardDelay", "giveRewardEvent"},
          {"OnClick"}},
         {"CustomReward", {}, {"GiveCustomReward"}},
-    };
-    for (const Case& c : cases) {
-        const engine::TypeInfo* info = engine::Registry::Get().Find(c.type);
-        ASSERT_NE(info, nullptr) << c.type;
-        EXPECT_EQ(FieldNames(*info), c.fields) << c.type;
-        EXPECT_EQ(OperationNames(*info), c.operations) << c.type;
-    }
+    });
 }
 
 }  // namespace

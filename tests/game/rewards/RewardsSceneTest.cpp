@@ -1,21 +1,14 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/DateTime.h"
-
-extern char** environ;
+#include "support/GameProcess.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -25,59 +18,21 @@ using nlohmann::json;
 // the economy end to end, with the local ad service standing in for the ad network.
 class RewardsSceneTest : public ::testing::Test {
 protected:
-    ~RewardsSceneTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
     // One JSON answer per script line; the exit code in exitCode.
     std::vector<json> Run(const std::string& script) {
-        std::filesystem::create_directories(dir_);
-        const std::string scriptPath = dir_ + "/script.txt";
-        const std::string out = dir_ + "/stdout.txt";
-        std::ofstream(scriptPath) << script;
-        std::vector<std::string> args = {
-            METRODRIVE_BINARY, "--headless",
-            "--scene",         std::string(METRODRIVE_SOURCE_DIR) + "/tests/scenes/Rewards.json",
-            "--data-dir",      dir_ + "/data",
-            "--script",        scriptPath,
-            "--frame-time",    "0.25",
-            "--lang",          "en",
-            "--seed",          "3",
-            "--ads",           "end=player,initSeconds=0.25,loadSeconds=0.25"};
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&files);
-        EXPECT_EQ(spawned, 0) << "cannot start " << argv[0];
-        std::vector<json> answers;
-        if (spawned != 0) {
-            return answers;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::ifstream lines(out);
-        for (std::string line; std::getline(lines, line);) {
-            answers.push_back(json::parse(line, nullptr, false));
-        }
-        return answers;
+        const testing_support::GameRun run = testing_support::RunGame(
+            {"--headless", "--scene",
+             std::string(METRODRIVE_SOURCE_DIR) + "/tests/scenes/Rewards.json", "--data-dir",
+             dir.path() + "/data", "--script", dir.Write("script.txt", script), "--frame-time",
+             "0.25", "--lang", "en", "--seed", "3", "--ads",
+             "end=player,initSeconds=0.25,loadSeconds=0.25"},
+            dir.path());
+        exitCode = run.exitCode;
+        return run.answers;
     }
 
     int exitCode = -1;
-    const std::string dir_ = (std::filesystem::temp_directory_path() /
-                              ("metrodrive-rewards-" + std::to_string(getpid())))
-                                 .string();
+    const testing_support::TempDir dir{"rewards"};
 };
 
 std::vector<std::string> Texts(const json& log) {

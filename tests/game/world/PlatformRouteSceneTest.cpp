@@ -1,18 +1,12 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-extern char** environ;
+#include "support/GameProcess.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -23,61 +17,10 @@ using nlohmann::json;
 // AI traffic.
 class PlatformRouteSceneTest : public ::testing::Test {
 protected:
-    ~PlatformRouteSceneTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
     // The answers to the script's lines, one JSON object each, every one ok.
     std::vector<json> Run(const std::string& script) {
-        std::filesystem::create_directories(dir_);
-        const std::string scriptPath = dir_ + "/script.txt";
-        std::ofstream(scriptPath) << script;
-        const std::string out = dir_ + "/stdout.txt";
-        const std::string err = dir_ + "/stderr.txt";
-        std::vector<std::string> args = {
-            METRODRIVE_BINARY,
-            "--headless",
-            "--scene",
-            std::string(METRODRIVE_SOURCE_DIR) + "/tests/scenes/PlatformRoute.json",
-            "--data-dir",
-            dir_ + "/data",
-            "--seed",
-            "1",
-            "--frame-time",
-            "0.125",  // exact in binary, and under the physics catch-up cap
-            "--script",
-            scriptPath};
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&files);
-        EXPECT_EQ(spawned, 0) << "cannot start " << argv[0];
-        std::vector<json> answers;
-        if (spawned != 0) {
-            return answers;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        std::ostringstream errors;
-        errors << std::ifstream(err).rdbuf();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errors.str();
-        std::ifstream lines(out);
-        for (std::string line; std::getline(lines, line);) {
-            answers.push_back(json::parse(line, nullptr, false));
-            EXPECT_EQ(answers.back()["ok"], true) << line;
-        }
-        return answers;
+        // 0.125 s frames: exact in binary, and under the physics catch-up cap.
+        return testing_support::RunSceneScript(dir, "PlatformRoute", script, "0.125");
     }
 
     static std::vector<std::string> Clips(const json& sounds) {
@@ -88,7 +31,7 @@ protected:
         return clips;
     }
 
-    std::string dir_ = testing::TempDir() + "platform-route-scene";
+    const testing_support::TempDir dir{"platform-route"};
 };
 
 TEST_F(PlatformRouteSceneTest, TrainBoardsAtThePlatformWhileTheRouteFillsAndLaps) {

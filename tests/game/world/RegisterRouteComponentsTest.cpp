@@ -8,26 +8,11 @@
 #include "game/world/Train.h"
 #include "game/world/WaypointRoute.h"
 #include "support/EngineFixture.h"
+#include "support/SchemaNames.h"
 
 using engine::Registry;
 
 namespace {
-
-std::vector<std::string> FieldNames(const engine::TypeInfo& info) {
-    std::vector<std::string> names;
-    for (const auto& f : info.fields) {
-        names.push_back(f.name);
-    }
-    return names;
-}
-
-std::vector<std::string> OperationNames(const engine::TypeInfo& info) {
-    std::vector<std::string> names;
-    for (const auto& op : info.operations) {
-        names.push_back(op.name);
-    }
-    return names;
-}
 
 class RegisterRouteComponentsTest : public testing_support::EngineFixture {
 protected:
@@ -35,12 +20,7 @@ protected:
 };
 
 TEST_F(RegisterRouteComponentsTest, EveryComponentHasItsFieldsAndOperationsInOrder) {
-    struct Case {
-        const char* type;
-        std::vector<std::string> fields;
-        std::vector<std::string> operations;
-    };
-    const Case cases[] = {
+    testing_support::ExpectSchemas({
         {"Train",
          {"accelerationSprite",
           "accelSpriteOn",
@@ -85,13 +65,7 @@ TEST_F(RegisterRouteComponentsTest, EveryComponentHasItsFieldsAndOperationsInOrd
         {"CustomWaypoints",
          {"listWaypointParents", "listWaypoints"},
          {"CollectWaypoints", "ShowWaypoints", "ClearWaypoints"}},
-    };
-    for (const Case& c : cases) {
-        const engine::TypeInfo* info = Registry::Get().Find(c.type);
-        ASSERT_NE(info, nullptr) << c.type;
-        EXPECT_EQ(FieldNames(*info), c.fields) << c.type;
-        EXPECT_EQ(OperationNames(*info), c.operations) << c.type;
-    }
+    });
 }
 
 TEST_F(RegisterRouteComponentsTest, NewComponentsCarryTheirDefaults) {

@@ -3,73 +3,62 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/LoadContext.h"
 #include "engine/data/Registry.h"
 #include "game/world/CameraRotate.h"
 #include "game/world/RegisterZoneComponents.h"
 #include "support/EngineFixture.h"
+#include "support/NoScene.h"
+#include "support/SchemaNames.h"
 
 namespace {
-
-struct NoScene : engine::LoadContext {
-    engine::Object* ResolveObject(const std::string&) override { return nullptr; }
-    engine::Object* ResolveTemplate(const std::string&) override { return nullptr; }
-};
 
 class RegisterZoneComponentsTest : public testing_support::EngineFixture {
 protected:
     RegisterZoneComponentsTest() { game::RegisterZoneComponents(engine::Registry::Get()); }
-    static std::vector<std::string> Fields(const std::string& type) {
-        std::vector<std::string> names;
-        if (const engine::TypeInfo* info = engine::Registry::Get().Find(type)) {
-            for (const auto& f : info->fields) {
-                names.push_back(f.name);
-            }
-        }
-        return names;
-    }
-    NoScene ctx;
+    testing_support::NoScene ctx;
 };
 
 using Strings = std::vector<std::string>;
+using testing_support::FieldNames;
 
 TEST_F(RegisterZoneComponentsTest, EveryFieldInOrder) {
-    EXPECT_EQ(Fields("FogTrigger"),
+    EXPECT_EQ(FieldNames("FogTrigger"),
               (Strings{"fogColor", "targetDensity", "changeTimeSpeed", "isColorChange"}));
-    EXPECT_EQ(Fields("Underwater"),
+    EXPECT_EQ(FieldNames("Underwater"),
               (Strings{"underwaterLevel", "defaultFog", "defaultFogColor", "defaultFogDensity",
                        "defaultSkybox", "noSkybox", "fogDensityMyValue", "isUnderwater"}));
-    EXPECT_EQ(Fields("SubwayTrigger"),
+    EXPECT_EQ(FieldNames("SubwayTrigger"),
               (Strings{"activeState", "subwayObjects", "deactivateObjects"}));
-    EXPECT_EQ(Fields("PlayerRespawner"), (Strings{"respDistanceFromBorder"}));
-    EXPECT_EQ(Fields("ActivateOnCollision"), (Strings{"rBody", "triggerCol", "triggerRadius",
-                                                      "hitClips", "aSource", "holder", "active"}));
+    EXPECT_EQ(FieldNames("PlayerRespawner"), (Strings{"respDistanceFromBorder"}));
+    EXPECT_EQ(FieldNames("ActivateOnCollision"),
+              (Strings{"rBody", "triggerCol", "triggerRadius", "hitClips", "aSource", "holder",
+                       "active"}));
     EXPECT_NE(engine::Registry::Get().Find("BotVisibility"), nullptr);
-    EXPECT_EQ(Fields("CameraRotate"), (Strings{"targetObject",
-                                               "targetOffset",
-                                               "averageDistance",
-                                               "maxDistance",
-                                               "minDistance",
-                                               "xSpeed",
-                                               "ySpeed",
-                                               "yMinLimit",
-                                               "yMaxLimit",
-                                               "zoomSpeed",
-                                               "panSpeed",
-                                               "zoomDampening",
-                                               "rotateOnOff",
-                                               "xDeg",
-                                               "yDeg",
-                                               "currentDistance",
-                                               "desiredDistance",
-                                               "currentRotation",
-                                               "desiredRotation",
-                                               "rotation",
-                                               "position",
-                                               "idleTimer",
-                                               "idleSmooth"}));
-    EXPECT_EQ(Fields("CheckAspectRatio"), (Strings{"CameraHD", "CameraTablet", "aspectRatio"}));
-    EXPECT_EQ(Fields("ParticleNoTimeScale"), (Strings{"particle", "psRenderer"}));
+    EXPECT_EQ(FieldNames("CameraRotate"), (Strings{"targetObject",
+                                                   "targetOffset",
+                                                   "averageDistance",
+                                                   "maxDistance",
+                                                   "minDistance",
+                                                   "xSpeed",
+                                                   "ySpeed",
+                                                   "yMinLimit",
+                                                   "yMaxLimit",
+                                                   "zoomSpeed",
+                                                   "panSpeed",
+                                                   "zoomDampening",
+                                                   "rotateOnOff",
+                                                   "xDeg",
+                                                   "yDeg",
+                                                   "currentDistance",
+                                                   "desiredDistance",
+                                                   "currentRotation",
+                                                   "desiredRotation",
+                                                   "rotation",
+                                                   "position",
+                                                   "idleTimer",
+                                                   "idleSmooth"}));
+    EXPECT_EQ(FieldNames("CheckAspectRatio"), (Strings{"CameraHD", "CameraTablet", "aspectRatio"}));
+    EXPECT_EQ(FieldNames("ParticleNoTimeScale"), (Strings{"particle", "psRenderer"}));
     const engine::TypeInfo* fog = engine::Registry::Get().Find("FogTrigger");
     ASSERT_NE(fog, nullptr);
     EXPECT_NE(fog->FindOperation("StopUpdateFog"), nullptr);
