@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -376,26 +377,36 @@ void Autoplay::Finish(bool driveOver, const std::string& why) {
     if (!driveOver) {
         engine::Log::Error("Autoplay: " + why);
     }
-    const game::MakeGame* game = game::MakeGame::Instance.Get();
-    const game::RewardedVideoController* wallet = game::RewardedVideoController::Instance.Get();
-    const double seconds = engine_.time().time;
-    out_ << "Autoplay of " << engine_.activeScene().name() << ": "
-         << (driveOver ? "the drive is over" : "stopped, " + why) << "\n";
+    // One JSON line, as the console answers: for a person to read and a script to check.
+    nlohmann::json summary{{"autoplay", engine_.activeScene().name()}, {"over", driveOver}};
+    if (!driveOver) {
+        summary["why"] = why;
+    }
     if (chosen_ >= 0) {
-        out_ << "train: " << trainName_ << "\n";
+        summary["train"] = trainName_;
     }
-    if (game) {
-        out_ << "stops: " << stops_ << "\n";
-        out_ << "distance: " << static_cast<long long>(game->currentDistance) << "\n";
-        out_ << "passengers: " << game->countPickUpItems << "\n";
-        out_ << "fuel cans: " << fuelCans_ << "\n";
+    if (const game::MakeGame* game = game::MakeGame::Instance.Get()) {
+        summary["stops"] = stops_;
+        summary["distance"] = static_cast<long long>(game->currentDistance);
+        summary["passengers"] = game->countPickUpItems;
+        summary["fuelCans"] = fuelCans_;
     }
-    if (wallet) {
-        out_ << "currency earned: " << wallet->currency - balanceBefore_ << "\n";
-        out_ << "balance: " << wallet->currency << "\n";
+    if (const game::RewardedVideoController* wallet =
+            game::RewardedVideoController::Instance.Get()) {
+        summary["earned"] = wallet->currency - balanceBefore_;
+        summary["balance"] = wallet->currency;
     }
-    out_ << "record: " << engine_.settings().GetInt("BestScore") << "\n";
-    out_ << "frames: " << frame_ << fmt::format(" ({:.1f} s of game time)", seconds) << "\n";
+    summary["record"] = engine_.settings().GetInt("BestScore");
+    summary["frames"] = frame_;
+    summary["seconds"] = std::round(engine_.time().time * 10) / 10;
+    if (driveOver) {
+        engine::Log::Info(fmt::format(
+            "Autoplay: the drive is over after {} stops: distance {}, {} passengers, {} fuel "
+            "cans, {} earned, record {}",
+            stops_, summary.value("distance", 0LL), summary.value("passengers", 0), fuelCans_,
+            summary.value("earned", 0), summary["record"].get<int>()));
+    }
+    out_ << summary.dump() << "\n";
     out_.flush();
 }
 

@@ -25,7 +25,8 @@ namespace app {
 // passengers and fuel are aboard, and drives on until the drive is over. It only presses buttons
 // that are on screen (the topmost under the pointer, as a click would find them) and reads what
 // the screen shows: levers, speed, doors, the shown train's lock, where the platforms and their
-// passengers are. At the end it prints a summary.
+// passengers are. At the end it prints a summary, one JSON line: the train, stops, distance,
+// passengers, fuel cans, currency earned, the balance and the stored record.
 //
 // Step is one frame, so the caller's loop stays in charge; the run is bounded in frames.
 class Autoplay {

@@ -53,6 +53,9 @@ TRAINS = [
 
 PASSENGER_SPOTS = [-10.5, -3.5, 3.5, 10.5]  # along the platform, from its centre
 
+# The wallet's reward multiplier by train; the carousel's captions show them too.
+REWARD_MULTIPLIERS = [1, 1.25, 1.25, 2, 3, 4, 5]
+
 # The two drive modes.
 MODES = {
     "Metro": {
@@ -73,10 +76,37 @@ MODES = {
         "fuelCans": False,
     },
 }
+MODE_LINES = {
+    "Metro": "Drive until the tank is empty. Stop at the platforms and open the doors.",
+    "Metro Rush": "Three minutes: board as many passengers as you can.",
+}
+
+# The clips and images the scenes name, by their part in the game.
+SOUNDS = {"lever": "Click", "horn": "Beep", "doorOpen": "Door", "doorClose": "Door",
+          "pickUp": "Success", "success": "Success", "deny": "Deny", "engine": "Engine"}
+SPRITES = {"leverOn": "LeverOn", "leverOff": "LeverOff", "doorsClosed": "MetroDoorsClosed",
+           "doorsOpen": "MetroDoorsOpen", "button": "Button", "panel": "Panel", "fuel": "Fuel",
+           "passengers": ["Passenger", "MetroPassengerGreen", "MetroPassengerRed"]}
+
+
+def sound(role):
+    return "sound:" + SOUNDS[role]
+
+
+def sprite(role):
+    return "sprite:" + SPRITES[role]
+
 
 START_BEFORE_FIRST_STATION = 60  # metres from the train's centre to the first platform's
 
 SHOWROOM = (0.0, 0.0, 1600.0)  # far from the line; the carousel's trains turn here
+
+DAY_FOG = (0.72, 0.8, 0.9, 1)  # the open air's fog colour, also the cameras' background
+DAY_FOG_DENSITY = 0.0025
+
+# Reference pixels at the bottom centre of the screen kept clear of buttons, for the advert
+# banner.
+BOTTOM = 60
 
 # --- geometry -----------------------------------------------------------------------------------
 
@@ -196,11 +226,10 @@ def binding(target, op):
     return {"target": target, "op": op}
 
 
-def button(name, anchor, offset, size, caption, bindings, sprite="Button",
+def button(name, anchor, offset, size, caption, bindings, image="button",
            color=(1, 1, 1, 1), font=24, caption_color=(0.05, 0.05, 0.1, 1), extra=None,
            children=None):
-    comps = [rect(anchor, offset, size), comp("Sprite", sprite="sprite:" + sprite,
-                                              color=list(color))]
+    comps = [rect(anchor, offset, size), comp("Sprite", sprite=sprite(image), color=list(color))]
     comps += extra or []
     comps.append(comp("Button", onClick=bindings))
     kids = []
@@ -212,7 +241,7 @@ def button(name, anchor, offset, size, caption, bindings, sprite="Button",
 
 def panel(name, anchor, offset, size, children, active=None, color=(1, 1, 1, 0.92)):
     return obj(name, [rect(anchor, offset, size),
-                      comp("Sprite", sprite="sprite:Panel", color=list(color))], children,
+                      comp("Sprite", sprite=sprite("panel"), color=list(color))], children,
                active=active)
 
 
@@ -252,7 +281,7 @@ def circuit_objects():
 
 def station_objects(mode):
     stations = []
-    for index, (name, side, fuel) in enumerate(STATIONS):
+    for name, side, fuel in STATIONS:
         s = station_s(side)
         centre, yaw = LOOP.frame(s)
         base = "/World/Stations/" + name
@@ -266,12 +295,12 @@ def station_objects(mode):
             passenger = obj("Passenger", [
                 comp("BoxCollider", isTrigger=True, center=[-PLATFORM_OFFSET, 0.5, 0],
                      size=[4, 3, 16]),
-                comp("PickUpItem", variants=["sprite:Passenger", "sprite:MetroPassengerGreen",
-                                             "sprite:MetroPassengerRed"],
+                comp("PickUpItem", variants=["sprite:" + n for n in SPRITES["passengers"]],
                      renderer=path + "/Passenger/Look#SpriteRenderer",
                      ItemSpawn=path + "#PickUpItemsSpawn", tagForFuel="Fuel",
                      tagForPickUpItems="Passenger", speed=0.5, isBillBoard=True),
-            ], [obj("Look", [comp("SpriteRenderer", sprite="sprite:Passenger", size=[1.1, 1.8])],
+            ], [obj("Look", [comp("SpriteRenderer", sprite="sprite:" + SPRITES["passengers"][0],
+                                  size=[1.1, 1.8])],
                     position=[0, 0.9, 0])],
                 position=[PLATFORM_OFFSET, PLATFORM_HEIGHT, along], tag="Passenger")
             spots.append(obj(spot, [comp("PickUpItemsSpawn", itemModel=path + "/Passenger",
@@ -282,11 +311,11 @@ def station_objects(mode):
             can = obj("FuelCan", [
                 # A sphere, since the can spins: it reaches the track whichever way it faces.
                 comp("SphereCollider", isTrigger=True, radius=8),
-                comp("PickUpItem", variants=["sprite:Fuel"],
+                comp("PickUpItem", variants=[sprite("fuel")],
                      renderer=path + "/FuelCan/Look#SpriteRenderer",
                      ItemSpawn=path + "#PickUpItemsSpawn", tagForFuel="Fuel",
                      tagForPickUpItems="Passenger", speed=0.5, isRotate=True, isMoved=True),
-            ], [obj("Look", [comp("SpriteRenderer", sprite="sprite:Fuel", size=[1, 1])])],
+            ], [obj("Look", [comp("SpriteRenderer", sprite=sprite("fuel"), size=[1, 1])])],
                 position=[PLATFORM_OFFSET - 1.2, 1.3, 0], tag="Fuel")
             spots.append(obj("FuelPoint", [comp("PickUpItemsSpawn", itemModel=path + "/FuelCan",
                                                  manualSpawner=False, timeToRespawn=45)], [can]))
@@ -314,7 +343,7 @@ def station_objects(mode):
 
 def tunnel_objects():
     tunnels = []
-    for index, (name, first, last) in enumerate(TUNNELS):
+    for name, first, last in TUNNELS:
         pieces = []
         wide = any(first < station_s(side) < last for _, side, _ in STATIONS)
         right_wall = PLATFORM_OFFSET + PLATFORM_WIDTH / 2 + 1.2 if wide else 4.2
@@ -371,12 +400,8 @@ def tunnel_objects():
             box("Face Out", [exit_[0], 8.5, exit_[2]], [right_wall + 12, 3, 1.5], "MetroPortal",
                 rotation=[0, exit_yaw, 0]),
         ]
-        tunnels.append(obj(str(index), children=[obj("Shell", children=pieces)] + zones))
+        tunnels.append(obj(name, children=[obj("Shell", children=pieces)] + zones))
     return obj("Tunnels", children=tunnels)
-
-
-DAY_FOG = (0.72, 0.8, 0.9, 1)
-DAY_FOG_DENSITY = 0.0025
 
 
 def rounded_rect_points(hx, hz, radius, count):
@@ -389,8 +414,8 @@ def street_objects():
     traffic routes; neither crosses the track."""
     streets = []
     specs = [("Ring Road", 185, 275, 45, 36, 3), ("Inner Road", 70, 150, 30, 24, 2)]
-    for index, (name, hx, hz, radius, count, cars) in enumerate(specs):
-        base = "/World/City/Streets/" + str(index)
+    for name, hx, hz, radius, count, cars in specs:
+        base = "/World/City/Streets/" + name
         points, loop = rounded_rect_points(hx, hz, radius, count)
         waypoints = []
         for i, (p, _) in enumerate(points):
@@ -410,15 +435,15 @@ def street_objects():
             yaw = math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
             road.append(box(str(i), mid, [9, 0.02, math.hypot(b[0] - a[0], b[2] - a[2]) + 0.8],
                             "MetroRoad", rotation=[0, yaw, 0]))
-        streets.append(obj(str(index), [
+        streets.append(obj(name, [
             comp("WaypointCircuit", waypoints=[base + "/Points/" + str(i)
                                                for i in range(count)]),
             comp("WaypointRoute", spawnPoints=[base + "/Spawns/" + str(k) for k in range(3)],
                  itemPerRoute=cars, itemSpawnDelay=6),
         ], [obj("Points", children=waypoints), obj("Spawns", children=spawns),
             obj("Asphalt", children=road)]))
-    return obj("Streets", children=streets), ["/World/City/Streets/" + str(i) + "#WaypointCircuit"
-                                              for i in range(len(specs))]
+    return obj("Streets", children=streets), ["/World/City/Streets/" + spec[0] +
+                                              "#WaypointCircuit" for spec in specs]
 
 
 def building_objects():
@@ -478,8 +503,8 @@ def world_objects(mode, routes_holder):
         comp("CarController", preset=1),
         comp("WaypointProgressTracker", circuit="/World/Circuit#WaypointCircuit",
              target="/Train/Target", lookAheadDistance=8, lookAheadPerSpeed=0.3),
-        # A train does not wander across its track.
-        # A near target keeps the long train on its rails in the curves.
+        # A train does not wander across its track, and a near target keeps the long train on
+        # its rails in the curves.
         comp("CarAIControl", m_CautiousMaxDistance=6, m_SteerSensitivity=0.1,
              m_LateralWanderDistance=0, m_AccelWanderAmount=0.05, m_Driving=True,
              m_Target="/Train/Target", canDrive=False, handBrake=True),
@@ -589,8 +614,6 @@ def showroom_objects():
     ])
 
 
-REWARD_MULTIPLIERS = [1, 1.25, 1.25, 2, 3, 4, 5]
-
 
 def select_objects(scene):
     # The HUD stays active in the file so its components exist when the drive controller takes
@@ -604,32 +627,27 @@ def select_objects(scene):
         label("Title", (0.5, 1), (0, -50), (900, 60), "Choose your train", 40),
         label("Mode", (0.5, 1), (0, -92), (900, 30), MODE_LINES[scene], 22, (0.85, 0.9, 1, 1)),
         label("RecordName", (0, 1), (90, -40), (140, 40), "Record", 24, (0.85, 0.9, 1, 1), 3),
-        label("Record", (0, 1), (250, -40), (200, 40), "", 24, (1, 0.9, 0.5, 1), 3),
+        label("Record", (0, 1), (225, -40), (200, 40), "", 24, (1, 0.9, 0.5, 1), 3),
         button("Left", (0, 0.5), (90, 0), (110, 110), "<",
                [binding("/Select#MakeSelect", "SwitchLeft")], font=48),
         button("Right", (1, 0.5), (-90, 0), (110, 110), ">",
                [binding("/Select#MakeSelect", "SwitchRight")], font=48),
-        button("Start", (0.5, 0), (0, 80), (320, 90), "Start", [
+        button("Start", (0.5, 0), (0, BOTTOM + 45), (320, 90), "Start", [
             binding("/Select#MakeSelect", "Load")], font=34, color=(0.6, 1, 0.6, 1)),
     ])
 
-
-MODE_LINES = {
-    "Metro": "Drive until the tank is empty. Stop at the platforms and open the doors.",
-    "Metro Rush": "Three minutes: board as many passengers as you can.",
-}
 
 # --- the wallet, its lock displays and dialogs ---------------------------------------------------
 
 
 def wallet_objects():
     w = "/Wallet"
-    dialog_yes_no = lambda prefix, yes, no: [  # noqa: E731
-        button("Yes", (0.5, 0), (-90, 60), (150, 64), "Yes", [binding(w + "#RewardedVideoController",
-                                                                      yes)]),
-        button("No", (0.5, 0), (90, 60), (150, 64), "No", [binding(w + "#RewardedVideoController",
-                                                                   no)]),
-    ]
+    wallet = w + "#RewardedVideoController"
+
+    def yes_no(yes, no):
+        return [button("Yes", (0.5, 0), (-90, 60), (150, 64), "Yes", [binding(wallet, yes)]),
+                button("No", (0.5, 0), (90, 60), (150, 64), "No", [binding(wallet, no)])]
+
     return obj("Wallet", [
         comp("RewardedVideoController", lockItems=[
             "/Select/Showroom/Trains/Train{}#LockItem".format(i)
@@ -641,39 +659,39 @@ def wallet_objects():
             simpleLockDialogUI=w + "/SimpleLockDialog", shopLockUI=w + "/ShopLock",
             shopLockDialogUI=w + "/ShopLockDialog", rewardDialogUI=w + "/RewardDialog",
             rewardAmountLabel=w + "/RewardDialog/Amount#Label", videoRewardAmount=2000,
-            successSound="sound:Success", denySound="sound:Deny"),
+            successSound=sound("success"), denySound=sound("deny")),
     ], [
         label("Balance", (1, 1), (-110, -40), (200, 44), "0", 30, (1, 0.85, 0.3, 1), 3),
         label("Coin", (1, 1), (-230, -40), (40, 44), "$", 30, (1, 0.85, 0.3, 1), 5),
-        obj("Multiplier", [rect((0.5, 0), (0, 190), (360, 40))], [
+        obj("Multiplier", [rect((0.5, 0), (0, BOTTOM + 150), (360, 40))], [
             label("Caption", (0.5, 0.5), (-60, 0), (240, 40), "Reward multiplier", 22,
                   (0.8, 0.9, 0.8, 1), 5),
             label("Value", (0.5, 0.5), (110, 0), (100, 40), "1", 26, (0.6, 1, 0.6, 1), 3),
         ], active=False),
         # The lock overlays cover the Start button, so a locked train cannot be started.
-        panel("SimpleLock", (0.5, 0), (0, 80), (380, 110), [
+        panel("SimpleLock", (0.5, 0), (0, BOTTOM + 45), (380, 110), [
             button("Unlock", (0.5, 0.5), (0, 0), (340, 80), "Watch a video to unlock",
-                   [binding(w + "#RewardedVideoController", "ShowSimpleLockDialog")], font=24),
+                   [binding(wallet, "ShowSimpleLockDialog")], font=24),
         ], active=False, color=(0.2, 0.2, 0.3, 0.95)),
-        panel("ShopLock", (0.5, 0), (0, 80), (380, 110), [
+        panel("ShopLock", (0.5, 0), (0, BOTTOM + 45), (380, 110), [
             button("Buy", (0.5, 0.5), (-40, 0), (240, 80), "Buy",
-                   [binding(w + "#RewardedVideoController", "ShowShopLockDialog")], font=28),
+                   [binding(wallet, "ShowShopLockDialog")], font=28),
             label("Price", (0.5, 0.5), (120, 0), (120, 60), "", 28, (1, 0.85, 0.3, 1)),
         ], active=False, color=(0.2, 0.2, 0.3, 0.95)),
         panel("SimpleLockDialog", (0.5, 0.5), (0, 0), (560, 300), [
             label("Text", (0.5, 1), (0, -80), (500, 90), "Watch a short video to unlock this "
                   "train for good?", 28),
-        ] + dialog_yes_no("Simple", "SimpleLockDialogYes", "CloseSimpleLockDialog"),
+        ] + yes_no("SimpleLockDialogYes", "CloseSimpleLockDialog"),
             active=False, color=(0.15, 0.17, 0.25, 0.97)),
         panel("ShopLockDialog", (0.5, 0.5), (0, 0), (560, 300), [
             label("Text", (0.5, 1), (0, -70), (500, 60), "Buy this train?", 30),
             label("Price", (0.5, 1), (0, -130), (300, 50), "", 34, (1, 0.85, 0.3, 1)),
-        ] + dialog_yes_no("Shop", "ShopLockDialogYes", "CloseShopLockDialog"),
+        ] + yes_no("ShopLockDialogYes", "CloseShopLockDialog"),
             active=False, color=(0.15, 0.17, 0.25, 0.97)),
         panel("RewardDialog", (0.5, 0.5), (0, 0), (560, 300), [
             label("Text", (0.5, 1), (0, -70), (500, 60), "Your reward", 30),
             label("Amount", (0.5, 1), (0, -130), (300, 50), "", 34, (1, 0.85, 0.3, 1)),
-        ] + dialog_yes_no("Reward", "RewardDialogYes", "CloseRewardDialog"),
+        ] + yes_no("RewardDialogYes", "CloseRewardDialog"),
             active=False, color=(0.15, 0.17, 0.25, 0.97)),
     ])
 
@@ -687,30 +705,31 @@ def hud_objects(scene, mode):
     countdown = mode["countdown"]
     cab = obj("Cab", [
         rect((0.5, 0.5), (0, 0), (1280, 720)),
-        comp("Train", accelerationSprite=h + "/Cab/Accel#Sprite", accelSpriteOn="sprite:LeverOn",
-             accelSpriteOff="sprite:LeverOff", breakSprite=h + "/Cab/Brake#Sprite",
-             breakSpriteOn="sprite:LeverOn", breakSpriteOff="sprite:LeverOff",
+        comp("Train", accelerationSprite=h + "/Cab/Accel#Sprite", accelSpriteOn=sprite("leverOn"),
+             accelSpriteOff=sprite("leverOff"), breakSprite=h + "/Cab/Brake#Sprite",
+             breakSpriteOn=sprite("leverOn"), breakSpriteOff=sprite("leverOff"),
              speedlabel=h + "/Cab/Speed#Label", timeLabel=h + "/Cab/Time#Label",
              carAI="/Train#CarAIControl", car="/Train#CarController",
-             beepSound="sound:Beep", leverSound="sound:Click", doorOpenSound="sound:Door",
-             doorCloseSound="sound:Door", doorButton=h + "/Cab/Doors#Sprite",
-             doorOnSprite="sprite:MetroDoorsClosed", doorOffSprite="sprite:MetroDoorsOpen",
+             beepSound=sound("horn"), leverSound=sound("lever"), doorOpenSound=sound("doorOpen"),
+             doorCloseSound=sound("doorClose"), doorButton=h + "/Cab/Doors#Sprite",
+             doorOnSprite=sprite("doorsClosed"), doorOffSprite=sprite("doorsOpen"),
              doorButtonTween=h + "/Cab/Doors#ColorTween"),
     ], [
         button("Accel", (0, 0), (110, 125), (120, 160), "", [binding(t, "Acceleration")],
-               sprite="LeverOff", children=[label("Name", (0.5, 0), (0, -12), (160, 30),
+               image="leverOff", children=[label("Name", (0.5, 0), (0, -12), (160, 30),
                                                   "Power", 22, (1, 1, 1, 1))]),
         button("Brake", (1, 0), (-110, 125), (120, 160), "", [binding(t, "Break")],
-               sprite="LeverOn", children=[label("Name", (0.5, 0), (0, -12), (160, 30),
+               image="leverOn", children=[label("Name", (0.5, 0), (0, -12), (160, 30),
                                                  "Brake", 22, (1, 1, 1, 1))]),
-        button("Doors", (0.5, 0), (0, 105), (170, 130), "", [binding(t, "ToggleDoors")],
-               sprite="MetroDoorsClosed",
+        button("Doors", (0.5, 0), (0, BOTTOM + 80), (170, 130), "", [binding(t, "ToggleDoors")],
+               image="doorsClosed",
                extra=[comp("ColorTween", enabled=False, to=[1, 0.85, 0.2, 1], duration=0.6,
                            style=2)],
                children=[label("Name", (0.5, 0), (0, -12), (200, 30), "Doors", 22,
                                (1, 1, 1, 1))]),
-        button("Beep", (0.5, 0), (-190, 70), (100, 70), "Horn", [binding(t, "Beep")], font=22),
-        button("Advert", (0.5, 0), (190, 70), (100, 70), "AD", [binding(t, "ShowBanner")],
+        button("Beep", (0.5, 0), (-190, BOTTOM + 40), (100, 70), "Horn", [binding(t, "Beep")],
+               font=22),
+        button("Advert", (0.5, 0), (190, BOTTOM + 40), (100, 70), "AD", [binding(t, "ShowBanner")],
                font=22, color=(1, 0.9, 0.6, 1)),
         label("Speed", (0, 0), (300, 150), (120, 60), "0", 44, (1, 1, 1, 1)),
         label("SpeedName", (0, 0), (300, 115), (120, 24), "speed", 18, (0.8, 0.85, 0.9, 1)),
@@ -736,8 +755,8 @@ def hud_objects(scene, mode):
                [binding(g, "CloseControlsChooser")]),
     ], active=False, color=(0.15, 0.17, 0.25, 0.97))
     gauges = [
-        label("Gear", (0, 0), (430, 150), (80, 60), "P", 40, (1, 0.9, 0.5, 1)),
-        label("GearName", (0, 0), (430, 115), (80, 24), "gear", 18, (0.8, 0.85, 0.9, 1)),
+        label("Gear", (0, 0), (300, 275), (80, 50), "P", 36, (1, 0.9, 0.5, 1)),
+        label("GearName", (0, 0), (300, 245), (80, 24), "gear", 18, (0.8, 0.85, 0.9, 1)),
         obj("Speedometer", [rect((0, 0), (300, 150), (150, 150)),
                             comp("Sprite", color=[0.1, 0.12, 0.16, 0.6])], [
             obj("Needle", [rect((0.5, 0.5), (0, 30), (6, 60), pivot=(0.5, 0)),
@@ -798,9 +817,9 @@ def scene(name):
                 carController="/Train#CarController", isOneCarController=True,
                 scene3D="/World", carModels=models, scoreUI="/HUD/Score#Label",
                 endScoreUI="/EndPanel/Earned#Label", endGame="/EndPanel", delayStart=0,
-                carDummy="/Train", startEngine="sound:Engine", fuel=mode["fuel"],
+                carDummy="/Train", startEngine=sound("engine"), fuel=mode["fuel"],
                 factor=mode["factor"], jerrycan=mode["jerrycan"], fuelFill="/HUD/Fuel#Slider",
-                pickUpItemSound="sound:Success", timerLabel="/HUD/Timer#Label",
+                pickUpItemSound=sound("pickUp"), timerLabel="/HUD/Timer#Label",
                 timeToGameOver=mode.get("timeToGameOver", 0),
                 itemsSpeed=[t[2] for t in TRAINS], itemRewardValue=20)
     objects = [
@@ -842,9 +861,6 @@ def scene(name):
                        "sky": "material:Day"}}
 
 
-# --- sprites only these scenes use ---------------------------------------------------------------
-
-
 def dump(value, indent=""):
     """The scene as JSON with an object without children on one line, and otherwise its own keys
     and each component on a line of their own, so the files stay small and diffs readable."""
@@ -872,6 +888,9 @@ def dump(value, indent=""):
                 parts.append(deeper + json.dumps(key) + ": " + one_line(v))
         return "{\n" + ",\n".join(parts) + "}"
     return one_line(value)
+
+
+# --- sprites only these scenes use ---------------------------------------------------------------
 
 
 def write_png(path, width, height, pixel):

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/data/SqliteSettingsStore.h"
-#include "game/scenes/MetrodriveRun.h"
+#include "support/GameProcess.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -18,27 +17,21 @@ using nlohmann::json;
 // The shipped subway scenes, run headless by the real executable through its console.
 class MetroScenesTest : public ::testing::Test {
 protected:
-    MetroScenesTest() { std::filesystem::create_directories(dir_ + "/data"); }
-    ~MetroScenesTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
+    MetroScenesTest() { std::filesystem::create_directories(data); }
 
-    // The answers to the script's lines on the scene, every one expected ok.
+    // The answers to the script's lines on the shipped scene, every one expected ok.
     std::vector<json> Run(const std::string& scene, const std::string& script) {
-        const std::string path = dir_ + "/script.txt";
-        std::ofstream(path) << script;
-        const testing_support::MetrodriveRun run = testing_support::MetrodriveRun::Of(
-            {"--headless", "--scene", scene, "--data-dir", dir_ + "/data", "--seed", "3", "--ads",
-             "end=player,initSeconds=0.25,loadSeconds=0.25", "--script", path},
-            dir_);
+        const testing_support::GameRun run =
+            testing_support::RunGame({"--headless", "--scene", scene, "--data-dir", data, "--seed",
+                                      "3", "--ads", "end=player,initSeconds=0.25,loadSeconds=0.25",
+                                      "--script", dir.Write("script.txt", script)},
+                                     dir.path());
         EXPECT_EQ(run.exitCode, 0) << scene << ":\n" << run.errors;
-        std::vector<json> answers;
-        for (const std::string& line : run.lines) {
-            answers.push_back(json::parse(line, nullptr, false));
-            EXPECT_EQ(answers.back()["ok"], true) << scene << ": " << line;
+        for (const json& answer : run.answers) {
+            EXPECT_TRUE(answer.is_object() && answer.value("ok", json()) == true)
+                << scene << ": " << answer.dump();
         }
-        return answers;
+        return run.answers;
     }
 
     static std::vector<std::string> WarningsAndErrors(const json& log) {
@@ -51,9 +44,8 @@ protected:
         return found;
     }
 
-    const std::string dir_ =
-        (std::filesystem::temp_directory_path() / ("metrodrive-metro-" + std::to_string(getpid())))
-            .string();
+    const testing_support::TempDir dir{"metro"};
+    const std::string data = dir.path() + "/data";
 };
 
 TEST_F(MetroScenesTest, EachLoadsWithoutWarningsAndDrivesSixHundredFrames) {
@@ -82,7 +74,7 @@ quit
 
 TEST_F(MetroScenesTest, ATrainOpensByAVideoAnotherIsBoughtAndOneTooDearStaysLocked) {
     {
-        engine::SqliteSettingsStore store(engine::SqliteSettingsStore::FileIn(dir_ + "/data"));
+        engine::SqliteSettingsStore store(engine::SqliteSettingsStore::FileIn(data));
         store.SetInt("shopcurrency", 5000);
     }
     const std::vector<json> a = Run("Metro", R"(frames 2
