@@ -5,9 +5,12 @@
 #include "engine/physics/RegisterPhysicsComponents.h"
 #include "engine/render/RegisterRenderComponents.h"
 #include "engine/ui/RegisterUiComponents.h"
+#include "game/ads/RegisterAdCard.h"
 #include "game/ads/RegisterAdsComponents.h"
 #include "game/drive/RegisterDriveComponents.h"
+#include "game/drive/RegisterPlayerControls.h"
 #include "game/frontend/RegisterFrontendComponents.h"
+#include "game/frontend/RegisterPauseMenu.h"
 #include "game/frontend/RegisterSelectionComponents.h"
 #include "game/rewards/RegisterRewardsComponents.h"
 #include "game/world/RegisterRouteComponents.h"
@@ -31,6 +34,9 @@ void RegisterAll(engine::Registry& registry) {
     game::RegisterWorldComponents(registry);
     game::RegisterRouteComponents(registry);
     game::RegisterZoneComponents(registry);
+    game::RegisterPlayerControls(registry);
+    game::RegisterPauseMenu(registry);
+    game::RegisterAdCard(registry);
 }
 
 }  // namespace app

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the small demo sounds and sprites under assets/.
+"""Writes the game's sounds and sprites under assets/.
 
 Standard library only, deterministic, so running it again gives the same files:
     python3 tools/gen_assets.py [ROOT]
@@ -85,6 +85,317 @@ def hit(seconds, body_freq, ring_freq, seed):
         ring = 0.12 * math.exp(-t * 12) * math.sin(2 * math.pi * ring_freq * t)
         out.append((burst + body + ring) * envelope(i, n, 0.001, 0.03))
     return out
+
+
+def lever_clunk(seconds):
+    """A lever thrown: a click, then a low metal clunk."""
+    n = int(seconds * RATE)
+    rng = random.Random(5)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        snap = 0.4 * math.exp(-t * 120) * (rng.random() * 2 - 1)
+        clunk = 0.0
+        if t > 0.04:
+            k = t - 0.04
+            clunk = 0.6 * math.exp(-k * 22) * math.sin(2 * math.pi * 95 * k)
+            clunk += 0.15 * math.exp(-k * 30) * math.sin(2 * math.pi * 410 * k)
+        out.append((snap + clunk) * envelope(i, n, 0.001, 0.03))
+    return out
+
+
+def chime(seconds):
+    """A coin picked up: two bright notes with a shimmer."""
+    n = int(seconds * RATE)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        freq = 988 if t < seconds * 0.3 else 1319
+        start = 0 if t < seconds * 0.3 else seconds * 0.3
+        k = t - start
+        v = 0.45 * math.exp(-k * 9) * math.sin(2 * math.pi * freq * k)
+        v += 0.12 * math.exp(-k * 12) * math.sin(2 * math.pi * freq * 2.01 * k)
+        out.append(v * envelope(i, n, 0.002, 0.05))
+    return out
+
+
+def horn(seconds):
+    """A car horn: two detuned square-ish tones."""
+    n = int(seconds * RATE)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        v = 0.0
+        for freq in (415, 494):
+            phase = math.sin(2 * math.pi * freq * t)
+            v += 0.18 * math.tanh(4 * phase)
+        out.append(v * envelope(i, n, 0.02, 0.06))
+    return out
+
+
+# --- sprites --------------------------------------------------------------------------------
+# Icons are drawn as layers of shapes given by signed distance (negative inside), sampled 4x4 per
+# pixel for smooth edges, painted in order over a transparent background.
+
+def circle(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) - r
+
+
+def ring(cx, cy, r, width):
+    return lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - width / 2
+
+
+def box(x0, y0, x1, y1, radius=0.0):
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    hx, hy = (x1 - x0) / 2 - radius, (y1 - y0) / 2 - radius
+
+    def d(x, y):
+        qx, qy = abs(x - cx) - hx, abs(y - cy) - hy
+        outside = math.hypot(max(qx, 0), max(qy, 0))
+        return outside + min(max(qx, qy), 0) - radius
+    return d
+
+
+def segment(ax, ay, bx, by, width):
+    def d(x, y):
+        px, py, vx, vy = x - ax, y - ay, bx - ax, by - ay
+        h = max(0.0, min(1.0, (px * vx + py * vy) / (vx * vx + vy * vy)))
+        return math.hypot(px - vx * h, py - vy * h) - width / 2
+    return d
+
+
+def polygon(points):
+    """A convex polygon, points in either winding."""
+    edges = list(zip(points, points[1:] + points[:1]))
+    area = sum(ax * by - bx * ay for (ax, ay), (bx, by) in edges)
+    sign = 1 if area > 0 else -1
+
+    def d(x, y):
+        worst = -1e9
+        for (ax, ay), (bx, by) in edges:
+            ex, ey = bx - ax, by - ay
+            length = math.hypot(ex, ey)
+            # Distance to the edge's line, positive outside.
+            worst = max(worst, sign * ((x - ax) * ey - (y - ay) * ex) / length)
+        return worst
+    return d
+
+
+def union(*shapes):
+    return lambda x, y: min(s(x, y) for s in shapes)
+
+
+def cut(shape, hole):
+    return lambda x, y: max(shape(x, y), -hole(x, y))
+
+
+def icon(size, layers, height=None):
+    """layers: (shape, (r, g, b, a)) in painting order; shapes in pixel units, y from the top.
+    The picture is size wide and height (size when not given) high."""
+    step = 0.25
+    offsets = [step / 2 + step * k for k in range(4)]
+    pixels = {}
+    for y in range(height or size):
+        for x in range(size):
+            r = g = b = a = 0.0
+            for shape, color in layers:
+                hits = sum(1 for oy in offsets for ox in offsets if shape(x + ox, y + oy) <= 0)
+                if not hits:
+                    continue
+                cover = hits / 16 * color[3] / 255
+                # "over" compositing with premultiplied sums.
+                r = color[0] * cover + r * (1 - cover)
+                g = color[1] * cover + g * (1 - cover)
+                b = color[2] * cover + b * (1 - cover)
+                a = cover + a * (1 - cover)
+            if a > 0:
+                pixels[(x, y)] = (round(r / a), round(g / a), round(b / a), round(a * 255))
+    return lambda x, y: pixels.get((x, y), (0, 0, 0, 0))
+
+
+WHITE = (255, 255, 255, 255)
+DARK = (30, 34, 44, 255)
+GOLD = (245, 190, 40, 255)
+GOLD_DARK = (190, 130, 20, 255)
+RED = (215, 50, 45, 255)
+GREEN = (60, 190, 80, 255)
+BLUE = (40, 120, 220, 255)
+GREY = (150, 155, 165, 255)
+
+S = 64  # the size of the icons
+
+
+def coin():
+    return icon(S, [(circle(32, 32, 28), GOLD_DARK), (circle(32, 32, 23), GOLD),
+                    (box(29, 18, 35, 46, 2), GOLD_DARK)])
+
+
+def gift():
+    return icon(S, [(box(10, 26, 54, 56, 3), RED), (box(6, 18, 58, 28, 3), (235, 70, 60, 255)),
+                    (box(28, 18, 36, 56), GOLD), (ring(24, 13, 6, 4), GOLD),
+                    (ring(40, 13, 6, 4), GOLD)])
+
+
+def video():
+    return icon(S, [(box(4, 12, 60, 52, 8), (230, 60, 60, 255)),
+                    (polygon([(25, 21), (25, 43), (44, 32)]), WHITE)])
+
+
+def glow():
+    return icon(S, [(ring(32, 32, 26, 6), (255, 235, 120, 150)),
+                    (ring(32, 32, 26, 2), (255, 250, 200, 255))])
+
+
+def bar():
+    return icon(S, [(box(0, 22, 64, 42, 10), WHITE)])
+
+
+def telegram():
+    plane = polygon([(14, 31), (49, 17), (42, 48)])
+    fold = polygon([(27, 36), (42, 48), (30, 44)])
+    return icon(S, [(circle(32, 32, 29), (40, 160, 220, 255)), (plane, WHITE),
+                    (fold, (200, 225, 240, 255))])
+
+
+def store():
+    star = []
+    for k in range(10):
+        angle = -math.pi / 2 + k * math.pi / 5
+        radius = 26 if k % 2 == 0 else 11
+        star.append((32 + radius * math.cos(angle), 34 + radius * math.sin(angle)))
+    # A star is not convex: fill it as five triangles around the centre.
+    points = [polygon([(32, 34), star[k], star[(k + 1) % 10]]) for k in range(10)]
+    return icon(S, [(union(*points), GOLD)])
+
+
+def padlock():
+    shackle = cut(box(18, 6, 46, 40, 14), box(24, 12, 40, 40, 8))
+    return icon(S, [(shackle, GREY), (box(12, 28, 52, 58, 5), (70, 74, 86, 255)),
+                    (circle(32, 40, 4), GOLD), (box(30, 40, 34, 50, 1), GOLD)])
+
+
+def trophy():
+    cup = union(box(18, 8, 46, 30, 4), circle(32, 28, 14))
+    return icon(S, [(ring(17, 20, 7, 4), GOLD_DARK), (ring(47, 20, 7, 4), GOLD_DARK),
+                    (cup, GOLD), (box(29, 38, 35, 50), GOLD_DARK), (box(20, 50, 44, 57, 2), GOLD)])
+
+
+def arrow(pointing_right):
+    tip = 50 if pointing_right else 14
+    back = 22 if pointing_right else 42
+    head = polygon([(tip, 32), (back, 12), (back, 52)])
+    tail = box(10, 25, back + 1, 39) if pointing_right else box(back - 1, 25, 54, 39)
+    return icon(S, [(union(head, tail), WHITE)])
+
+
+def pedal(color):
+    return icon(S, [(box(14, 4, 50, 60, 8), (60, 64, 74, 255)), (box(18, 8, 46, 56, 6), color),
+                    (box(22, 16, 42, 20, 2), (255, 255, 255, 90)),
+                    (box(22, 30, 42, 34, 2), (255, 255, 255, 90)),
+                    (box(22, 44, 42, 48, 2), (255, 255, 255, 90))])
+
+
+def hand_brake():
+    return icon(S, [(ring(32, 32, 22, 6), RED), (box(29, 18, 35, 38, 2), RED),
+                    (circle(32, 44, 3.5), RED)])
+
+
+def pause_icon():
+    return icon(S, [(circle(32, 32, 29), (0, 0, 0, 140)), (box(20, 17, 28, 47, 2), WHITE),
+                    (box(36, 17, 44, 47, 2), WHITE)])
+
+
+def speaker(on):
+    body = union(box(10, 24, 22, 40, 1), polygon([(20, 24), (34, 12), (34, 52), (20, 40)]))
+    layers = [(body, WHITE)]
+    if on:
+        layers += [(cut(ring(34, 32, 12, 4), box(0, 0, 38, 64)), WHITE),
+                   (cut(ring(34, 32, 22, 4), box(0, 0, 38, 64)), WHITE)]
+    else:
+        layers += [(segment(40, 22, 56, 42, 5), RED), (segment(56, 22, 40, 42, 5), RED)]
+    return icon(S, layers)
+
+
+def dial():
+    layers = [(circle(32, 32, 30), (20, 22, 28, 230)), (ring(32, 32, 28, 2), WHITE)]
+    for k in range(9):
+        angle = math.radians(-222 + k * 33)  # the needle's sweep of 264 degrees
+        c, s_ = math.cos(angle), math.sin(angle)
+        layers.append((segment(32 + 20 * c, 32 + 20 * s_, 32 + 26 * c, 32 + 26 * s_, 2.5),
+                       RED if k >= 7 else WHITE))
+    return icon(S, layers)
+
+
+def needle():
+    return icon(S, [(polygon([(29, 34), (35, 34), (32, 6)]), (255, 80, 40, 255)),
+                    (circle(32, 34, 4), WHITE)])
+
+
+def wheel():
+    return icon(S, [(ring(32, 32, 24, 7), DARK), (circle(32, 32, 7), DARK),
+                    (segment(10, 32, 54, 32, 6), DARK), (segment(32, 32, 32, 56, 6), DARK)])
+
+
+def phone_tilt():
+    body = polygon([(18, 14), (44, 8), (50, 50), (24, 56)])
+    screen = polygon([(22, 18), (42, 14), (46, 46), (26, 50)])
+    return icon(S, [(body, DARK), (screen, (120, 190, 240, 255)),
+                    (cut(ring(32, 32, 28, 3), box(12, 0, 52, 64)), WHITE)])
+
+
+def buttons_icon():
+    return icon(S, [(box(4, 20, 26, 44, 5), WHITE), (box(38, 6, 60, 30, 5), GREEN),
+                    (box(38, 34, 60, 58, 5), RED)])
+
+
+def door_icon(opened):
+    frame = box(10, 6, 54, 60, 2)
+    if opened:
+        leaves = union(box(13, 9, 21, 60), box(43, 9, 51, 60))
+        inner = (255, 235, 150, 255)
+    else:
+        leaves = union(box(13, 9, 31, 60), box(33, 9, 51, 60))
+        inner = (90, 95, 110, 255)
+    return icon(S, [(frame, (60, 64, 74, 255)), (box(13, 9, 51, 60), inner), (leaves, GREY),
+                    (box(15, 14, 19 if opened else 29, 30, 1), (170, 210, 240, 255)),
+                    (box(45 if opened else 35, 14, 49, 30, 1), (170, 210, 240, 255))])
+
+
+def horn_icon():
+    bell = polygon([(12, 26), (36, 12), (36, 52), (12, 38)])
+    return icon(S, [(bell, GOLD), (box(36, 20, 44, 44, 2), GOLD_DARK),
+                    (cut(ring(40, 32, 16, 3), box(0, 0, 46, 64)), WHITE)])
+
+
+def advert():
+    return icon(S, [(box(6, 10, 58, 46, 5), DARK), (box(10, 14, 54, 42, 2), (90, 170, 240, 255)),
+                    (polygon([(26, 20), (26, 36), (40, 28)]), WHITE), (box(26, 48, 38, 54), DARK)])
+
+
+def car_icon():
+    cabin = polygon([(16, 30), (22, 16), (42, 16), (50, 30)])
+    return icon(S, [(box(6, 30, 58, 46, 5), RED), (cabin, RED),
+                    (polygon([(21, 29), (25, 19), (31, 19), (31, 29)]), (170, 210, 240, 255)),
+                    (polygon([(34, 29), (34, 19), (40, 19), (46, 29)]), (170, 210, 240, 255)),
+                    (circle(18, 46, 7), DARK), (circle(46, 46, 7), DARK)])
+
+
+def wide_button():
+    """A wide rounded button face, lighter at the top, tinted by the widget's colour."""
+    shape = box(1, 1, 127, 43, 14)
+    base = icon(128, [(shape, WHITE)], 44)
+
+    def pixel(x, y):
+        r, g, b, a = base(x, y)
+        shade = 1.0 - 0.28 * y / 44
+        return (round(r * shade), round(g * shade), round(b * shade), a)
+    return pixel
+
+
+def train_icon():
+    return icon(S, [(box(8, 10, 56, 50, 8), BLUE), (box(13, 16, 51, 30, 3), (170, 210, 240, 255)),
+                    (circle(18, 41, 4), GOLD), (circle(46, 41, 4), GOLD),
+                    (segment(16, 54, 24, 60, 4), DARK), (segment(48, 54, 40, 60, 4), DARK)])
 
 
 def write_wav(path, samples):
@@ -178,10 +489,14 @@ def main():
               tone([(523, 0.33), (659, 0.33), (784, 0.34)], 0.5, 0.005, 0.08))
     write_wav(os.path.join(sounds, "Deny.wav"), tone([(196, 0.5), (147, 0.5)], 0.4, 0.005, 0.05))
     write_wav(os.path.join(sounds, "Click.wav"), click(0.2))
+    write_wav(os.path.join(sounds, "Lever.wav"), lever_clunk(0.35))
+    write_wav(os.path.join(sounds, "Pickup.wav"), chime(0.45))
+    write_wav(os.path.join(sounds, "Horn.wav"), horn(0.5))
 
     # Knock-over props draw one of these at random on every hit.
     write_wav(os.path.join(hit_clips, "HitWood.wav"), hit(0.3, 140, 620, 11))
     write_wav(os.path.join(hit_clips, "HitMetal.wav"), hit(0.35, 220, 1450, 12))
+    write_wav(os.path.join(hit_clips, "HitPlastic.wav"), hit(0.25, 320, 900, 13))
 
     write_png(os.path.join(sprites, "LeverOn.png"), 32, 32, lever((40, 200, 60)))
     write_png(os.path.join(sprites, "LeverOff.png"), 32, 32, lever((210, 50, 40)))
@@ -189,6 +504,22 @@ def main():
     write_png(os.path.join(sprites, "Panel.png"), 32, 32, panel)
     write_png(os.path.join(sprites, "Fuel.png"), 32, 32, fuel)
     write_png(os.path.join(sprites, "Passenger.png"), 32, 32, passenger)
+
+    icons = {
+        "Coin": coin, "Gift": gift, "Video": video, "Glow": glow, "Bar": bar,
+        "Telegram": telegram, "Store": store, "Padlock": padlock, "Trophy": trophy,
+        "ArrowLeft": lambda: arrow(False), "ArrowRight": lambda: arrow(True),
+        "PedalGas": lambda: pedal(GREEN), "PedalBrake": lambda: pedal(RED),
+        "HandBrake": hand_brake, "Pause": pause_icon,
+        "SoundOn": lambda: speaker(True), "SoundOff": lambda: speaker(False),
+        "Dial": dial, "Needle": needle, "Wheel": wheel, "Tilt": phone_tilt,
+        "Buttons": buttons_icon, "DoorOpen": lambda: door_icon(True),
+        "DoorClosed": lambda: door_icon(False), "Horn": horn_icon, "Advert": advert,
+        "Car": car_icon, "Train": train_icon,
+    }
+    for name, draw in icons.items():
+        write_png(os.path.join(sprites, name + ".png"), S, S, draw())
+    write_png(os.path.join(sprites, "ButtonWide.png"), 128, 44, wide_button())
 
 
 if __name__ == "__main__":

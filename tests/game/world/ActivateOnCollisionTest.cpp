@@ -55,7 +55,7 @@ protected:
 TEST_F(ActivateOnCollisionTest, PreparesItsTriggerSoundAndBodyWhenFirstEnabled) {
     ActivateOnCollision& prop = Prop(false);
     Frames(1);
-    EXPECT_EQ(prop.hitClips.size(), 2u);  // the "HitClips" folder
+    EXPECT_EQ(prop.hitClips.size(), 3u);  // the "HitClips" folder
     ASSERT_TRUE(prop.aSource);
     EXPECT_EQ(&prop.aSource->object(), &prop.object());
     EXPECT_EQ(prop.rBody.Get(), prop.object().GetComponent<engine::Rigidbody>());

@@ -1,0 +1,104 @@
+#include "game/ads/AdCard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "adsdk/LocalAdService.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace game {
+
+namespace {
+
+adsdk::LocalAdService* Service() {
+    return dynamic_cast<adsdk::LocalAdService*>(adsdk::MediationSdk::Current());
+}
+
+}  // namespace
+
+void AdCard::OnCreate() {
+    HideCard();
+    if (banner) {
+        banner->SetActive(false);
+    }
+}
+
+void AdCard::OnUpdate() {
+    adsdk::LocalAdService* service = Service();
+    if (!service) {
+        HideCard();
+        return;
+    }
+    const nlohmann::json state = service->State();
+    const nlohmann::json& showing = state["showing"];
+    // An ad failing to display never reaches the screen.
+    if (showing.is_object() && !showing.value("failing", false)) {
+        const std::string format = showing.value("format", "");
+        if (!isShowing || format != shownFormat) {
+            ShowCard(format, service->settings().showSeconds);
+        } else {
+            timeLeft = std::max(0.0, timeLeft - engine::Engine::Get().time().unscaledDeltaTime);
+        }
+        UpdateTexts();
+    } else {
+        HideCard();
+    }
+
+    bool bannerVisible = false;
+    for (const nlohmann::json& unit : state["units"]) {
+        bannerVisible = bannerVisible || unit.value("visible", false);
+    }
+    if (bannerVisible != bannerShown) {
+        bannerShown = bannerVisible;
+        banner->SetActive(bannerVisible);
+    }
+}
+
+void AdCard::Close() {
+    adsdk::LocalAdService* service = Service();
+    std::string error = "no local ad service";
+    if (service) {
+        const bool done =
+            timeLeft > 0 ? service->CloseShownAd(error) : service->FinishShownAd(error);
+        if (done) {
+            return;
+        }
+    }
+    engine::Log::Info(fmt::format("AdCard: nothing to close ({})", error));
+}
+
+void AdCard::ShowCard(const std::string& format, double seconds) {
+    isShowing = true;
+    shownFormat = format;
+    timeLeft = seconds;
+    card->SetActive(true);
+    titleLabel->text = format == "rewarded" ? "Rewarded video" : "Advert";
+}
+
+void AdCard::HideCard() {
+    if (isShowing || (card && card->activeSelf())) {
+        card->SetActive(false);
+    }
+    isShowing = false;
+    shownFormat.clear();
+    timeLeft = 0;
+}
+
+void AdCard::UpdateTexts() {
+    const bool rewarded = shownFormat == "rewarded";
+    const int seconds = static_cast<int>(std::ceil(timeLeft));
+    if (seconds > 0) {
+        countdownLabel->text = (rewarded ? "Reward in " : "Ends in ") + std::to_string(seconds);
+        closeLabel->text = rewarded ? "Skip (no reward)" : "Skip";
+    } else {
+        countdownLabel->text = rewarded ? "Reward earned" : "Thanks for watching";
+        closeLabel->text = "Close";
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Label.h"
+#include "game/frontend/LoadLevelOnClickAsync.h"
+
+namespace game {
+
+// The pause panel of a game scene. Esc (pauseKey) or the pause button stops the game (global time
+// scale 0) and shows the panel; resuming puts back the time scale found at the pause, so a drive
+// that had not started, or had ended, stays stopped. From the panel the player switches the sound
+// player's sources off and on (AudioPlayer.MuteSounds) and goes back to the menu through a scene
+// button (menuLoader), which brings the loading screen and the interstitial as every scene
+// button does.
+class PauseMenu : public engine::ComponentOf<PauseMenu> {
+public:
+    engine::Ref<engine::Object> pausePanel;
+    engine::Ref<engine::Label> soundLabel;  // optional: "Sound: On" or "Sound: Off"
+    engine::Ref<LoadLevelOnClickAsync> menuLoader;
+    std::string pauseKey = "escape";
+    bool isPaused = false;
+    float savedTimeScale = 1;  // the time scale found at the pause
+    bool soundOn = true;
+
+    void Pause();
+    void Resume();
+    void TogglePause();
+    void ToggleSound();
+    void BackToMenu();
+
+    void OnCreate() override;
+    void OnUpdate() override;
+
+private:
+    void UpdateSoundLabel();
+};
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#include "game/frontend/RegisterPauseMenu.h"
+
+#include "engine/data/Registry.h"
+#include "game/frontend/PauseMenu.h"
+
+namespace game {
+
+void RegisterPauseMenu(engine::Registry& registry) {
+    registry.Add<PauseMenu>("PauseMenu")
+        .Field("pausePanel", &PauseMenu::pausePanel)
+        .Field("soundLabel", &PauseMenu::soundLabel)
+        .Field("menuLoader", &PauseMenu::menuLoader)
+        .Field("pauseKey", &PauseMenu::pauseKey)
+        .Field("isPaused", &PauseMenu::isPaused)
+        .Field("savedTimeScale", &PauseMenu::savedTimeScale)
+        .Field("soundOn", &PauseMenu::soundOn)
+        .Op("Pause", &PauseMenu::Pause)
+        .Op("Resume", &PauseMenu::Resume)
+        .Op("TogglePause", &PauseMenu::TogglePause)
+        .Op("ToggleSound", &PauseMenu::ToggleSound)
+        .Op("BackToMenu", &PauseMenu::BackToMenu);
+}
+
+}  // namespace game

@@ -1,0 +1,934 @@
+#!/usr/bin/env python3
+"""Writes the Menu and City scenes, assets/scenes/Menu.json and assets/scenes/City.json.
+
+Standard library only and deterministic, so running it again gives the same files:
+    python3 tools/gen_scenes.py [ROOT]
+
+The scenes are built from the game's and the engine's components only. The UI uses the
+1280x720 reference layout (origin bottom-left, y up); the world uses y up, x right, z forward.
+"""
+import json
+import math
+import os
+import random
+import sys
+
+
+# --- building blocks --------------------------------------------------------------------------
+
+class Obj:
+    """One scene object; its path is known from its parents, so references are written from it."""
+
+    def __init__(self, name, parent=None, template=False, **props):
+        self.name = name
+        self.parent = parent
+        if template:
+            self.path = "template:" + name
+        elif parent is None:
+            self.path = "/" + name
+        else:
+            self.path = parent.path + "/" + name
+        self.props = props
+        self.components = []
+        self.children = []
+        if parent is not None:
+            parent.children.append(self)
+
+    def add(self, type_name, **fields):
+        component = {"type": type_name}
+        component.update(fields)
+        self.components.append(component)
+        return self
+
+    def ref(self, type_name=None):
+        return self.path + ("#" + type_name if type_name else "")
+
+    def child(self, name, **props):
+        return Obj(name, self, **props)
+
+    def to_json(self):
+        out = {"name": self.name}
+        for key in ("tag", "active", "position", "rotation", "scale"):
+            if key in self.props:
+                out[key] = self.props[key]
+        if self.components:
+            out["components"] = self.components
+        if self.children:
+            out["children"] = [c.to_json() for c in self.children]
+        return out
+
+
+def call(obj, type_name, op):
+    return {"target": obj.ref(type_name), "op": op}
+
+
+def r(value):
+    """Rounds a number (or the numbers of a list) so the files stay short and stable."""
+    if isinstance(value, (list, tuple)):
+        return [r(v) for v in value]
+    value = round(value, 3)
+    return int(value) if value == int(value) else value
+
+
+# UI widgets ------------------------------------------------------------------------------------
+
+WHITE = [1, 1, 1, 1]
+INK = [0.1, 0.1, 0.14, 1]
+GOLD = [1, 0.82, 0.25, 1]
+
+
+def ui(name, parent, anchor=(0.5, 0.5), offset=(0, 0), size=(100, 100), pivot=None, **props):
+    o = Obj(name, parent, **props)
+    fields = {"anchor": r(list(anchor)), "offset": r(list(offset)), "size": r(list(size))}
+    if pivot is not None:
+        fields["pivot"] = r(list(pivot))
+    o.add("RectTransform", **fields)
+    return o
+
+
+def label(o, text, font=24, color=WHITE, align=4):
+    return o.add("Label", text=text, fontSize=font, color=color, alignment=align)
+
+
+def sprite(o, name=None, color=WHITE):
+    fields = {"color": color}
+    if name:
+        fields["sprite"] = "sprite:" + name
+    return o.add("Sprite", **fields)
+
+
+def text(name, parent, value, anchor=(0.5, 0.5), offset=(0, 0), size=(300, 40), font=24,
+         color=WHITE, align=4, **props):
+    return label(ui(name, parent, anchor, offset, size, **props), value, font, color, align)
+
+
+def button(name, parent, caption, bindings, anchor=(0.5, 0.5), offset=(0, 0), size=(220, 64),
+           color=(0.2, 0.45, 0.85, 1), font=26, icon=None, **props):
+    """A panel-sprite button with a caption, and an icon at its left when given."""
+    b = ui(name, parent, anchor, offset, size, **props)
+    sprite(b, "ButtonWide", list(color))
+    b.add("Button", onClick=bindings)
+    if icon:
+        side = size[1] - 16
+        sprite(ui("Icon", b, (0, 0.5), (8 + side / 2, 0), (side, side)), icon)
+        text("Caption", b, caption, (0.5, 0.5), (side / 2, 0), (size[0] - side - 16, size[1]),
+             font)
+    else:
+        text("Caption", b, caption, (0.5, 0.5), (0, 0), size, font)
+    return b
+
+
+def icon_button(name, parent, icon, bindings, anchor, offset, side=72, **props):
+    b = ui(name, parent, anchor, offset, (side, side), **props)
+    sprite(b, icon)
+    b.add("Button", onClick=bindings)
+    return b
+
+
+def blocker(parent, color=(0, 0, 0, 0.6)):
+    """A full-screen backdrop that takes the clicks meant for what lies under a panel."""
+    o = ui("Backdrop", parent, (0.5, 0.5), (0, 0), (1280, 720))
+    sprite(o, None, list(color))
+    o.add("Button", onClick=[])
+    return o
+
+
+def panel(name, parent, size, title, active=False):
+    root = ui(name, parent, (0.5, 0.5), (0, 0), (1280, 720), active=active)
+    blocker(root)
+    box = ui("Box", root, (0.5, 0.5), (0, 0), size)
+    sprite(box, None, [0.1, 0.12, 0.17, 0.96])
+    sprite(ui("Header", box, (0.5, 1), (0, -36), (size[0], 72)), None, [0.16, 0.2, 0.3, 1])
+    text("Title", box, title, (0.5, 1), (0, -36), (size[0] - 40, 50), 34, GOLD)
+    return root, box
+
+
+# World pieces ----------------------------------------------------------------------------------
+
+def mesh(o, primitive, material):
+    kinds = {"Box": 0, "Plane": 1, "Cylinder": 2, "Sphere": 3, "Capsule": 4}
+    return o.add("MeshRenderer", mesh=kinds[primitive], material="material:" + material)
+
+
+def block(name, parent, center, size, material, collider=True, **props):
+    """A box of the given full size whose centre is at center; solid unless told otherwise."""
+    o = Obj(name, parent, position=r(list(center)), scale=r(list(size)), **props)
+    mesh(o, "Box", material)
+    if collider:
+        o.add("BoxCollider")
+    return o
+
+
+def shape(name, parent, primitive, material, position, scale, rotation=None):
+    props = {"position": r(list(position)), "scale": r(list(scale))}
+    if rotation:
+        props["rotation"] = r(list(rotation))
+    return mesh(Obj(name, parent, **props), primitive, material)
+
+
+def sun(parent_list, rotation=(50, -30, 0), ambient=(0.45, 0.47, 0.52, 1)):
+    light = Obj("Sun", rotation=list(rotation))
+    light.add("Light", color=[1, 0.96, 0.86, 1], intensity=0.75, ambientColor=list(ambient))
+    parent_list.append(light)
+    return light
+
+
+def car_body(parent, color, cabin="Glass"):
+    """A low-poly car on an origin at its centre of mass: body, cabin, lights and four wheels."""
+    shape("Body", parent, "Box", color, (0, 0.75, 0), (1.8, 0.6, 4.2))
+    shape("Cabin", parent, "Box", cabin, (0, 1.3, -0.3), (1.6, 0.55, 2.2))
+    shape("LampL", parent, "Box", "Lamp", (-0.6, 0.8, 2.1), (0.35, 0.15, 0.05))
+    shape("LampR", parent, "Box", "Lamp", (0.6, 0.8, 2.1), (0.35, 0.15, 0.05))
+    shape("TailL", parent, "Box", "TailLight", (-0.6, 0.85, -2.11), (0.4, 0.15, 0.05))
+    shape("TailR", parent, "Box", "TailLight", (0.6, 0.85, -2.11), (0.4, 0.15, 0.05))
+    for wheel_name, x, z in (("WheelFL", -0.8, 1.3), ("WheelFR", 0.8, 1.3),
+                             ("WheelRL", -0.8, -1.3), ("WheelRR", 0.8, -1.3)):
+        shape(wheel_name, parent, "Cylinder", "Tyre", (x, 0.22, z), (0.7, 0.12, 0.7), (0, 0, 90))
+
+
+def train_body(parent):
+    shape("Car1", parent, "Box", "TrainBlue", (0, 1.6, 0), (2.8, 3, 12))
+    shape("Roof", parent, "Box", "Concrete", (0, 3.2, 0), (2.6, 0.2, 11.6))
+    shape("Windows", parent, "Box", "Glass", (0, 2.1, 0), (2.85, 0.9, 10))
+    shape("Front", parent, "Box", "Glass", (0, 2.1, 6.01), (2.2, 1.1, 0.05))
+    shape("Stripe", parent, "Box", "CarYellow", (0, 1.1, 0), (2.86, 0.25, 12.02))
+
+
+def camera(name, position, rotation, background=(0.55, 0.75, 0.95, 1), parent=None, fov=60):
+    o = Obj(name, parent, tag="MainCamera", position=r(list(position)),
+            rotation=r(list(rotation)))
+    o.add("Camera", fieldOfView=fov, farClipPlane=600, backgroundColor=list(background))
+    return o
+
+
+def loading_screen():
+    root = Obj("Loading")
+    overlay = ui("Overlay", root, (0.5, 0.5), (0, 0), (1280, 720))
+    sprite(overlay, None, [0.05, 0.07, 0.12, 1])
+    overlay.add("Button", onClick=[])  # nothing under the overlay takes a click
+    caption = text("Label", overlay, "Loading", (0.5, 0.5), (0, 0), (600, 80), 48)
+    root.add("LoadingScreen", dontDestroy=True, loadingScreen=overlay.ref(),
+             loadingLabel=caption.ref("Label"), labelPerfix="Loading", labelUpdateTime=0.5)
+    return root
+
+
+def settings_holder():
+    return Obj("Settings").add("GameSettings", dontDestroy=True, controlsType=0)
+
+
+def scene_button(name, parent, caption, scene, **kwargs):
+    """A scene button: the load, the loading screen and the interstitial come with the click."""
+    b = button(name, parent, caption, [], **kwargs)
+    b.add("LoadLevelOnClickAsync", levelName=scene)
+    b.components[2]["onClick"] = [call(b, "LoadLevelOnClickAsync", "OnClick")]
+    return b
+
+
+# --- the wallet's dialogs (both scenes) ---------------------------------------------------------
+
+def wallet(canvas, balance_parent, balance_anchor, balance_offset, lock_items):
+    """The wallet controller with its balance, reward dialog, lock overlays and lock dialogs."""
+    holder = ui("Wallet", canvas, (0.5, 0.5), (0, 0), (1280, 720))
+    coin = ui("Balance", balance_parent, balance_anchor, balance_offset, (220, 56))
+    sprite(ui("Coin", coin, (0, 0.5), (28, 0), (48, 48)), "Coin")
+    balance = text("Amount", coin, "0", (0, 0.5), (64, 0), (150, 48), 32, GOLD, 3, pivot=(0, 0.5))
+
+    multiplier_panel = ui("MultiplierPanel", holder, (0.5, 0.5), (0, 120), (260, 48), active=False)
+    sprite(multiplier_panel, None, [0, 0, 0, 0.5])
+    multiplier = text("Multiplier", multiplier_panel, "1", (0.5, 0.5), (0, 0), (240, 44), 28, GOLD)
+
+    simple_lock = ui("SimpleLock", holder, (0.5, 0.5), (0, 0), (120, 120), active=False)
+    sprite(simple_lock, "Padlock")
+    sprite(ui("Video", simple_lock, (1, 0), (-10, 10), (48, 48)), "Video")
+    shop_lock = ui("ShopLock", holder, (0.5, 0.5), (0, 0), (120, 120), active=False)
+    sprite(shop_lock, "Padlock")
+    sprite(ui("Coin", shop_lock, (1, 0), (-10, 10), (48, 48)), "Coin")
+
+    reward_root, reward_box = panel("RewardDialog", holder, (520, 340), "REWARD")
+    sprite(ui("Gift", reward_box, (0.5, 0.5), (-80, 20), (96, 96)), "Gift")
+    amount = text("Amount", reward_box, "+0", (0.5, 0.5), (60, 20), (220, 80), 48, GOLD)
+
+    simple_root, simple_box = panel("SimpleLockDialog", holder, (560, 340), "UNLOCK")
+    text("Question", simple_box, "Watch a video to unlock?", (0.5, 0.5), (0, 20), (500, 60), 28)
+
+    shop_root, shop_box = panel("ShopLockDialog", holder, (560, 340), "BUY")
+    text("Question", shop_box, "Buy it for", (0.5, 0.5), (-80, 40), (240, 50), 28)
+    price = text("Price", shop_box, "0", (0.5, 0.5), (90, 40), (160, 50), 32, GOLD)
+    text("Caption", shop_box, "Your wallet:", (0.5, 0.5), (-80, -10), (240, 40), 22)
+    buy_price = text("BuyPrice", shop_box, "-0", (0.5, 0.5), (90, -10), (160, 40), 24,
+                     [1, 0.45, 0.4, 1])
+
+    controller = holder.ref("RewardedVideoController")
+    for box, yes_op, no_op, yes_text in (
+            (reward_box, "RewardDialogYes", "CloseRewardDialog", "CLAIM"),
+            (simple_box, "SimpleLockDialogYes", "CloseSimpleLockDialog", "WATCH"),
+            (shop_box, "ShopLockDialogYes", "CloseShopLockDialog", "BUY")):
+        button("Yes", box, yes_text, [{"target": controller, "op": yes_op}], (0.5, 0), (-120, 60),
+               (200, 64), (0.2, 0.7, 0.35, 1))
+        button("No", box, "CLOSE", [{"target": controller, "op": no_op}], (0.5, 0), (120, 60),
+               (200, 64), (0.6, 0.6, 0.65, 1))
+
+    holder.add("RewardedVideoController",
+               lockItems=lock_items,
+               itemsRewardMultiplier=[1, 1.25, 1.25, 2, 3, 4, 5],
+               multiplierLabel=multiplier.ref("Label"),
+               currencyLabel=balance.ref("Label"),
+               currentLockItemPriceLabel=price.ref("Label"),
+               buyPriceLabel=buy_price.ref("Label"),
+               simpleLockUI=simple_lock.ref(), simpleLockDialogUI=simple_root.ref(),
+               shopLockUI=shop_lock.ref(), shopLockDialogUI=shop_root.ref(),
+               rewardDialogUI=reward_root.ref(), rewardAmountLabel=amount.ref("Label"),
+               videoRewardAmount=2000,
+               successSound="sound:Success", denySound="sound:Deny")
+    return holder
+
+
+def sound_player(roots, extra_sources=()):
+    audio = Obj("Audio")
+    audio.add("SoundSource")  # one-shots
+    loop = Obj("Loop", audio).add("SoundSource", loop=True)
+    sources = [audio.ref("SoundSource"), loop.ref("SoundSource")] + list(extra_sources)
+    audio.add("AudioPlayer", oneShotSoundsSource=audio.ref("SoundSource"),
+              loopSoundSource=loop.ref("SoundSource"), sources=sources)
+    roots.append(audio)
+    return audio
+
+
+# --- Menu ---------------------------------------------------------------------------------------
+
+AD_IDS = {"bannerID": "00000000000000b1", "interstitialID": "00000000000000a1",
+          "rewardedID": "00000000000000c1"}
+STORE_URL = "https://play.google.com/store/apps/details?id=com.metrodrive.game"
+
+
+def ads_holder():
+    """The ads facade, its backend and the card that shows their ads, kept across scenes."""
+    ads = Obj("Ads")
+    ads.add("AdsManager", dntDestroyOnLoad=True, useRewardBasedVideo=True,
+            timeBetweenIntBanner=60, **AD_IDS)
+    ads.add("AppLovinMediationManager")
+    card = ui("Card", ads, (0.5, 0.5), (0, 0), (1280, 720))
+    sprite(card, None, [0.06, 0.06, 0.09, 1])
+    card.add("Button", onClick=[])  # an ad takes the whole screen
+    frame = ui("Frame", card, (0.5, 0.5), (0, 40), (760, 420))
+    sprite(frame, "Panel", [0.9, 0.95, 1, 1])
+    sprite(ui("Picture", frame, (0.5, 0.5), (0, 30), (180, 180)), "Advert")
+    title = text("Title", frame, "Advert", (0.5, 1), (0, -40), (700, 60), 40, GOLD)
+    countdown = text("Countdown", frame, "", (0.5, 0), (0, 50), (700, 50), 30)
+    close = button("Close", card, "Skip", [{"target": ads.ref("AdCard"), "op": "Close"}],
+                   (1, 1), (-150, -60), (240, 70), (0.75, 0.2, 0.2, 1))
+    strip = ui("Banner", ads, (0.5, 0), (0, 40), (728, 80))
+    sprite(strip, None, [0.12, 0.12, 0.16, 0.92])
+    text("Text", strip, "Advert - Metrodrive: drive the city", (0.5, 0.5), (0, 0), (700, 70), 24)
+    ads.add("AdCard", card=card.ref(), titleLabel=title.ref("Label"),
+            countdownLabel=countdown.ref("Label"), closeLabel=close.path + "/Caption#Label",
+            banner=strip.ref())
+    return ads
+
+
+def timed_reward(parent, name, reward_type, item_index, period, x, icon, caption):
+    b = ui(name, parent, (0, 0), (x, 150), (170, 220))
+    sprite(b, None, [0.1, 0.12, 0.17, 0.9])
+    text("Caption", b, caption, (0.5, 1), (0, -18), (160, 30), 22, GOLD)
+    glow = ui("Effect", b, (0.5, 0.5), (0, 10), (130, 130))
+    sprite(glow, "Glow")
+    sprite(ui("Icon", b, (0.5, 0.5), (0, 10), (84, 84)), icon)
+    bar_back = ui("BarBack", b, (0.5, 0), (0, 42), (140, 14))
+    sprite(bar_back, "Bar", [0, 0, 0, 0.5])
+    bar = ui("Bar", b, (0.5, 0), (0, 42), (140, 14))
+    sprite(bar, "Bar", [0.35, 0.85, 0.45, 1])
+    timer = text("Timer", b, "", (0.5, 0), (0, 18), (160, 28), 22)
+    b.add("TimeBasedItem", itemIndex=item_index, timeBetweenOperations=period, available=True,
+          rewardType=reward_type, timeIndicator=bar.ref("Sprite"), availableEffect=glow.ref(),
+          timerLabel=timer.ref("Label"))
+    b.add("Button", onClick=[call(b, "TimeBasedItem", "ShowUserDialog")])
+    return b
+
+
+def menu_scene():
+    roots = [settings_holder()]
+
+    # The backdrop: the starter train and a car on a platform among a few blocks, the camera
+    # circling them when nobody drags it.
+    world = Obj("Showcase")
+    roots.append(world)
+    block("Ground", world, (0, -0.5, 0), (200, 1, 200), "Grass")
+    block("Platform", world, (0, 0.25, 0), (16, 0.5, 16), "Concrete")
+    block("Road", world, (0, 0.01, 14), (200, 0.02, 10), "Asphalt", collider=False)
+    train = Obj("Train", world, position=[-3, 0.5, 0])
+    train_body(train)
+    car = Obj("Car", world, position=[4, 0.5, 1], rotation=[0, -25, 0])
+    car_body(car, "CarRed")
+    rng = random.Random(4)
+    for i in range(14):
+        angle = i / 14 * 2 * math.pi
+        distance = 34 + rng.random() * 14
+        height = 8 + rng.random() * 26
+        x, z = math.sin(angle) * distance, math.cos(angle) * distance
+        block("Tower%d" % i, world, (x, height / 2, z), (9, height, 9),
+              "Building%s" % "ABCD"[i % 4], collider=False)
+    focus = Obj("Focus", world, position=[0, 1.5, 0])
+    cam = camera("Camera", (0, 6, -17), (14, 0, 0), (0.55, 0.75, 0.95, 1))
+    cam.add("CameraRotate", targetObject=focus.ref(), averageDistance=17, minDistance=8,
+            maxDistance=30, xSpeed=80, yMinLimit=5, yMaxLimit=40, rotateOnOff=1)
+    roots.append(cam)
+    sun(roots)
+
+    canvas = ui("Canvas", None, (0.5, 0.5), (0, 0), (1280, 720))
+    roots.append(canvas)
+    text("Title", canvas, "METRODRIVE", (0.5, 1), (0, -70), (900, 90), 72, [1, 1, 1, 1])
+    text("Subtitle", canvas, "Drive the metro. Drive the city.", (0.5, 1), (0, -130),
+         (900, 40), 26, [0.9, 0.95, 1, 1])
+
+    # The best record, whichever drive set it.
+    best = ui("Best", canvas, (1, 1), (-150, -50), (260, 56))
+    sprite(ui("Trophy", best, (0, 0.5), (28, 0), (48, 48)), "Trophy")
+    text("Caption", best, "BEST", (0, 0.5), (64, 12), (120, 26), 20, WHITE, 3, pivot=(0, 0.5))
+    record = text("Record", best, "0", (0, 0.5), (64, -12), (180, 32), 30, GOLD, 3,
+                  pivot=(0, 0.5))
+    best.add("LoadBestScore", bestScore=record.ref("Label"))
+
+    modes = ui("Modes", canvas, (0.5, 0.5), (0, -30), (1000, 140))
+    metro = scene_button("Metro", modes, "METRO", "Metro", anchor=(0.5, 0.5), offset=(-330, 0),
+                         size=(300, 110), color=(0.15, 0.45, 0.9, 1), font=32, icon="Train")
+    # Every scene's wallet numbers its lock items from lockitem_2, the starter's slot, so the
+    # menu's one item is the Metro drive, which is always open.
+    metro_lock = ui("Lock", metro, (1, 1), (-20, -20), (44, 44), active=False)
+    sprite(metro_lock, "Padlock")
+    metro.add("LockItem", typeLock=0, lockOnStart=False, useGlobalLock=False,
+              localLockUI=metro_lock.ref())
+    scene_button("MetroRush", modes, "METRO RUSH", "Metro Rush", anchor=(0.5, 0.5),
+                 offset=(0, 0), size=(300, 110), color=(0.85, 0.35, 0.15, 1), font=30,
+                 icon="Train")
+    scene_button("City", modes, "CITY", "City", anchor=(0.5, 0.5), offset=(330, 0),
+                 size=(300, 110), color=(0.2, 0.65, 0.3, 1), font=32, icon="Car")
+
+    rewards = ui("Rewards", canvas, (0, 0), (0, 0), (1280, 720), pivot=(0, 0))
+    wallet_holder = wallet(canvas, canvas, (0, 1), (130, -50), [metro.ref("LockItem")])
+    timed_reward(rewards, "Free", 0, 0, 3600, 110, "Gift", "FREE")
+    timed_reward(rewards, "Video", 1, 1, 1800, 300, "Video", "VIDEO")
+
+    # The channel button pays once, a second after its link is opened.
+    channel = ui("Channel", canvas, (1, 0), (-200, 175), (340, 110))
+    sprite(channel, "ButtonWide", [0.16, 0.45, 0.7, 1])
+    sprite(ui("Icon", channel, (0, 0.5), (54, 0), (84, 84)), "Telegram")
+    main_text = text("Main", channel, "", (0, 0.5), (104, 16), (226, 56), 20, WHITE, 3,
+                     pivot=(0, 0.5))
+    reward_text = text("Reward", channel, "", (0, 0.5), (104, -30), (226, 30), 24, GOLD, 3,
+                       pivot=(0, 0.5))
+    channel.add("CustomReward")
+    channel.add("TelegramButton", uiType=1, ruURL="https://t.me/metrodrive_ru",
+                otherURL="https://t.me/metrodrive", mainTextWidget=main_text.ref("Label"),
+                rewardTextWidget=reward_text.ref("Label"), rewardValue=500, rewardDelay=1,
+                giveRewardEvent=[call(channel, "CustomReward", "GiveCustomReward")])
+    channel.add("Button", onClick=[call(channel, "TelegramButton", "OnClick")])
+
+    store = button("Store", canvas, "RATE US", [], (1, 0), (-200, 60), (340, 80),
+                   (0.85, 0.6, 0.1, 1), 28, icon="Store")
+    store.add("OpenUrl", andoidURL=STORE_URL,
+              iosURL="https://apps.apple.com/app/metrodrive/id0000000000",
+              wp8URL="https://www.microsoft.com/store/apps/metrodrive")
+    store.components[2]["onClick"] = [call(store, "OpenUrl", "OnClick")]
+
+    # The wallet's dialogs go last, so they lie over everything else of the menu; the loading
+    # overlay and the ads lie over all (they are kept across scenes, which draw after).
+    canvas.children.remove(wallet_holder)
+    canvas.children.append(wallet_holder)
+    roots.append(loading_screen())
+    roots.append(ads_holder())
+
+    return {"objects": [o.to_json() for o in roots],
+            "render": {"fog": True, "fogColor": [0.62, 0.76, 0.92, 1], "fogDensity": 0.008,
+                       "sky": "material:Day"}}
+
+
+# --- City ---------------------------------------------------------------------------------------
+
+HALF = 120          # the city spans -HALF..HALF in x and z
+ROADS = (-80, 0, 80)  # road centre lines, both ways
+ROAD_WIDTH = 12
+LANE = 3            # a lane's centre from the road's centre line
+PIT = (16, 64, -64, -16)  # the lake's pit: x from, x to, z from, z to
+PIT_DEPTH = 5
+RAMP_X = (34, 46)
+UNDERWATER_LEVEL = -2
+WATER_Y = -1.5
+
+
+def ground(world):
+    g = Obj("Ground", world)
+    x0, x1, z0, z1 = PIT
+    pieces = [("West", -HALF, x0, -HALF, HALF), ("East", x1, HALF, -HALF, HALF),
+              ("North", x0, x1, z1, HALF), ("South", x0, x1, -HALF, z0)]
+    for name, ax, bx, az, bz in pieces:
+        block(name, g, ((ax + bx) / 2, -0.5, (az + bz) / 2), (bx - ax, 1, bz - az), "Grass")
+    block("LakeBed", g, ((x0 + x1) / 2, -PIT_DEPTH - 0.5, (z0 + z1) / 2),
+          (x1 - x0, 1, z1 - z0), "Sand")
+    # Two ramps meet at the bottom of the lake: one down from its north shore, one back up to
+    # its south shore.
+    middle = (z0 + z1) / 2
+    for name, top_z in (("RampIn", z1), ("RampOut", z0)):
+        run = abs(top_z - middle)
+        length = math.hypot(run, PIT_DEPTH)
+        slope = math.degrees(math.atan2(PIT_DEPTH, run))
+        # Pitch is about x; a positive pitch tips the forward end down, so the ramp whose high
+        # end lies towards +z is pitched up (negative).
+        pitch = -slope if top_z > middle else slope
+        centre_z = (top_z + middle) / 2
+        normal_y = math.cos(math.radians(slope))
+        normal_z = math.sin(math.radians(slope)) * (-1 if top_z > middle else 1)
+        centre = ((RAMP_X[0] + RAMP_X[1]) / 2, -PIT_DEPTH / 2 - 0.5 * normal_y,
+                  centre_z - 0.5 * normal_z)
+        o = Obj(name, g, position=r(list(centre)), rotation=r([pitch, 0, 0]),
+                scale=r([RAMP_X[1] - RAMP_X[0], 1, length + 0.4]))
+        mesh(o, "Box", "Concrete")
+        o.add("BoxCollider")
+    water = block("Water", g, ((x0 + x1) / 2, WATER_Y, (z0 + z1) / 2), (x1 - x0, 0.05, z1 - z0),
+                  "Water", collider=False)
+    return water
+
+
+def roads(world):
+    streets = Obj("Roads", world)
+    length = 2 * HALF
+    for i, c in enumerate(ROADS):
+        block("NorthSouth%d" % i, streets, (c, 0.01, 0), (ROAD_WIDTH, 0.02, length), "Asphalt",
+              collider=False)
+        block("EastWest%d" % i, streets, (0, 0.012, c), (length, 0.02, ROAD_WIDTH), "Asphalt",
+              collider=False)
+        # Dashed centre lines between the crossings.
+        for k in range(-HALF + 4, HALF - 4, 10):
+            if any(abs(k + 2.5 - other) < ROAD_WIDTH / 2 + 1 for other in ROADS):
+                continue
+            block("LineNS%d_%d" % (i, k), streets, (c, 0.025, k + 2.5), (0.25, 0.01, 5),
+                  "RoadLine", collider=False)
+            block("LineEW%d_%d" % (i, k), streets, (k + 2.5, 0.027, c), (5, 0.01, 0.25),
+                  "RoadLine", collider=False)
+
+
+def blocks_of_buildings(world):
+    """Towers on every block but the park and the lake, seeded so the city stays the same."""
+    city = Obj("Buildings", world)
+    rng = random.Random(11)
+    edges = [-HALF, -80, 0, 80, HALF]
+    n = 0
+    for xi in range(4):
+        for zi in range(4):
+            x0, x1 = edges[xi] + ROAD_WIDTH / 2 + 3, edges[xi + 1] - ROAD_WIDTH / 2 - 3
+            z0, z1 = edges[zi] + ROAD_WIDTH / 2 + 3, edges[zi + 1] - ROAD_WIDTH / 2 - 3
+            if xi == 0:
+                x0 += 14  # keep the border clear
+            if xi == 3:
+                x1 -= 14
+            if zi == 0:
+                z0 += 14
+            if zi == 3:
+                z1 -= 14
+            cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+            if (xi, zi) in ((1, 2), (2, 1)):  # the park and the lake
+                continue
+            if zi == 0:  # the works by the southern border: low sheds
+                w = (x1 - x0) / 2 - 4
+                for k in range(2 if w >= 4 else 0):
+                    block("Shed%d" % n, city, (x0 + w / 2 + 2 + k * (w + 4), 3, cz),
+                          (w, 6, z1 - z0), "Concrete")
+                    n += 1
+                continue
+            across, along = max(1, int((x1 - x0) // 24)), max(1, int((z1 - z0) // 24))
+            w = (x1 - x0) / across
+            d = (z1 - z0) / along
+            for a in range(across):
+                for b in range(along):
+                    height = 10 + rng.random() * (40 if (xi, zi) in ((1, 1), (2, 2)) else 18)
+                    size = (max(4, w - 6 - rng.random() * 4), height,
+                            max(4, d - 6 - rng.random() * 4))
+                    block("Tower%d" % n, city, (x0 + w * (a + 0.5), height / 2, z0 + d * (b + 0.5)),
+                          size, "Building%s" % "ABCD"[rng.randrange(4)])
+                    n += 1
+
+
+def park(world):
+    trees = Obj("Park", world)
+    rng = random.Random(3)
+    for i in range(18):
+        x = -74 + 8 + rng.random() * 52
+        z = 6 + 8 + rng.random() * 52
+        tree = Obj("Tree%d" % i, trees, position=r([x, 0, z]))
+        shape("Trunk", tree, "Cylinder", "TreeTrunk", (0, 1.5, 0), (0.6, 1.5, 0.6))
+        shape("Leaves", tree, "Sphere", "TreeLeaves", (0, 4, 0), (4, 4, 4))
+        tree.add("BoxCollider", center=[0, 1.5, 0], size=[0.6, 3, 0.6])
+
+
+def props(world):
+    """Cones, barrels and lamps that stand until a vehicle comes close, then fall over."""
+    things = Obj("Props", world)
+    spots = []
+    for c in ROADS:
+        for k in (-60, -30, 30, 60):
+            spots.append(("Cone", (c + ROAD_WIDTH / 2 + 1.5, k)))
+            spots.append(("Lamp", (k, c - ROAD_WIDTH / 2 - 1)))
+    for k in range(6):
+        spots.append(("Barrel", (PIT[0] - 2, PIT[2] + 6 + k * 7)))
+    for i, (kind, (x, z)) in enumerate(spots):
+        o = Obj("%s%d" % (kind, i), things, position=r([x, 0, z]))
+        if kind == "Cone":
+            o.add("Rigidbody", mass=5, isKinematic=True)
+            o.add("BoxCollider", center=[0, 0.4, 0], size=[0.5, 0.8, 0.5])
+            shape("Mesh", o, "Cylinder", "Cone", (0, 0.4, 0), (0.45, 0.4, 0.45))
+            radius = 1.5
+        elif kind == "Barrel":
+            o.add("Rigidbody", mass=40, isKinematic=True)
+            o.add("BoxCollider", center=[0, 0.6, 0], size=[0.9, 1.2, 0.9])
+            shape("Mesh", o, "Cylinder", "Barrel", (0, 0.6, 0), (0.9, 0.6, 0.9))
+            radius = 2.5
+        else:
+            o.add("Rigidbody", mass=60, isKinematic=True)
+            o.add("BoxCollider", center=[0, 2.5, 0], size=[0.3, 5, 0.3])
+            shape("Pole", o, "Cylinder", "LampPost", (0, 2.5, 0), (0.25, 2.5, 0.25))
+            shape("Light", o, "Box", "Lamp", (0, 5.1, 0), (0.7, 0.25, 0.7))
+            radius = 2.5
+        o.add("ActivateOnCollision", triggerRadius=radius)
+
+
+def borders(world):
+    """Push-back volumes inside each edge, each facing into the city."""
+    edge = Obj("Borders", world)
+    at = HALF - 8
+    for name, position, yaw, size in (
+            ("East", (at, 5, 0), -90, (2 * HALF, 10, 6)),
+            ("West", (-at, 5, 0), 90, (2 * HALF, 10, 6)),
+            ("North", (0, 5, at), 180, (2 * HALF, 10, 6)),
+            ("South", (0, 5, -at), 0, (2 * HALF, 10, 6))):
+        o = Obj(name, edge, position=r(list(position)), rotation=[0, yaw, 0])
+        o.add("BoxCollider", isTrigger=True, size=r(list(size)))
+        o.add("PlayerRespawner", respDistanceFromBorder=25)
+        # A low fence shows where the city ends.
+        shape("Fence", o, "Box", "Fence", (0, -4.4, -4), (2 * HALF, 1.2, 0.3))
+
+
+def fog_zones(world):
+    zones = Obj("FogZones", world)
+    clear = {"fogColor": [0.62, 0.76, 0.92, 1], "targetDensity": 0.004, "changeTimeSpeed": 0.8}
+    # The roads have the city's own air; the park and the works their haze.
+    for i, c in enumerate(ROADS):
+        for name, center, size in (("ClearNS%d" % i, (c, 2, 0), (ROAD_WIDTH, 4, 2 * HALF)),
+                                   ("ClearEW%d" % i, (0, 2, c), (2 * HALF, 4, ROAD_WIDTH))):
+            o = Obj(name, zones, position=r(list(center)), scale=r(list(size)))
+            mesh(o, "Box", "Zone")
+            o.add("BoxCollider", isTrigger=True)
+            o.add("FogTrigger", **clear)
+    for name, center, size, color, density in (
+            ("ParkHaze", (-40, 3, 40), (64, 6, 64), [0.62, 0.78, 0.6, 1], 0.03),
+            ("WorksSmog", (0, 3, -101), (2 * HALF - 16, 6, 26), [0.52, 0.5, 0.47, 1], 0.04)):
+        o = Obj(name, zones, position=r(list(center)), scale=r(list(size)))
+        mesh(o, "Box", "Zone")
+        o.add("BoxCollider", isTrigger=True)
+        o.add("FogTrigger", fogColor=color, targetDensity=density, changeTimeSpeed=0.6)
+
+
+def corner_route(corners):
+    """Waypoints around a loop of lane corners: straight runs, each corner cut on a curve."""
+    points = []
+    n = len(corners)
+    for i in range(n):
+        a, c, b = corners[i - 1], corners[i], corners[(i + 1) % n]
+        into = ((c[0] - a[0]), (c[1] - a[1]))
+        length_in = math.hypot(*into)
+        into = (into[0] / length_in, into[1] / length_in)
+        out = ((b[0] - c[0]), (b[1] - c[1]))
+        length_out = math.hypot(*out)
+        out = (out[0] / length_out, out[1] / length_out)
+        # Along the straight from the previous corner, then three points round this one.
+        steps = int(length_in // 20)
+        for k in range(1, steps):
+            t = 12 + (length_in - 24) * k / steps
+            points.append((a[0] + into[0] * t, a[1] + into[1] * t))
+        points.append((c[0] - into[0] * 9, c[1] - into[1] * 9))
+        points.append((c[0] + (out[0] - into[0]) * 3, c[1] + (out[1] - into[1]) * 3))
+        points.append((c[0] + out[0] * 9, c[1] + out[1] * 9))
+    return points
+
+
+def yaw_of(dx, dz):
+    return math.degrees(math.atan2(dx, dz))
+
+
+def traffic(world):
+    lanes = {
+        # The ring road's outer lanes, anticlockwise seen from above.
+        "Ring": [(80 + LANE, -80 - LANE), (80 + LANE, 80 + LANE), (-80 - LANE, 80 + LANE),
+                 (-80 - LANE, -80 - LANE)],
+        # Round the park, clockwise, on the inner lanes.
+        "ParkLoop": [(-LANE, 80 - LANE), (-LANE, LANE), (-80 + LANE, LANE),
+                     (-80 + LANE, 80 - LANE)],
+    }
+    t = Obj("Traffic", world)
+    routes = []
+    for name, corners in lanes.items():
+        route = Obj(name, world)
+        points = corner_route(corners)
+        holder = Obj("Points", route)
+        refs = []
+        for i, (x, z) in enumerate(points):
+            # A marker drawn only while waypoint debugging is on.
+            p = Obj("%d" % i, holder, position=r([x, 0.5, z]), scale=[0.6, 0.6, 0.6])
+            mesh(p, "Sphere", "Marker")
+            p.add("Waypoint")
+            refs.append(p.ref())
+        spawn = Obj("Spawns", route)
+        spawns = []
+        for k, index in enumerate((1, len(points) // 3 + 1, 2 * len(points) // 3 + 1)):
+            (x, z), (nx, nz) = points[index], points[index + 1]
+            s = Obj("%d" % k, spawn, position=r([x, 0.3, z]),
+                    rotation=r([0, yaw_of(nx - x, nz - z), 0]))
+            spawns.append(s.ref())
+        route.add("WaypointCircuit", waypoints=refs)
+        route.add("WaypointRoute", spawnPoints=spawns, itemPerRoute=3, itemSpawnDelay=4)
+        routes.append(route.ref("WaypointCircuit"))
+    t.add("Traffic", isEnable=True, debugModeWaypoint=False, routes=routes,
+          botsPrefabs=["template:BotBlue", "template:BotYellow", "template:BotWhite"])
+
+
+def bot_template(name, color):
+    bot = Obj(name, template=True, tag="AICars")
+    bot.add("Rigidbody", mass=1400)
+    bot.add("BoxCollider", center=[0, 0.95, 0], size=[1.8, 0.9, 4.2])
+    bot.add("CarController", topSpeed=28)
+    bot.add("WaypointProgressTracker", target=bot.path + "/Target", lookAheadDistance=7)
+    bot.add("CarAIControl", m_CautiousMaxDistance=14, m_LateralWanderDistance=0.8,
+            m_Driving=True, m_Target=bot.path + "/Target", canDrive=True)
+    bot.add("BotVisibility")
+    Obj("Target", bot)
+    car_body(bot, color)
+    return bot
+
+
+def city_scene():
+    roots = []
+    templates = {}
+    for name, color in (("BotBlue", "CarBlue"), ("BotYellow", "CarYellow"),
+                        ("BotWhite", "CarWhite")):
+        templates[name] = bot_template(name, color).to_json()
+
+    roots.append(settings_holder())
+
+    # --- the world, shown once the drive opens ---
+    world = Obj("World", active=False)
+    roots.append(world)
+    ground(world)
+    roads(world)
+    blocks_of_buildings(world)
+    park(world)
+    props(world)
+    borders(world)
+    fog_zones(world)
+    traffic(world)
+
+    player = Obj("PlayerCar", world, tag="Player", active=False, position=[LANE, 0.1, -40])
+    player.add("Rigidbody", mass=1500)
+    player.add("BoxCollider", center=[0, 0.95, 0], size=[1.8, 0.9, 4.2])
+    player.add("CarController", topSpeed=70, maxEngineForce=7000)
+    engine_hum = player.ref("SoundSource")
+    player.add("SoundSource", clip="sound:Engine", loop=True, playOnAwake=True, volume=0.4)
+    player.add("Underwater", underwaterLevel=UNDERWATER_LEVEL, defaultSkybox="material:Day",
+               noSkybox="material:Deep", fogDensityMyValue=0.08)
+    car_body(player, "CarRed")
+    camera("Camera", (0, 3.6, -9), (13, 0, 0), parent=player)
+
+    # --- the selection screen's garage ---
+    select = Obj("Select")
+    roots.append(select)
+    garage = Obj("Garage", select)
+    block("Floor", garage, (0, -0.25, 1000), (30, 0.5, 30), "Concrete", collider=False)
+    block("Wall", garage, (0, 6, 1012), (30, 12, 1), "BuildingD", collider=False)
+    preview = Obj("Preview", garage, active=False, position=[0, 0, 1000], rotation=[0, 200, 0])
+    car_body(preview, "CarRed")
+    focus = Obj("Focus", garage, position=[0, 1, 1000])
+    garage_cam = camera("Camera", (0, 3, 992), (12, 0, 0), (0.2, 0.22, 0.28, 1), parent=garage)
+    garage_cam.add("CameraRotate", targetObject=focus.ref(), averageDistance=8, minDistance=5,
+                   maxDistance=14, xSpeed=120, yMinLimit=5, yMaxLimit=35, rotateOnOff=1)
+
+    canvas = ui("Canvas", None, (0.5, 0.5), (0, 0), (1280, 720))
+    roots.append(canvas)
+    sun(roots)
+
+    # --- selection UI ---
+    # The selection's UI hides and shows with the garage.
+    select_ui = ui("SelectUI", select, (0.5, 0.5), (0, 0), (1280, 720))
+    text("Title", select_ui, "CITY DRIVE", (0.5, 1), (0, -60), (800, 80), 60)
+    text("Hint", select_ui, "Up/W gas  Down/S brake  Left/A Right/D steer  Space hand brake  "
+         "Esc pause", (0.5, 0), (0, 180), (1200, 36), 22, [0.9, 0.95, 1, 1])
+    best = ui("Best", select_ui, (1, 1), (-150, -50), (260, 56))
+    sprite(ui("Trophy", best, (0, 0.5), (28, 0), (48, 48)), "Trophy")
+    best_label = text("Record", best, "0", (0, 0.5), (64, 0), (180, 40), 30, GOLD, 3,
+                      pivot=(0, 0.5))
+    car_lock = ui("Lock", select_ui, (0.5, 0.5), (0, 40), (96, 96), active=False)
+    sprite(car_lock, "Padlock")
+    drive = button("Drive", select_ui, "DRIVE", [], (0.5, 0), (140, 90), (260, 80),
+                   (0.2, 0.7, 0.35, 1), 34)
+    scene_button("Menu", select_ui, "MENU", "Menu", anchor=(0.5, 0), offset=(-140, 90),
+                 size=(260, 80), color=(0.55, 0.55, 0.6, 1), font=30)
+
+    # --- HUD ---
+    hud = ui("HUD", canvas, (0.5, 0.5), (0, 0), (1280, 720), active=False)
+    hud.add("ChosenControls")
+    stats = ui("Stats", hud, (0, 1), (170, -60), (300, 90))
+    sprite(stats, None, [0, 0, 0, 0.45])
+    text("Caption", stats, "DISTANCE", (0.5, 1), (0, -18), (280, 26), 20, [0.8, 0.85, 0.9, 1])
+    distance = text("Distance", stats, "0", (0.5, 0), (0, 28), (280, 44), 36)
+    fuel_box = ui("Fuel", hud, (0.5, 1), (0, -40), (360, 44))
+    sprite(ui("Can", fuel_box, (0, 0.5), (20, 0), (40, 40)), "Fuel")
+    fuel = ui("Gauge", fuel_box, (0, 0.5), (50, 0), (300, 22), pivot=(0, 0.5))
+    fuel.add("Slider", value=1, interactable=False)
+    speedo = ui("Speedometer", hud, (0.5, 0), (-230, 95), (170, 170))
+    sprite(speedo, "Dial")
+    needle = ui("Needle", speedo, (0.5, 0.5), (0, 0), (170, 170))
+    sprite(needle, "Needle")
+    gear = text("Gear", speedo, "P", (0.5, 0.5), (0, -40), (80, 40), 30, GOLD)
+    controls_button = icon_button("ControlsButton", hud, "Buttons", [], (1, 1), (-140, -56), 64)
+    icon_button("PauseButton", hud, "Pause", [{"target": "/Pause#PauseMenu", "op": "Pause"}],
+                (1, 1), (-56, -56), 64)
+
+    simple = ui("SimpleControls", hud, (0.5, 0.5), (0, 0), (1280, 720))
+    left = icon_button("Left", simple, "ArrowLeft", [], (0, 0), (90, 90), 120)
+    right = icon_button("Right", simple, "ArrowRight", [], (0, 0), (230, 90), 120)
+    gas = icon_button("Gas", simple, "PedalGas", [], (1, 0), (-90, 110), 140)
+    brake = icon_button("Brake", simple, "PedalBrake", [], (1, 0), (-240, 90), 120)
+    hand = icon_button("HandBrake", simple, "HandBrake", [], (1, 0), (-240, 210), 80)
+    for b in (left, right, gas, brake, hand):
+        b.add("HoldButton")
+
+    # The mouse's position across the window is the tilt, so this set's pedals sit in the dead
+    # zone round the centre: pressing them does not steer.
+    tilt = ui("AccelerometerControls", hud, (0.5, 0.5), (0, 0), (1280, 720), active=False)
+    tilt.add("TiltControl", sensitivity=1.6, deadZone=0.16)
+    sprite(ui("Tilt", tilt, (0, 0), (90, 90), (100, 100)), "Tilt")
+    text("Hint", tilt, "Steer with the mouse", (0, 0), (90, 160), (240, 30), 20,
+         [0.9, 0.95, 1, 1])
+    tilt_gas = icon_button("Gas", tilt, "PedalGas", [], (0.5, 0), (55, 80), 110)
+    tilt_brake = icon_button("Brake", tilt, "PedalBrake", [], (0.5, 0), (-55, 80), 110)
+    for b in (tilt_gas, tilt_brake):
+        b.add("HoldButton")
+
+    chooser, chooser_box = panel("ControlsChooser", hud, (560, 320), "CONTROLS")
+    ui_ref = canvas.ref("GameUIController")
+    chooser_ref = chooser.ref("ControlsChooser")
+    button("Buttons", chooser_box, "BUTTONS",
+           [{"target": ui_ref, "op": "SelectSimpleControls"},
+            {"target": chooser_ref, "op": "SelectSimpleControls"},
+            {"target": ui_ref, "op": "CloseControlsChooser"}],
+           (0.5, 0.5), (-130, 0), (230, 90), (0.2, 0.45, 0.85, 1), 24, icon="Buttons")
+    button("Tilt", chooser_box, "TILT",
+           [{"target": ui_ref, "op": "SelectAcceleration"},
+            {"target": chooser_ref, "op": "SelectAcceleration"},
+            {"target": ui_ref, "op": "CloseControlsChooser"}],
+           (0.5, 0.5), (130, 0), (230, 90), (0.2, 0.45, 0.85, 1), 24, icon="Tilt")
+    button("Close", chooser_box, "CLOSE", [{"target": ui_ref, "op": "CloseControlsChooser"}],
+           (0.5, 0), (0, 50), (200, 60), (0.6, 0.6, 0.65, 1), 24)
+    chooser.add("ControlsChooser", controlsContainer=chooser.ref())
+    controls_button.components[2]["onClick"] = [{"target": ui_ref, "op": "OpenControlsChooser"}]
+
+    canvas.add("GameUIController", controlsContainer=chooser.ref(),
+               accelerometerControls=tilt.ref(), simpleControls=simple.ref(),
+               gearLabel=gear.ref("Label"), distanceLabel=distance.ref("Label"),
+               speedometerSprite=needle.ref(), speedometerAngles=[132, -132], nStep=0.5)
+
+    # --- end of the drive ---
+    end, end_box = panel("EndPanel", canvas, (600, 400), "OUT OF FUEL")
+    earned = text("Earned", end_box, "", (0.5, 0.5), (0, 60), (540, 50), 34, GOLD)
+    current_score = text("Score", end_box, "", (0.5, 0.5), (0, 10), (540, 40), 26)
+    end_score = text("Record", end_box, "", (0.5, 0.5), (0, -30), (540, 40), 26)
+    scene_button("Again", end_box, "AGAIN", "City", anchor=(0.5, 0), offset=(-140, 60),
+                 size=(240, 70), color=(0.2, 0.7, 0.35, 1))
+    scene_button("Menu", end_box, "MENU", "Menu", anchor=(0.5, 0), offset=(140, 60),
+                 size=(240, 70), color=(0.55, 0.55, 0.6, 1))
+
+    # --- pause ---
+    pause = ui("Pause", None, (0.5, 0.5), (0, 0), (1280, 720))
+    roots.append(pause)
+    pause_panel, pause_box = panel("Panel", pause, (520, 380), "PAUSED")
+    button("Resume", pause_box, "RESUME", [{"target": "/Pause#PauseMenu", "op": "Resume"}],
+           (0.5, 0.5), (0, 50), (300, 70), (0.2, 0.7, 0.35, 1), 28)
+    sound = button("Sound", pause_box, "Sound: On",
+                   [{"target": "/Pause#PauseMenu", "op": "ToggleSound"}], (0.5, 0.5), (0, -30),
+                   (300, 70), (0.2, 0.45, 0.85, 1), 26, icon="SoundOn")
+    to_menu = button("Menu", pause_box, "MENU", [{"target": "/Pause#PauseMenu",
+                                                  "op": "BackToMenu"}],
+                     (0.5, 0.5), (0, -110), (300, 70), (0.55, 0.55, 0.6, 1), 28)
+    to_menu.add("LoadLevelOnClickAsync", levelName="Menu")
+    pause.add("PauseMenu", pausePanel=pause_panel.ref(), soundLabel=sound.path + "/Caption#Label",
+              menuLoader=to_menu.ref("LoadLevelOnClickAsync"), pauseKey="escape")
+
+    # --- the game's components ---
+    player.add("PlayerCarInput", car=player.ref("CarController"), useKeys=True, steerSpeed=2.5,
+               leftButtons=[left.ref("HoldButton")], rightButtons=[right.ref("HoldButton")],
+               gasButtons=[gas.ref("HoldButton"), tilt_gas.ref("HoldButton")],
+               brakeButtons=[brake.ref("HoldButton"), tilt_brake.ref("HoldButton")],
+               handBrakeButtons=[hand.ref("HoldButton")], tilt=tilt.ref("TiltControl"))
+    player.add("LockItem", typeLock=0, lockOnStart=False, useGlobalLock=False,
+               localLockUI=car_lock.ref())
+
+    sound_player(roots, [engine_hum])
+    records = Obj("Records")
+    records.add("BestScore", scoreType=0, bestScoreLabel=best_label.ref("Label"),
+                currentScoreLabel=current_score.ref("Label"),
+                endGameScoreLabel=end_score.ref("Label"))
+    roots.append(records)
+    wallet_holder = wallet(canvas, select_ui, (0, 1), (130, -50), [player.ref("LockItem")])
+    canvas.children.remove(wallet_holder)
+    canvas.children.append(wallet_holder)
+
+    carousel = Obj("Carousel")
+    carousel.add("MakeSelect", selectContainer=select.ref(), gameContainer=hud.ref(),
+                 items=[preview.ref()])
+    roots.append(carousel)
+    drive.components[2]["onClick"] = [call(carousel, "MakeSelect", "Load")]
+
+    game = Obj("Game")
+    game.add("MakeGame", is2dMode=False, isCollectedItem=False,
+             carController=player.ref("CarController"), isOneCarController=False,
+             scene3D=world.ref(), carModels=[player.ref()], endScoreUI=earned.ref("Label"),
+             endGame=end.ref(), startEngine="sound:Engine", fuel=1, factor=0.0001,
+             jerrycan=0.3, fuelFill=fuel.ref("Slider"), pickUpItemSound="sound:Pickup",
+             itemsSpeed=[70], itemRewardValue=20)
+    roots.append(game)
+    roots.append(loading_screen())  # over everything
+
+    return {"templates": templates,
+            "objects": [o.to_json() for o in roots],
+            "render": {"fog": True, "fogColor": [0.62, 0.76, 0.92, 1], "fogDensity": 0.004,
+                       "sky": "material:Day"}}
+
+
+def dumps(value, indent=0):
+    """JSON with one component per line and objects nested by indentation, so a diff of a
+    regenerated scene shows what changed."""
+    pad = " " * indent
+    if isinstance(value, dict) and ("type" in value or not any(
+            isinstance(v, (dict, list)) for v in value.values())):
+        return json.dumps(value, ensure_ascii=False)
+    if isinstance(value, dict):
+        items = [pad + " " + json.dumps(k) + ": " + dumps(v, indent + 1) for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(value, list) and any(isinstance(v, (dict, list)) for v in value):
+        items = [pad + " " + dumps(v, indent + 1) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    return json.dumps(value, ensure_ascii=False)
+
+
+def write(path, scene):
+    with open(path, "w") as f:
+        f.write(dumps(scene) + "\n")
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(
+        os.path.abspath(__file__)))
+    scenes = os.path.join(root, "assets", "scenes")
+    os.makedirs(scenes, exist_ok=True)
+    write(os.path.join(scenes, "Menu.json"), menu_scene())
+    write(os.path.join(scenes, "City.json"), city_scene())
+
+
+if __name__ == "__main__":
+    main()
