@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the two subway scenes, assets/scenes/Metro.json and "Metro Rush.json", from one
-description of the line, plus the few sprites only they use (assets/sprites/Metro*.png).
+description of the line, plus the passengers' two extra looks (assets/sprites/Metro*.png).
 
 Standard library only and deterministic, so running it again gives the same files:
     python3 tools/gen_metro.py [ROOT]
@@ -46,7 +46,7 @@ TUNNELS = [
 #   None: always open; ("Simple",): a rewarded video opens it; ("Shop",): bought.
 TRAINS = [
     ("Red Arrow", "MetroTrainRed", 30, None),
-    ("Blue Line", "MetroTrainBlue", 34, ("Simple",)),
+    ("Blue Line", "TrainBlue", 34, ("Simple",)),
     ("Green Express", "MetroTrainGreen", 38, ("Shop",)),
     ("Gold Comet", "MetroTrainGold", 45, ("Shop",)),
 ]
@@ -82,10 +82,13 @@ MODE_LINES = {
 }
 
 # The clips and images the scenes name, by their part in the game.
-SOUNDS = {"lever": "Click", "horn": "Beep", "doorOpen": "Door", "doorClose": "Door",
-          "pickUp": "Success", "success": "Success", "deny": "Deny", "engine": "Engine"}
-SPRITES = {"leverOn": "LeverOn", "leverOff": "LeverOff", "doorsClosed": "MetroDoorsClosed",
-           "doorsOpen": "MetroDoorsOpen", "button": "Button", "panel": "Panel", "fuel": "Fuel",
+SOUNDS = {"lever": "Lever", "horn": "Horn", "doorOpen": "Door", "doorClose": "Door",
+          "pickUp": "Pickup", "success": "Success", "deny": "Deny", "engine": "Engine"}
+SPRITES = {"leverOn": "LeverOn", "leverOff": "LeverOff", "doorsClosed": "DoorClosed",
+           "doorsOpen": "DoorOpen", "button": "Button", "wide": "ButtonWide", "panel": "Panel",
+           "fuel": "Fuel", "left": "ArrowLeft", "right": "ArrowRight", "horn": "Horn",
+           "advert": "Advert", "coin": "Coin", "padlock": "Padlock", "video": "Video",
+           "dial": "Dial", "needle": "Needle", "pause": "Pause", "soundOn": "SoundOn",
            "passengers": ["Passenger", "MetroPassengerGreen", "MetroPassengerRed"]}
 
 
@@ -105,8 +108,8 @@ DAY_FOG = (0.72, 0.8, 0.9, 1)  # the open air's fog colour, also the cameras' ba
 DAY_FOG_DENSITY = 0.0025
 
 # Reference pixels at the bottom centre of the screen kept clear of buttons, for the advert
-# banner.
-BOTTOM = 60
+# banner (728 by 80 in the middle of the bottom edge).
+BOTTOM = 85
 
 # --- geometry -----------------------------------------------------------------------------------
 
@@ -239,6 +242,11 @@ def button(name, anchor, offset, size, caption, bindings, image="button",
     return obj(name, comps, kids)
 
 
+def icon(name, anchor, offset, size, image, color=(1, 1, 1, 1)):
+    return obj(name, [rect(anchor, offset, size), comp("Sprite", sprite=sprite(image),
+                                                       color=list(color), preserveAspect=True)])
+
+
 def panel(name, anchor, offset, size, children, active=None, color=(1, 1, 1, 0.92)):
     return obj(name, [rect(anchor, offset, size),
                       comp("Sprite", sprite=sprite("panel"), color=list(color))], children,
@@ -326,9 +334,9 @@ def station_objects(mode):
         ], position=[0, 0, -40])
         platform = [
             box("Platform", [PLATFORM_OFFSET, PLATFORM_HEIGHT / 2, 0],
-                [PLATFORM_WIDTH, PLATFORM_HEIGHT, PLATFORM_LENGTH], "MetroPlatform"),
+                [PLATFORM_WIDTH, PLATFORM_HEIGHT, PLATFORM_LENGTH], "Concrete"),
             box("Edge", [PLATFORM_OFFSET - PLATFORM_WIDTH / 2 + 0.2, PLATFORM_HEIGHT + 0.01, 0],
-                [0.4, 0.02, PLATFORM_LENGTH], "MetroLamp"),
+                [0.4, 0.02, PLATFORM_LENGTH], "Lamp"),
             box("Roof", [PLATFORM_OFFSET + 1, 5.6, 0], [PLATFORM_WIDTH, 0.25,
                                                         PLATFORM_LENGTH - 10], "MetroRoof"),
             box("PillarA", [PLATFORM_OFFSET + 2, 3.3, -18], [0.3, 4.4, 0.3], "MetroRoof"),
@@ -365,7 +373,7 @@ def tunnel_objects():
                 box("Roof", [centre, 7.4, 0], [width + 1.6, 0.8, length], "MetroTunnel"),
             ]
             if i % 3 == 1:
-                kids.append(box("Lamp", [centre, 6.9, 0], [0.6, 0.1, 1.6], "MetroLamp"))
+                kids.append(box("Lamp", [centre, 6.9, 0], [0.6, 0.1, 1.6], "Lamp"))
             pieces.append(obj(str(i), children=kids, position=mid, rotation=[0, yaw, 0]))
         entry, entry_yaw = LOOP.frame(first)
         exit_, exit_yaw = LOOP.frame(last)
@@ -385,13 +393,13 @@ def tunnel_objects():
             ], position=exit_, rotation=[0, exit_yaw, 0]),
             obj("Dark", [
                 comp("BoxCollider", isTrigger=True, center=[0, 2, 0], size=[10, 4, 6]),
-                comp("MeshRenderer", mesh=0, material="material:MetroZone"),
+                comp("MeshRenderer", mesh=0, material="material:Zone"),
                 comp("FogTrigger", fogColor=[0.03, 0.03, 0.045, 1], targetDensity=0.035,
                      changeTimeSpeed=1.5),
             ], position=inside, rotation=[0, inside_yaw, 0]),
             obj("Daylight", [
                 comp("BoxCollider", isTrigger=True, center=[0, 2, 0], size=[10, 4, 6]),
-                comp("MeshRenderer", mesh=0, material="material:MetroZone"),
+                comp("MeshRenderer", mesh=0, material="material:Zone"),
                 comp("FogTrigger", fogColor=list(DAY_FOG), targetDensity=DAY_FOG_DENSITY,
                      changeTimeSpeed=1.0),
             ], position=after, rotation=[0, after_yaw, 0]),
@@ -420,7 +428,7 @@ def street_objects():
         waypoints = []
         for i, (p, _) in enumerate(points):
             waypoints.append(obj(str(i), [comp("MeshRenderer", mesh=3,
-                                                material="material:MetroLamp"),
+                                                material="material:Lamp"),
                                            comp("Waypoint")], position=[p[0], 0.5, p[2]]))
         spawns = []
         for k in range(3):
@@ -434,7 +442,7 @@ def street_objects():
             mid = [(a[0] + b[0]) / 2, 0.01, (a[2] + b[2]) / 2]
             yaw = math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
             road.append(box(str(i), mid, [9, 0.02, math.hypot(b[0] - a[0], b[2] - a[2]) + 0.8],
-                            "MetroRoad", rotation=[0, yaw, 0]))
+                            "Asphalt", rotation=[0, yaw, 0]))
         streets.append(obj(name, [
             comp("WaypointCircuit", waypoints=[base + "/Points/" + str(i)
                                                for i in range(count)]),
@@ -448,7 +456,7 @@ def street_objects():
 
 def building_objects():
     rng = random.Random(11)
-    materials = ["MetroBuildingA", "MetroBuildingB", "MetroBuildingC", "MetroBuildingD"]
+    materials = ["BuildingA", "BuildingB", "BuildingC", "BuildingD"]
     blocks = []
 
     def add(x, z, w, d):
@@ -480,9 +488,9 @@ def train_model(name, material, active):
         box("Windows", [0, 2.45, 0], [2.86, 0.75, 12.2], "MetroGlass"),
         box("Front", [0, 2.45, 6.95], [2.3, 0.9, 0.12], "MetroGlass"),
         box("Roof", [0, 3.25, 0], [2.5, 0.25, 13.4], "MetroRoof"),
-        box("Stripe", [0, 1.3, 0], [2.86, 0.22, 14.02], "MetroLamp"),
-        box("BogieA", [0, 0.5, 4.5], [2.2, 0.5, 2.6], "MetroBogie"),
-        box("BogieB", [0, 0.5, -4.5], [2.2, 0.5, 2.6], "MetroBogie"),
+        box("Stripe", [0, 1.3, 0], [2.86, 0.22, 14.02], "Lamp"),
+        box("BogieA", [0, 0.5, 4.5], [2.2, 0.5, 2.6], "Tyre"),
+        box("BogieB", [0, 0.5, -4.5], [2.2, 0.5, 2.6], "Tyre"),
     ], active=active)
 
 
@@ -519,7 +527,7 @@ def world_objects(mode, routes_holder):
     ], position=start, rotation=[0, start_yaw, 0], tag="Player")
     ground = [
         obj("Ground", [comp("BoxCollider", size=[2400, 1, 2400])], position=[0, -0.5, 0]),
-        obj("Grass", [comp("MeshRenderer", mesh=1, material="material:MetroGrass")],
+        obj("Grass", [comp("MeshRenderer", mesh=1, material="material:Grass")],
             position=[0, 0, 0], scale=[160, 1, 160]),
     ]
     traffic = obj("Traffic", [comp("Traffic", isEnable=True, debugModeWaypoint=False,
@@ -562,7 +570,7 @@ def vehicle_template(body_material, length, top_speed):
 
 
 def templates():
-    t = {"Car": vehicle_template("MetroCarA", 4.2, 28), "Van": vehicle_template("MetroCarB",
+    t = {"Car": vehicle_template("CarYellow", 4.2, 28), "Van": vehicle_template("CarWhite",
                                                                                  5.2, 24)}
     for name, value in t.items():
         for c in value["components"]:
@@ -593,7 +601,7 @@ def showroom_objects():
     return obj("Showroom", children=[
         obj("Light", [comp("Light", color=[1, 0.97, 0.9, 1], intensity=1.1,
                            ambientColor=[0.42, 0.42, 0.48, 1])], rotation=[45, 35, 0]),
-        box("Floor", [x, -0.05, z], [60, 0.1, 60], "MetroPlatform"),
+        box("Floor", [x, -0.05, z], [60, 0.1, 60], "Concrete"),
         box("Turntable", [x, 0.05, z], [18, 0.1, 18], "MetroTurntable", mesh=2),
         obj("Centre", position=centre),
         obj("Trains", children=previews, position=[x, 0.1, z], rotation=[0, 30, 0]),
@@ -628,12 +636,13 @@ def select_objects(scene):
         label("Mode", (0.5, 1), (0, -92), (900, 30), MODE_LINES[scene], 22, (0.85, 0.9, 1, 1)),
         label("RecordName", (0, 1), (90, -40), (140, 40), "Record", 24, (0.85, 0.9, 1, 1), 3),
         label("Record", (0, 1), (225, -40), (200, 40), "", 24, (1, 0.9, 0.5, 1), 3),
-        button("Left", (0, 0.5), (90, 0), (110, 110), "<",
-               [binding("/Select#MakeSelect", "SwitchLeft")], font=48),
-        button("Right", (1, 0.5), (-90, 0), (110, 110), ">",
-               [binding("/Select#MakeSelect", "SwitchRight")], font=48),
+        button("Left", (0, 0.5), (90, 0), (110, 110), "",
+               [binding("/Select#MakeSelect", "SwitchLeft")], image="left"),
+        button("Right", (1, 0.5), (-90, 0), (110, 110), "",
+               [binding("/Select#MakeSelect", "SwitchRight")], image="right"),
         button("Start", (0.5, 0), (0, BOTTOM + 45), (320, 90), "Start", [
-            binding("/Select#MakeSelect", "Load")], font=34, color=(0.6, 1, 0.6, 1)),
+            binding("/Select#MakeSelect", "Load")], image="wide", font=34,
+               color=(0.3, 0.75, 0.4, 1), caption_color=(1, 1, 1, 1)),
     ])
 
 
@@ -645,8 +654,10 @@ def wallet_objects():
     wallet = w + "#RewardedVideoController"
 
     def yes_no(yes, no):
-        return [button("Yes", (0.5, 0), (-90, 60), (150, 64), "Yes", [binding(wallet, yes)]),
-                button("No", (0.5, 0), (90, 60), (150, 64), "No", [binding(wallet, no)])]
+        return [button("Yes", (0.5, 0), (-90, 60), (150, 64), "Yes", [binding(wallet, yes)],
+                       image="wide", color=(0.3, 0.75, 0.4, 1), caption_color=(1, 1, 1, 1)),
+                button("No", (0.5, 0), (90, 60), (150, 64), "No", [binding(wallet, no)],
+                       image="wide", color=(0.55, 0.55, 0.6, 1), caption_color=(1, 1, 1, 1))]
 
     return obj("Wallet", [
         comp("RewardedVideoController", lockItems=[
@@ -661,8 +672,8 @@ def wallet_objects():
             rewardAmountLabel=w + "/RewardDialog/Amount#Label", videoRewardAmount=2000,
             successSound=sound("success"), denySound=sound("deny")),
     ], [
-        label("Balance", (1, 1), (-110, -40), (200, 44), "0", 30, (1, 0.85, 0.3, 1), 3),
-        label("Coin", (1, 1), (-230, -40), (40, 44), "$", 30, (1, 0.85, 0.3, 1), 5),
+        icon("Coin", (1, 1), (-330, -40), (40, 40), "coin"),
+        label("Balance", (1, 1), (-210, -40), (180, 44), "0", 30, (1, 0.85, 0.3, 1), 3),
         obj("Multiplier", [rect((0.5, 0), (0, BOTTOM + 150), (360, 40))], [
             label("Caption", (0.5, 0.5), (-60, 0), (240, 40), "Reward multiplier", 22,
                   (0.8, 0.9, 0.8, 1), 5),
@@ -670,12 +681,15 @@ def wallet_objects():
         ], active=False),
         # The lock overlays cover the Start button, so a locked train cannot be started.
         panel("SimpleLock", (0.5, 0), (0, BOTTOM + 45), (380, 110), [
-            button("Unlock", (0.5, 0.5), (0, 0), (340, 80), "Watch a video to unlock",
-                   [binding(wallet, "ShowSimpleLockDialog")], font=24),
+            icon("Padlock", (0, 0.5), (-30, 0), (60, 60), "padlock"),
+            button("Unlock", (0.5, 0.5), (0, 0), (340, 80), "      Watch a video to unlock",
+                   [binding(wallet, "ShowSimpleLockDialog")], image="wide", font=22,
+                   children=[icon("Video", (0, 0.5), (40, 0), (50, 50), "video")]),
         ], active=False, color=(0.2, 0.2, 0.3, 0.95)),
         panel("ShopLock", (0.5, 0), (0, BOTTOM + 45), (380, 110), [
+            icon("Padlock", (0, 0.5), (-30, 0), (60, 60), "padlock"),
             button("Buy", (0.5, 0.5), (-40, 0), (240, 80), "Buy",
-                   [binding(wallet, "ShowShopLockDialog")], font=28),
+                   [binding(wallet, "ShowShopLockDialog")], image="wide", font=28),
             label("Price", (0.5, 0.5), (120, 0), (120, 60), "", 28, (1, 0.85, 0.3, 1)),
         ], active=False, color=(0.2, 0.2, 0.3, 0.95)),
         panel("SimpleLockDialog", (0.5, 0.5), (0, 0), (560, 300), [
@@ -727,13 +741,13 @@ def hud_objects(scene, mode):
                            style=2)],
                children=[label("Name", (0.5, 0), (0, -12), (200, 30), "Doors", 22,
                                (1, 1, 1, 1))]),
-        button("Beep", (0.5, 0), (-190, BOTTOM + 40), (100, 70), "Horn", [binding(t, "Beep")],
-               font=22),
-        button("Advert", (0.5, 0), (190, BOTTOM + 40), (100, 70), "AD", [binding(t, "ShowBanner")],
-               font=22, color=(1, 0.9, 0.6, 1)),
-        label("Speed", (0, 0), (300, 150), (120, 60), "0", 44, (1, 1, 1, 1)),
-        label("SpeedName", (0, 0), (300, 115), (120, 24), "speed", 18, (0.8, 0.85, 0.9, 1)),
-        label("Time", (1, 1), (-120, -90), (200, 36), "00:00:00", 26, (1, 1, 1, 1), 5),
+        button("Beep", (0.5, 0), (-190, BOTTOM + 40), (80, 70), "", [binding(t, "Beep")],
+               image="horn"),
+        button("Advert", (0.5, 0), (190, BOTTOM + 40), (80, 70), "", [binding(t, "ShowBanner")],
+               image="advert"),
+        label("Speed", (0, 0), (300, 118), (120, 44), "0", 34, (1, 1, 1, 1)),
+        label("SpeedName", (0, 0), (300, 92), (120, 24), "speed", 16, (0.8, 0.85, 0.9, 1)),
+        label("Time", (1, 1), (-130, -100), (200, 36), "00:00:00", 26, (1, 1, 1, 1), 5),
     ])
     compact = obj("CompactCab", [rect((1, 0.5), (-80, 0), (140, 420))], [
         button("Accel", (0.5, 0.5), (0, 150), (130, 80), "Power", [binding(t, "Acceleration")],
@@ -758,9 +772,9 @@ def hud_objects(scene, mode):
         label("Gear", (0, 0), (300, 275), (80, 50), "P", 36, (1, 0.9, 0.5, 1)),
         label("GearName", (0, 0), (300, 245), (80, 24), "gear", 18, (0.8, 0.85, 0.9, 1)),
         obj("Speedometer", [rect((0, 0), (300, 150), (150, 150)),
-                            comp("Sprite", color=[0.1, 0.12, 0.16, 0.6])], [
-            obj("Needle", [rect((0.5, 0.5), (0, 30), (6, 60), pivot=(0.5, 0)),
-                           comp("Sprite", color=[1, 0.3, 0.2, 1])]),
+                            comp("Sprite", sprite=sprite("dial"), color=[1, 1, 1, 0.9])], [
+            obj("Needle", [rect((0.5, 0.5), (0, 0), (10, 64), pivot=(0.5, 0)),
+                           comp("Sprite", sprite=sprite("needle"), color=[1, 1, 1, 1])]),
         ]),
         label("Distance", (0, 1), (170, -40), (300, 40), "0", 30, (1, 1, 1, 1), 3,
               active=not countdown),
@@ -778,8 +792,10 @@ def hud_objects(scene, mode):
         label("ScoreName", (0, 1), (170, -72), (300, 24), "earned", 18, (0.8, 0.85, 0.9, 1), 3,
               active=countdown),
         label("Current", (0, 1), (170, -150), (300, 24), "", 18, (0.8, 0.85, 0.9, 1), 3),
-        button("Controls", (1, 1), (-70, -145), (100, 44), "Cab", [
+        button("Controls", (1, 1), (-70, -150), (100, 44), "Cab", [
             binding(g, "OpenControlsChooser")], font=20),
+        button("PauseButton", (1, 1), (-50, -50), (64, 64), "", [
+            binding("/Pause#PauseMenu", "Pause")], image="pause"),
     ]
     return obj("HUD", [
         rect((0.5, 0.5), (0, 0), (1280, 720)),
@@ -790,6 +806,33 @@ def hud_objects(scene, mode):
     ], gauges + [cab, compact, chooser])
 
 
+def pause_objects():
+    p = "/Pause#PauseMenu"
+    box_path = "/Pause/Panel/Box"
+
+    def wide(name, offset, caption, op, color, extra=None, children=None):
+        return button(name, (0.5, 0.5), offset, (300, 70), caption, [binding(p, op)],
+                      image="wide", color=color, caption_color=(1, 1, 1, 1), font=26,
+                      extra=extra, children=children)
+
+    return obj("Pause", [
+        rect((0.5, 0.5), (0, 0), (1280, 720)),
+        comp("PauseMenu", pausePanel="/Pause/Panel", soundLabel=box_path + "/Sound/Caption#Label",
+             menuLoader=box_path + "/Menu#LoadLevelOnClickAsync", pauseKey="escape"),
+    ], [obj("Panel", [rect((0.5, 0.5), (0, 0), (1280, 720))], [
+        # Takes every click while the game stands, so nothing under the panel is pressed.
+        obj("Backdrop", [rect((0.5, 0.5), (0, 0), (1280, 720)),
+                         comp("Sprite", color=[0, 0, 0, 0.6]), comp("Button", onClick=[])]),
+        panel("Box", (0.5, 0.5), (0, 0), (520, 380), [
+            label("Title", (0.5, 1), (0, -40), (480, 50), "Paused", 34, (1, 0.82, 0.25, 1)),
+            wide("Resume", (0, 50), "Resume", "Resume", (0.3, 0.75, 0.4, 1)),
+            wide("Sound", (0, -30), "Sound: On", "ToggleSound", (0.2, 0.45, 0.85, 1)),
+            wide("Menu", (0, -110), "Menu", "BackToMenu", (0.55, 0.55, 0.6, 1),
+                 extra=[comp("LoadLevelOnClickAsync", levelName="Menu")]),
+        ], color=(0.1, 0.12, 0.17, 0.96)),
+    ], active=False)])
+
+
 def end_objects(scene, mode):
     title = "Time's up!" if mode["countdown"] else "Out of fuel!"
     return panel("EndPanel", (0.5, 0.5), (0, 0), (640, 400), [
@@ -797,15 +840,50 @@ def end_objects(scene, mode):
         label("Earned", (0.5, 1), (0, -185), (560, 50), "", 36, (1, 0.85, 0.3, 1)),
         label("Best", (0.5, 1), (0, -240), (560, 36), "", 24, (0.85, 0.9, 1, 1)),
         button("Again", (0.5, 0), (-130, 60), (220, 70), "Drive again", [
-            binding("/EndPanel/Again#LoadLevelOnClickAsync", "OnClick")],
+            binding("/EndPanel/Again#LoadLevelOnClickAsync", "OnClick")], image="wide",
+               color=(0.3, 0.75, 0.4, 1), caption_color=(1, 1, 1, 1),
                extra=[comp("LoadLevelOnClickAsync", levelName=scene)]),
         button("Menu", (0.5, 0), (130, 60), (220, 70), "Menu", [
-            binding("/EndPanel/Menu#LoadLevelOnClickAsync", "OnClick")],
+            binding("/EndPanel/Menu#LoadLevelOnClickAsync", "OnClick")], image="wide",
+               color=(0.55, 0.55, 0.6, 1), caption_color=(1, 1, 1, 1),
                extra=[comp("LoadLevelOnClickAsync", levelName="Menu")]),
     ], active=False, color=(0.12, 0.14, 0.22, 0.96))
 
 
 # --- the scene ----------------------------------------------------------------------------------
+
+
+def ads_objects():
+    """The ads facade with its backend and the card that shows the local ad service's ads. Kept
+    across scenes; a copy brought from the menu wins and this one removes itself."""
+    a = "/Ads"
+    return obj("Ads", [
+        comp("AdsManager", dntDestroyOnLoad=True, useRewardBasedVideo=True,
+             timeBetweenIntBanner=60, bannerID="00000000000000b1",
+             interstitialID="00000000000000a1", rewardedID="00000000000000c1"),
+        comp("AppLovinMediationManager"),
+        comp("AdCard", card=a + "/Card", titleLabel=a + "/Card/Frame/Title#Label",
+             countdownLabel=a + "/Card/Frame/Countdown#Label",
+             closeLabel=a + "/Card/Close/Caption#Label", banner=a + "/Banner"),
+    ], [
+        # Full screen, taking every click while an advert shows.
+        obj("Card", [rect((0.5, 0.5), (0, 0), (1280, 720)),
+                     comp("Sprite", color=[0.06, 0.06, 0.09, 1]), comp("Button", onClick=[])], [
+            panel("Frame", (0.5, 0.5), (0, 40), (760, 420), [
+                icon("Picture", (0.5, 0.5), (0, 30), (180, 180), "advert"),
+                label("Title", (0.5, 1), (0, -40), (700, 60), "Advert", 40, (1, 0.82, 0.25, 1)),
+                label("Countdown", (0.5, 0), (0, 50), (700, 50), "", 30),
+            ], color=(0.9, 0.95, 1, 1)),
+            button("Close", (1, 1), (-150, -60), (240, 70), "Skip", [binding(a + "#AdCard",
+                                                                             "Close")],
+                   image="wide", color=(0.75, 0.2, 0.2, 1), caption_color=(1, 1, 1, 1), font=26),
+        ], active=False),
+        obj("Banner", [rect((0.5, 0), (0, 40), (728, 80)),
+                       comp("Sprite", color=[0.12, 0.12, 0.16, 0.92])], [
+            label("Text", (0.5, 0.5), (0, 0), (700, 70), "Advert - Metrodrive: ride the metro",
+                  24),
+        ], active=False),
+    ])
 
 
 def scene(name):
@@ -823,13 +901,7 @@ def scene(name):
                 timeToGameOver=mode.get("timeToGameOver", 0),
                 itemsSpeed=[t[2] for t in TRAINS], itemRewardValue=20)
     objects = [
-        # Kept across scenes; a copy brought from the menu wins and this one removes itself.
-        obj("Ads", [
-            comp("AdsManager", dntDestroyOnLoad=True, useRewardBasedVideo=True,
-                 timeBetweenIntBanner=60, bannerID="00000000000000b1",
-                 interstitialID="00000000000000a1", rewardedID="00000000000000c1"),
-            comp("AppLovinMediationManager"),
-        ]),
+        ads_objects(),
         obj("Loading", [
             rect((0.5, 0.5), (0, 0), (1280, 720)),
             comp("LoadingScreen", dontDestroy=True, loadingScreen="/Loading/Overlay",
@@ -849,6 +921,7 @@ def scene(name):
         hud_objects(name, mode),
         end_objects(name, mode),
         wallet_objects(),
+        pause_objects(),
         obj("Records", [comp("BestScore", scoreType=0, bestScoreLabel="/Select/Record#Label",
                              currentScoreLabel="/HUD/Current#Label",
                              endGameScoreLabel="/EndPanel/Best#Label")]),
@@ -910,20 +983,6 @@ def write_png(path, width, height, pixel):
         f.write(png)
 
 
-def doors(gap):
-    """Two door leaves in a frame, `gap` pixels apart in the middle."""
-    def pixel(x, y):
-        if x < 2 or x > 29 or y < 2 or y > 29:
-            return (60, 64, 72, 255)
-        half = gap / 2
-        if 15.5 - half < x < 15.5 + half:
-            return (250, 220, 120, 255)  # the lit inside
-        if 6 <= y <= 13 and (5 <= x <= 12 or 19 <= x <= 26):
-            return (120, 170, 210, 255)  # windows
-        return (190, 195, 205, 255)
-    return pixel
-
-
 def passenger(body):
     def pixel(x, y):
         if (x - 15.5) ** 2 + (y - 8) ** 2 <= 25:
@@ -944,8 +1003,6 @@ def main():
     for name in MODES:
         with open(os.path.join(scenes, name + ".json"), "w") as f:
             f.write(dump(scene(name)) + "\n")
-    write_png(os.path.join(sprites, "MetroDoorsClosed.png"), 32, 32, doors(1))
-    write_png(os.path.join(sprites, "MetroDoorsOpen.png"), 32, 32, doors(14))
     write_png(os.path.join(sprites, "MetroPassengerGreen.png"), 32, 32, passenger((40, 160, 70)))
     write_png(os.path.join(sprites, "MetroPassengerRed.png"), 32, 32, passenger((190, 50, 50)))
 
