@@ -715,11 +715,11 @@ def wallet_objects():
 
 def hud_objects(scene, mode):
     h = "/HUD"
-    t = h + "/Cab#Train"
+    # The cab's component sits on the HUD itself, so it keeps running whichever control set
+    # shows.
+    t = h + "#Train"
     countdown = mode["countdown"]
-    cab = obj("Cab", [
-        rect((0.5, 0.5), (0, 0), (1280, 720)),
-        comp("Train", accelerationSprite=h + "/Cab/Accel#Sprite", accelSpriteOn=sprite("leverOn"),
+    train = comp("Train", accelerationSprite=h + "/Cab/Accel#Sprite", accelSpriteOn=sprite("leverOn"),
              accelSpriteOff=sprite("leverOff"), breakSprite=h + "/Cab/Brake#Sprite",
              breakSpriteOn=sprite("leverOn"), breakSpriteOff=sprite("leverOff"),
              speedlabel=h + "/Cab/Speed#Label", timeLabel=h + "/Cab/Time#Label",
@@ -727,8 +727,8 @@ def hud_objects(scene, mode):
              beepSound=sound("horn"), leverSound=sound("lever"), doorOpenSound=sound("doorOpen"),
              doorCloseSound=sound("doorClose"), doorButton=h + "/Cab/Doors#Sprite",
              doorOnSprite=sprite("doorsClosed"), doorOffSprite=sprite("doorsOpen"),
-             doorButtonTween=h + "/Cab/Doors#ColorTween"),
-    ], [
+             doorButtonTween=h + "/Cab/Doors#ColorTween")
+    cab = obj("Cab", [rect((0.5, 0.5), (0, 0), (1280, 720))], [
         button("Accel", (0, 0), (110, 125), (120, 160), "", [binding(t, "Acceleration")],
                image="leverOff", children=[label("Name", (0.5, 0), (0, -12), (160, 30),
                                                   "Power", 22, (1, 1, 1, 1))]),
@@ -803,6 +803,7 @@ def hud_objects(scene, mode):
              accelerometerControls=h + "/CompactCab", simpleControls=h + "/Cab",
              gearLabel=h + "/Gear#Label", distanceLabel=h + "/Distance#Label",
              speedometerSprite=h + "/Speedometer/Needle", speedometerAngles=[132, -132]),
+        train,
     ], gauges + [cab, compact, chooser])
 
 
