@@ -7,11 +7,10 @@
 
 namespace app {
 
-std::unique_ptr<adsdk::LocalAdService> StartLocalAdService(engine::Engine& engine,
-                                                           const std::string& dataDir,
-                                                           const std::string& adsOption,
-                                                           std::optional<std::uint64_t> seed) {
-    adsdk::LocalAdServiceSettings settings;
+std::unique_ptr<adsdk::LocalAdService> StartLocalAdService(
+    engine::Engine& engine, const std::string& dataDir, const std::string& adsOption,
+    std::optional<std::uint64_t> seed, const adsdk::LocalAdServiceSettings& base) {
+    adsdk::LocalAdServiceSettings settings = base;
     settings.LoadFile(dataDir + "/" + adsdk::LocalAdServiceSettings::kFileName);
     settings.ParseOptions(adsOption);
     const std::uint64_t adSeed =

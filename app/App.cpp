@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "adsdk/LocalAdService.h"
+#include "adsdk/LocalAdServiceSettings.h"
 #include "app/AdConsoleCommands.h"
 #include "app/Autoplay.h"
 #include "app/Console.h"
@@ -127,7 +128,12 @@ bool App::Start() {
     console_ = std::make_unique<Console>(*engine_, options_.frameSeconds, out_);
     AddCoreCommands(*console_, *loader_, audio_);
     AddRenderCommands(*console_);
-    ads_ = StartLocalAdService(*engine_, dataDir, options_.ads, options_.seed);
+    adsdk::LocalAdServiceSettings adDefaults;
+    if (!options_.headless) {
+        // In a window the player ends a shown ad on the ad card, unless told otherwise.
+        adDefaults.end = adsdk::AdEnding::Player;
+    }
+    ads_ = StartLocalAdService(*engine_, dataDir, options_.ads, options_.seed, adDefaults);
     RegisterAdConsoleCommands(*console_);
 
     if (options_.script == "-") {

@@ -782,7 +782,8 @@ def city_scene():
     fuel.add("Slider", value=1, interactable=False)
     speedo = ui("Speedometer", hud, (0.5, 0), (-230, 95), (170, 170))
     sprite(speedo, "Dial")
-    needle = ui("Needle", speedo, (0.5, 0.5), (0, 0), (170, 170))
+    # The needle art turns about its hub, 2 px below the image centre.
+    needle = ui("Needle", speedo, (0.5, 0.5), (0, 0), (170, 170), pivot=(0.5, 0.46875))
     sprite(needle, "Needle")
     gear = text("Gear", speedo, "P", (0.5, 0.5), (0, -40), (80, 40), 30, GOLD)
     controls_button = icon_button("ControlsButton", hud, "Buttons", [], (1, 1), (-140, -56), 64)

@@ -13,6 +13,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/data/Assets.h"
 #include "engine/data/Material.h"
 #include "engine/platform/Screen.h"
@@ -32,12 +34,12 @@
 #include "engine/render/TextCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/UiOrder.h"
-#include "engine/ui/UiScale.h"
 #include "engine/ui/EngineText.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/SpriteWidget.h"
+#include "engine/ui/UiScale.h"
 
 namespace engine {
 
@@ -53,6 +55,27 @@ struct Blended {
     Component* component;
     int sortingOrder;
     float distance;
+};
+
+// Where a UI object's quads land in window pixels: p -> linear * p + shift, the object's own
+// turn about its pivot after the turns of its UI parents about theirs, outermost last.
+struct UiPlacement {
+    glm::mat2 linear{1};
+    glm::vec2 shift{0, 0};
+
+    glm::vec2 Apply(const glm::vec2& p) const { return linear * p + shift; }
+    // Counter-clockwise degrees about `center`, y up.
+    static UiPlacement Turn(float degrees, const glm::vec2& center) {
+        const float a = glm::radians(degrees);
+        UiPlacement t;
+        t.linear = glm::mat2(std::cos(a), std::sin(a), -std::sin(a), std::cos(a));
+        t.shift = center - t.linear * center;
+        return t;
+    }
+    // This placement applied after `inner`.
+    UiPlacement After(const UiPlacement& inner) const {
+        return {linear * inner.linear, linear * inner.shift + shift};
+    }
 };
 
 }  // namespace
@@ -96,6 +119,7 @@ struct RenderSystem::Impl {
     glm::vec3 cameraForward{0, 0, 1};
     std::vector<QuadVertex> quads;
     unsigned quadTexture = 0;
+    UiPlacement uiPlacement;  // of the UI object being drawn
 
     ~Impl() {
         for (auto& m : meshes) {
@@ -495,8 +519,28 @@ struct RenderSystem::Impl {
     void UiQuad(const glm::vec2& min, const glm::vec2& max, const glm::vec2& uvMin,
                 const glm::vec2& uvMax, const glm::vec4& color, unsigned texture) {
         UseQuadTexture(texture);
-        PushQuad({min.x, min.y, 0}, {max.x, min.y, 0}, {max.x, max.y, 0}, {min.x, max.y, 0}, uvMin,
+        const auto at = [&](float x, float y) { return glm::vec3(uiPlacement.Apply({x, y}), 0); };
+        PushQuad(at(min.x, min.y), at(max.x, min.y), at(max.x, max.y), at(min.x, max.y), uvMin,
                  uvMax, color);
+    }
+
+    // Rotation is drawn only; the layout and click tests stay axis-aligned.
+    static UiPlacement PlacementOf(const Object& o, const UiScale& ui) {
+        UiPlacement placement;
+        for (const Object* up = &o; up; up = up->parent()) {
+            const auto* rect = up->GetComponent<RectTransform>();
+            if (!rect) {
+                continue;
+            }
+            const float degrees = up->transform().localEulerAngles().z;
+            if (degrees == 0) {
+                continue;
+            }
+            const UiRect r = rect->Rect();
+            const glm::vec2 pivot = ui.ToScreen(r.min + rect->pivot * r.size);
+            placement = UiPlacement::Turn(degrees, pivot).After(placement);
+        }
+        return placement;
     }
 
     void DrawUi() {
@@ -518,6 +562,7 @@ struct RenderSystem::Impl {
             const UiRect ref = o->GetComponent<RectTransform>()->Rect();
             const glm::vec2 min = ui.ToScreen(ref.min);
             const glm::vec2 max = ui.ToScreen(ref.max());
+            uiPlacement = PlacementOf(*o, ui);
             for (const auto& c : o->components()) {
                 if (!c->enabled()) {
                     continue;
@@ -538,6 +583,7 @@ struct RenderSystem::Impl {
             }
         }
         FlushQuads();
+        uiPlacement = {};
         glDepthMask(GL_TRUE);
     }
 

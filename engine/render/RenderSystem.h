@@ -15,7 +15,8 @@ class Window;
 // The OpenGL 3.3 renderer. Each frame (its Render hook) it draws, at the Screen size: the main
 // camera's background or the scene's sky material, the mesh renderers lit by the main Light
 // and its ambient colour, the world sprites and particles blended back to front, the scene's
-// exp2 fog over all of the world, and then the UI layout scaled into the window (UiScale). The
+// exp2 fog over all of the world, and then the UI layout scaled into the window (UiScale), each
+// widget turned by its z rotation (and its UI parents') about its RectTransform pivot. The
 // picture stays in the renderer's own framebuffer: screenshots read it, and a window shows it
 // by PresentToWindow before its swap. The GL context of `window` must stay current while the
 // renderer lives.

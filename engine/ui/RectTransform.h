@@ -10,7 +10,9 @@ namespace engine {
 // Where a UI object sits, in the 1280x720 reference layout (origin bottom-left, y up): the point
 // `anchor` (0..1 of the parent rectangle) plus `offset` pixels is where the rectangle's `pivot`
 // (0..1 of its own size) lands. The parent rectangle is the nearest ancestor's RectTransform,
-// else the whole reference screen.
+// else the whole reference screen. The object's z rotation, counter-clockwise degrees, turns what
+// it draws about the pivot (a rotated parent carries its children round its own pivot); Rect() and
+// click tests ignore rotation.
 class RectTransform : public ComponentOf<RectTransform> {
 public:
     static constexpr float kReferenceWidth = 1280;

@@ -12,6 +12,7 @@
 #include "adsdk/LocalAdService.h"
 #include "app/Console.h"
 #include "support/EngineFixture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -52,6 +53,39 @@ TEST_F(AdConsoleCommandsTest, ChoicesAndTheirMistakes) {
     const json state = Answer("ad state");
     EXPECT_EQ(state["failNextLoad"], true);
     EXPECT_EQ(state["failNextDisplay"], true);
+}
+
+TEST_F(AdConsoleCommandsTest, TheFileAndTheOptionOverrideTheBaseEnding) {
+    struct Case {
+        const char* file;  // adservice.json, or null for none
+        const char* option;
+        const char* end;
+    };
+    const Case cases[] = {
+        {nullptr, "", "player"},
+        {nullptr, "fill=0.5", "player"},
+        {R"({"fill": 0.5})", "", "player"},
+        {nullptr, "end=closed", "closed"},
+        {R"({"end": "watched"})", "", "watched"},
+        {R"({"end": "watched"})", "end=failed", "failed"},
+        // A bad value changes nothing.
+        {nullptr, "end=later", "player"},
+    };
+    adsdk::LocalAdServiceSettings base;
+    base.end = adsdk::AdEnding::Player;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file ? c.file : "no file") + " / " + c.option);
+        const testing_support::TempDir dir{"ad-ending"};
+        if (c.file) {
+            dir.Write(adsdk::LocalAdServiceSettings::kFileName, c.file);
+        }
+        const auto ads = app::StartLocalAdService(engine(), dir.path(), c.option, 3, base);
+        EXPECT_EQ(Answer("ad state")["settings"]["end"], c.end);
+    }
+    // Without a base the service ends ads by itself.
+    const testing_support::TempDir dir{"ad-ending"};
+    const auto ads = app::StartLocalAdService(engine(), dir.path(), "", 3);
+    EXPECT_EQ(Answer("ad state")["settings"]["end"], "watched");
 }
 
 }  // namespace

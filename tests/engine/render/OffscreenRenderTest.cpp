@@ -273,4 +273,52 @@ TEST_F(OffscreenRenderTest, SpritesParticlesAndFilledWidgetsDraw) {
     ExpectColor(At(picture, 125, barRow), {0, 0, 0});
 }
 
+// A white bar 2x40 picture pixels (16x320 reference), turned by its own z rotation and its
+// parent's; `lit` is a pixel the turned bar covers and the upright one does not, `dark` the pixel
+// the opposite turn would cover.
+struct TurnedBarCase {
+    const char* name;
+    float parentDegrees;
+    float degrees;
+    glm::vec2 pivot;
+    glm::vec2 offset;  // reference pixels from the parent's centre
+    glm::ivec2 lit;
+    glm::ivec2 dark;
+};
+
+TEST_F(OffscreenRenderTest, UiSpritesTurnAboutTheirPivotCounterClockwise) {
+    const TurnedBarCase cases[] = {
+        // The top end swings to the upper left.
+        {"45 about the centre", 0, 45, {0.5f, 0.5f}, {0, 0}, {71, 36}, {88, 36}},
+        // A needle standing on its foot, turned clockwise, points right.
+        {"-90 about the foot", 0, -90, {0.5f, 0}, {0, 0}, {110, 45}, {50, 45}},
+        // Placed 80 up in a parent turned 90, the bar lies left of the centre, and lies flat.
+        {"parent turned 90", 90, 0, {0.5f, 0.5f}, {0, 80}, {55, 45}, {105, 45}},
+    };
+    for (const TurnedBarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object& dial = engine().CreateObject("Dial");
+        RectTransform& dialRect = dial.AddComponent<RectTransform>();
+        dialRect.size = {320, 320};
+        Object& bar = engine().CreateObject("Bar", &dial);
+        RectTransform& rect = bar.AddComponent<RectTransform>();
+        rect.size = {16, 320};
+        rect.pivot = c.pivot;
+        rect.offset = c.offset;
+        bar.AddComponent<SpriteWidget>().color = {1, 1, 1, 1};
+
+        const std::vector<std::uint8_t> upright = Draw();
+        ExpectColor(At(upright, c.lit.x, c.lit.y), {0, 0, 0});
+        dial.transform().SetLocalEulerAngles({0, 0, c.parentDegrees});
+        bar.transform().SetLocalEulerAngles({0, 0, c.degrees});
+        const std::vector<std::uint8_t> turned = Draw();
+        ExpectColor(At(turned, c.lit.x, c.lit.y), {255, 255, 255});
+        ExpectColor(At(turned, c.dark.x, c.dark.y), {0, 0, 0});
+        // Clicks still test the upright rectangle.
+        EXPECT_EQ(rect.Rect(),
+                  (UiRect{glm::vec2(640, 360) + c.offset - c.pivot * rect.size, rect.size}));
+        engine().DestroyImmediate(dial);
+    }
+}
+
 }  // namespace
