@@ -773,7 +773,9 @@ def hud_objects(scene, mode):
         label("GearName", (0, 0), (300, 245), (80, 24), "gear", 18, (0.8, 0.85, 0.9, 1)),
         obj("Speedometer", [rect((0, 0), (300, 150), (150, 150)),
                             comp("Sprite", sprite=sprite("dial"), color=[1, 1, 1, 0.9])], [
-            obj("Needle", [rect((0.5, 0.5), (0, 0), (10, 64), pivot=(0.5, 0)),
+            # The needle image is the dial's size and turns about its hub, just below the
+            # image's centre.
+            obj("Needle", [rect((0.5, 0.5), (0, 0), (150, 150), pivot=(0.5, 0.46875)),
                            comp("Sprite", sprite=sprite("needle"), color=[1, 1, 1, 1])]),
         ]),
         label("Distance", (0, 1), (170, -40), (300, 40), "0", 30, (1, 1, 1, 1), 3,
