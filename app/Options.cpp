@@ -16,14 +16,13 @@ std::optional<int> Options::Parse(int argc, const char* const* argv, Options& ou
     cli.add_option("--scene", out.scene,
                    "Scene to start: a name in assets/scenes or a .json file (required, but for "
                    "--autoplay, which plays Metro unless told otherwise)");
-    CLI::Option* script = cli.add_option("--script", out.script,
-                                         "Console commands from FILE, or - for standard input")
-                              ->check([](const std::string& value) -> std::string {
-                                  if (value == "-" || std::filesystem::is_regular_file(value)) {
-                                      return "";
-                                  }
-                                  return "no such script file: " + value;
-                              });
+    cli.add_option("--script", out.script, "Console commands from FILE, or - for standard input")
+        ->check([](const std::string& value) -> std::string {
+            if (value == "-" || std::filesystem::is_regular_file(value)) {
+                return "";
+            }
+            return "no such script file: " + value;
+        });
     cli.add_option("--data-dir", out.dataDir, "Folder of the saved settings and the log");
     cli.add_option("--seed", out.seed, "Seed of the shared random generator");
     cli.add_option("--lang", out.lang, "Two-letter language code, instead of the device's")
@@ -43,7 +42,7 @@ std::optional<int> Options::Parse(int argc, const char* const* argv, Options& ou
         });
     cli.add_flag("--autoplay", out.autoplay,
                  "Play one whole drive of a train scene as a player would, print a summary")
-        ->excludes(script);
+        ->excludes(cli.get_option("--script"));
     try {
         cli.parse(argc, argv);
         if (out.scene.empty()) {
