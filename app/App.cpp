@@ -15,6 +15,7 @@
 #include "adsdk/LocalAdService.h"
 #include "adsdk/LocalAdServiceSettings.h"
 #include "app/AdConsoleCommands.h"
+#include "app/Autoplay.h"
 #include "app/Console.h"
 #include "app/CoreCommands.h"
 #include "app/RegisterAll.h"
@@ -67,7 +68,7 @@ int App::Main(int argc, const char* const* argv) {
     std::signal(SIGTERM, RequestStop);
     if (window) {
         window->Attach(app.engine());
-        const bool scripted = !options.script.empty();
+        const bool scripted = !options.script.empty() || options.autoplay;
         const std::function<bool()> tick = [&app] { return app.Tick(); };
         while (!stopRequested && window->Frame(scripted ? tick : std::function<bool()>())) {
         }
@@ -86,6 +87,7 @@ App::~App() {
         engine_->RemoveSystem(input_.get());
     }
     ads_.reset();
+    autoplay_.reset();
     console_.reset();
     engine_.reset();
     if (audio_) {
@@ -148,6 +150,9 @@ bool App::Start() {
         return false;
     }
     engine::Log::Info(fmt::format("Scene {} loaded", engine_->activeScene().name()));
+    if (options_.autoplay) {
+        autoplay_ = std::make_unique<Autoplay>(*engine_, options_.frameSeconds, out_);
+    }
     started_ = true;
     return true;
 }
@@ -162,6 +167,9 @@ bool App::Tick() {
     }
     if (console_->QuitRequested()) {
         return false;
+    }
+    if (autoplay_) {
+        return !stopRequested && autoplay_->Step();
     }
     if (!script_) {
         // Nothing to automate: the scene just runs, in real time, until interrupted.
@@ -181,6 +189,9 @@ bool App::Tick() {
 }
 
 int App::ExitCode() const {
+    if (autoplay_) {
+        return autoplay_->ExitCode();
+    }
     return started_ && console_->AllOk() ? 0 : 1;
 }
 

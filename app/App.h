@@ -18,6 +18,7 @@ class LocalAdService;
 
 namespace app {
 
+class Autoplay;
 class Console;
 
 // The running game: services chosen from the options, the first scene, and the console fed from
@@ -36,8 +37,9 @@ public:
 
     // False when the first scene did not load (the error is logged).
     bool Start();
-    // One frame of work: a frame of the command that runs frames, or the next script line (or,
-    // without a script, a frame at the frame rate). False once the run is over.
+    // One frame of work: a frame of the command that runs frames, or the next script line, or a
+    // frame of the autoplay (or, with neither, a frame at the frame rate). False once the run is
+    // over.
     bool Tick();
     int ExitCode() const;
 
@@ -54,6 +56,7 @@ private:
     std::shared_ptr<engine::RecordingAudioBackend> audio_;
     std::unique_ptr<engine::SceneLoader> loader_;
     std::unique_ptr<Console> console_;
+    std::unique_ptr<Autoplay> autoplay_;          // --autoplay: plays instead of a script
     std::unique_ptr<adsdk::LocalAdService> ads_;  // destroyed before the engine
     bool started_ = false;
 };

@@ -13,8 +13,9 @@ std::optional<int> Options::Parse(int argc, const char* const* argv, Options& ou
     CLI::App cli("Metrodrive: drive a subway train or a road vehicle through a city.",
                  "metrodrive");
     cli.add_flag("--headless", out.headless, "Run without a window (simulation, automation)");
-    cli.add_option("--scene", out.scene, "Scene to start: a name in assets/scenes or a .json file")
-        ->required();
+    cli.add_option("--scene", out.scene,
+                   "Scene to start: a name in assets/scenes or a .json file (required, but for "
+                   "--autoplay, which plays Metro unless told otherwise)");
     cli.add_option("--script", out.script, "Console commands from FILE, or - for standard input")
         ->check([](const std::string& value) -> std::string {
             if (value == "-" || std::filesystem::is_regular_file(value)) {
@@ -39,8 +40,17 @@ std::optional<int> Options::Parse(int argc, const char* const* argv, Options& ou
             adsdk::LocalAdServiceSettings settings;
             return settings.ParseOptions(value) ? "" : "bad ad service settings: " + value;
         });
+    cli.add_flag("--autoplay", out.autoplay,
+                 "Play one whole drive of a train scene as a player would, print a summary")
+        ->excludes(cli.get_option("--script"));
     try {
         cli.parse(argc, argv);
+        if (out.scene.empty()) {
+            if (!out.autoplay) {
+                throw CLI::RequiredError("--scene");
+            }
+            out.scene = "Metro";
+        }
     } catch (const CLI::ParseError& e) {
         const int code = cli.exit(e);
         return code == 0 ? 0 : 2;

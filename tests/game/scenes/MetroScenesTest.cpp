@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/data/SqliteSettingsStore.h"
+#include "support/GameProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The shipped subway scenes, run headless by the real executable through its console.
+class MetroScenesTest : public ::testing::Test {
+protected:
+    MetroScenesTest() { std::filesystem::create_directories(data); }
+
+    // The answers to the script's lines on the shipped scene, every one expected ok.
+    std::vector<json> Run(const std::string& scene, const std::string& script) {
+        const testing_support::GameRun run =
+            testing_support::RunGame({"--headless", "--scene", scene, "--data-dir", data, "--seed",
+                                      "3", "--ads", "end=player,initSeconds=0.25,loadSeconds=0.25",
+                                      "--script", dir.Write("script.txt", script)},
+                                     dir.path());
+        EXPECT_EQ(run.exitCode, 0) << scene << ":\n" << run.errors;
+        for (const json& answer : run.answers) {
+            EXPECT_TRUE(answer.is_object() && answer.value("ok", json()) == true)
+                << scene << ": " << answer.dump();
+        }
+        return run.answers;
+    }
+
+    static std::vector<std::string> WarningsAndErrors(const json& log) {
+        std::vector<std::string> found;
+        for (const json& line : log["lines"]) {
+            if (line["level"] != "info") {
+                found.push_back(line["text"]);
+            }
+        }
+        return found;
+    }
+
+    const testing_support::TempDir dir{"metro"};
+    const std::string data = dir.path() + "/data";
+};
+
+TEST_F(MetroScenesTest, EachLoadsWithoutWarningsAndDrivesSixHundredFrames) {
+    for (const std::string scene : {"Metro", "Metro Rush"}) {
+        const std::vector<json> a = Run(scene, R"(log
+frames 300
+click /Select/Start
+click /HUD/Cab/Brake
+click /HUD/Cab/Accel
+frames 300
+get /Train#WaypointProgressTracker progressDistance
+active /World
+active /Select
+log
+quit
+)");
+        ASSERT_EQ(a.size(), 11u) << scene;
+        EXPECT_EQ(a[0]["lines"],
+                  json::parse(R"([{"level": "info", "text": "Scene )" + scene + R"( loaded"}])"));
+        EXPECT_GT(a[6]["value"].get<double>(), 5) << scene << ": the train should be under way";
+        EXPECT_EQ(a[7]["active"], true);
+        EXPECT_EQ(a[8]["active"], false);
+        EXPECT_EQ(WarningsAndErrors(a[9]), std::vector<std::string>{}) << scene;
+    }
+}
+
+TEST_F(MetroScenesTest, ATrainOpensByAVideoAnotherIsBoughtAndOneTooDearStaysLocked) {
+    {
+        engine::SqliteSettingsStore store(engine::SqliteSettingsStore::FileIn(data));
+        store.SetInt("shopcurrency", 5000);
+    }
+    const std::vector<json> a = Run("Metro", R"(frames 2
+text /Wallet/Balance
+click /Select/Right
+active /Wallet/SimpleLock
+text /Wallet/Multiplier/Value
+click /Wallet/SimpleLock/Unlock
+active /Wallet/SimpleLockDialog
+wait 1
+click /Wallet/SimpleLockDialog/Yes
+frames 2
+ad finish
+frames 2
+active /Wallet/SimpleLock
+active /Wallet/SimpleLockDialog
+click /Select/Right
+active /Wallet/ShopLock
+text /Wallet/ShopLock/Price
+click /Wallet/ShopLock/Buy
+text /Wallet/ShopLockDialog/Price
+click /Wallet/ShopLockDialog/Yes
+active /Wallet/ShopLock
+active /Wallet/ShopLockDialog
+text /Wallet/Balance
+click /Select/Right
+text /Wallet/ShopLock/Price
+sounds
+click /Wallet/ShopLock/Buy
+click /Wallet/ShopLockDialog/Yes
+active /Wallet/ShopLock
+active /Wallet/ShopLockDialog
+sounds
+click /Wallet/ShopLockDialog/No
+click /Select/Left
+click /Select/Start
+get /Game#MakeGame itemIndex
+get /Train#CarController topSpeed
+settings
+quit
+)");
+    ASSERT_EQ(a.size(), 38u);
+    EXPECT_EQ(a[1]["text"], "5000");
+    // The video-locked train: its lock covers the Start button until a video pays out.
+    EXPECT_EQ(a[3]["active"], true);
+    EXPECT_EQ(a[4]["text"], "1.25");
+    EXPECT_EQ(a[6]["active"], true);
+    EXPECT_EQ(a[12]["active"], false);
+    EXPECT_EQ(a[13]["active"], false);
+    // The shop-locked train at its generated price.
+    EXPECT_EQ(a[15]["active"], true);
+    EXPECT_EQ(a[16]["text"], "1250");
+    EXPECT_EQ(a[18]["text"], "-1250");
+    EXPECT_EQ(a[20]["active"], false);
+    EXPECT_EQ(a[21]["active"], false);
+    EXPECT_EQ(a[22]["text"], "3750");
+    // The dearest one costs more than is left: refused with the deny sound, still locked.
+    EXPECT_EQ(a[24]["text"], "4500");
+    EXPECT_EQ(a[28]["active"], true);
+    EXPECT_EQ(a[29]["active"], true);
+    ASSERT_EQ(a[30]["plays"].size(), 1u) << a[30].dump();
+    EXPECT_EQ(a[30]["plays"][0]["clip"], "Deny");
+    // The bought train drives, at its own top speed.
+    EXPECT_EQ(a[34]["value"], 2);
+    EXPECT_EQ(a[35]["value"], 38.0);
+    EXPECT_EQ(a[36]["settings"],
+              json::parse(R"({"shopcurrency": 3750, "lockitem_2": 1, "lockitem_3": 1,
+                               "lockitem_4": 0})"));
+}
+
+}  // namespace

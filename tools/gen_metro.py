@@ -1,0 +1,1014 @@
+#!/usr/bin/env python3
+"""Writes the two subway scenes, assets/scenes/Metro.json and "Metro Rush.json", from one
+description of the line, plus the passengers' two extra looks (assets/sprites/Metro*.png).
+
+Standard library only and deterministic, so running it again gives the same files:
+    python3 tools/gen_metro.py [ROOT]
+
+The line is a closed loop shaped like a rounded rectangle. The train runs round it with the
+outside of the loop on its right, so platforms stand on the right of the track. Distances along
+the line ("s") are metres from the start of the east side, in the running direction.
+"""
+import json
+import math
+import os
+import random
+import struct
+import sys
+import zlib
+
+# --- the line ------------------------------------------------------------------------------------
+
+HALF_X = 130  # the loop's half-width (x) and half-length (z), metres, to the track's centre line
+HALF_Z = 220
+CORNER = 80  # corner radius
+
+PLATFORM_LENGTH = 60
+PLATFORM_WIDTH = 5
+PLATFORM_HEIGHT = 1.1
+PLATFORM_OFFSET = 4.6  # platform centre, right of the track's centre line
+
+# Station name, the side whose middle it stands at, whether a fuel can waits there.
+STATIONS = [
+    ("Riverside", "east", True),
+    ("Market", "north", False),
+    ("Old Town", "west", True),
+    ("Central", "south", False),
+]
+
+# Tunnels as (name, first s, last s); a station inside one is an underground station.
+TUNNELS = [
+    ("Hill Tunnel", 520.0, 700.0),
+    ("Central Tunnel", 1010.0, 1170.0),
+]
+
+# The trains of the carousel: name, body material, top speed (mph), lock.
+#   None: always open; ("Simple",): a rewarded video opens it; ("Shop",): bought.
+TRAINS = [
+    ("Red Arrow", "MetroTrainRed", 30, None),
+    ("Blue Line", "TrainBlue", 34, ("Simple",)),
+    ("Green Express", "MetroTrainGreen", 38, ("Shop",)),
+    ("Gold Comet", "MetroTrainGold", 45, ("Shop",)),
+]
+
+PASSENGER_SPOTS = [-10.5, -3.5, 3.5, 10.5]  # along the platform, from its centre
+
+# The wallet's reward multiplier by train; the carousel's captions show them too.
+REWARD_MULTIPLIERS = [1, 1.25, 1.25, 2, 3, 4, 5]
+
+# The two drive modes.
+MODES = {
+    "Metro": {
+        "countdown": False,
+        "fuel": 1.0,
+        "factor": 0.0004,  # of a tank per distance unit (mph x s): 2500 units, 1.1 km a tank
+        "jerrycan": 0.3,
+        "itemChance": 60,
+        "fuelCans": True,
+    },
+    "Metro Rush": {
+        "countdown": True,
+        "fuel": 1.0,
+        "factor": 0.0,
+        "jerrycan": 0.0,
+        "timeToGameOver": 180,
+        "itemChance": 75,
+        "fuelCans": False,
+    },
+}
+MODE_LINES = {
+    "Metro": "Drive until the tank is empty. Stop at the platforms and open the doors.",
+    "Metro Rush": "Three minutes: board as many passengers as you can.",
+}
+
+# The clips and images the scenes name, by their part in the game.
+SOUNDS = {"lever": "Lever", "horn": "Horn", "doorOpen": "Door", "doorClose": "Door",
+          "pickUp": "Pickup", "success": "Success", "deny": "Deny", "engine": "Engine"}
+SPRITES = {"leverOn": "LeverOn", "leverOff": "LeverOff", "doorsClosed": "DoorClosed",
+           "doorsOpen": "DoorOpen", "button": "Button", "wide": "ButtonWide", "panel": "Panel",
+           "fuel": "Fuel", "left": "ArrowLeft", "right": "ArrowRight", "horn": "Horn",
+           "advert": "Advert", "coin": "Coin", "padlock": "Padlock", "video": "Video",
+           "dial": "Dial", "needle": "Needle", "pause": "Pause", "soundOn": "SoundOn",
+           "passengers": ["Passenger", "MetroPassengerGreen", "MetroPassengerRed"]}
+
+
+def sound(role):
+    return "sound:" + SOUNDS[role]
+
+
+def sprite(role):
+    return "sprite:" + SPRITES[role]
+
+
+START_BEFORE_FIRST_STATION = 60  # metres from the train's centre to the first platform's
+
+SHOWROOM = (0.0, 0.0, 1600.0)  # far from the line; the carousel's trains turn here
+
+DAY_FOG = (0.72, 0.8, 0.9, 1)  # the open air's fog colour, also the cameras' background
+DAY_FOG_DENSITY = 0.0025
+
+# Reference pixels at the bottom centre of the screen kept clear of buttons, for the advert
+# banner (728 by 80 in the middle of the bottom edge).
+BOTTOM = 85
+
+# --- geometry -----------------------------------------------------------------------------------
+
+
+def r3(v):
+    return [round(float(c), 3) for c in v]
+
+
+class Loop:
+    """The line's centre: straights and quarter circles, starting at the south end of the east
+    side, heading north (+z)."""
+
+    def __init__(self, hx, hz, radius):
+        self.parts = []
+        sx, sz = hx - radius, hz - radius  # half-lengths of the straights
+        # (kind, length, start point or arc centre, start heading in degrees of yaw)
+        self.parts.append(("line", 2 * sz, (hx, -sz), 0.0))
+        self.parts.append(("arc", math.pi * radius / 2, (sx, sz), 0.0))
+        self.parts.append(("line", 2 * sx, (sx, hz), -90.0))
+        self.parts.append(("arc", math.pi * radius / 2, (-sx, sz), -90.0))
+        self.parts.append(("line", 2 * sz, (-hx, sz), 180.0))
+        self.parts.append(("arc", math.pi * radius / 2, (-sx, -sz), 180.0))
+        self.parts.append(("line", 2 * sx, (-sx, -hz), 90.0))
+        self.parts.append(("arc", math.pi * radius / 2, (sx, -sz), 90.0))
+        self.radius = radius
+        self.length = sum(p[1] for p in self.parts)
+        self.side_middle = {
+            "east": self.parts[0][1] / 2,
+            "north": sum(p[1] for p in self.parts[:2]) + self.parts[2][1] / 2,
+            "west": sum(p[1] for p in self.parts[:4]) + self.parts[4][1] / 2,
+            "south": sum(p[1] for p in self.parts[:6]) + self.parts[6][1] / 2,
+        }
+
+    def at(self, s):
+        """(x, z) and yaw in degrees (0 is +z, 90 is +x) at distance s."""
+        s %= self.length
+        for kind, length, anchor, yaw in self.parts:
+            if s <= length:
+                break
+            s -= length
+        if kind == "line":
+            a = math.radians(yaw)
+            return (anchor[0] + math.sin(a) * s, anchor[1] + math.cos(a) * s), yaw
+        # A left-hand quarter turn: the heading turns from yaw to yaw - 90.
+        turn = s / self.radius
+        a0 = math.radians(yaw)
+        # The centre lies to the left of the heading; the point sits at its right.
+        right0 = (math.cos(a0), -math.sin(a0))
+        ang = math.atan2(right0[1], right0[0]) + turn
+        p = (anchor[0] + self.radius * math.cos(ang), anchor[1] + self.radius * math.sin(ang))
+        return p, yaw - math.degrees(turn)
+
+    def frame(self, s, right=0.0, height=0.0):
+        """A world position `right` metres to the right of the line at s, and the line's yaw."""
+        (x, z), yaw = self.at(s)
+        a = math.radians(yaw)
+        rx, rz = math.cos(a), -math.sin(a)
+        return [x + rx * right, height, z + rz * right], yaw
+
+
+LOOP = Loop(HALF_X, HALF_Z, CORNER)
+
+
+def station_s(side):
+    return LOOP.side_middle[side]
+
+
+# --- scene building helpers ---------------------------------------------------------------------
+
+
+def obj(name, components=None, children=None, position=None, rotation=None, scale=None,
+        tag=None, active=None):
+    o = {"name": name}
+    if tag is not None:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if position is not None:
+        o["position"] = r3(position)
+    if rotation is not None:
+        o["rotation"] = r3(rotation)
+    if scale is not None:
+        o["scale"] = r3(scale)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def comp(kind, **fields):
+    c = {"type": kind}
+    c.update(fields)
+    return c
+
+
+def box(name, position, size, material, rotation=None, mesh=0):
+    return obj(name, [comp("MeshRenderer", mesh=mesh, material="material:" + material)],
+               position=position, rotation=rotation, scale=size)
+
+
+def rect(anchor, offset, size, pivot=None):
+    c = comp("RectTransform", anchor=list(anchor), offset=list(offset), size=list(size))
+    if pivot is not None:
+        c["pivot"] = list(pivot)
+    return c
+
+
+def label(name, anchor, offset, size, text="", font=24, color=(1, 1, 1, 1), align=4,
+          active=None):
+    return obj(name, [rect(anchor, offset, size),
+                      comp("Label", text=text, fontSize=font, color=list(color),
+                           alignment=align)], active=active)
+
+
+def binding(target, op):
+    return {"target": target, "op": op}
+
+
+def button(name, anchor, offset, size, caption, bindings, image="button",
+           color=(1, 1, 1, 1), font=24, caption_color=(0.05, 0.05, 0.1, 1), extra=None,
+           children=None):
+    comps = [rect(anchor, offset, size), comp("Sprite", sprite=sprite(image), color=list(color))]
+    comps += extra or []
+    comps.append(comp("Button", onClick=bindings))
+    kids = []
+    if caption:
+        kids.append(label("Caption", (0.5, 0.5), (0, 0), size, caption, font, caption_color))
+    kids += children or []
+    return obj(name, comps, kids)
+
+
+def icon(name, anchor, offset, size, image, color=(1, 1, 1, 1)):
+    return obj(name, [rect(anchor, offset, size), comp("Sprite", sprite=sprite(image),
+                                                       color=list(color), preserveAspect=True)])
+
+
+def panel(name, anchor, offset, size, children, active=None, color=(1, 1, 1, 0.92)):
+    return obj(name, [rect(anchor, offset, size),
+                      comp("Sprite", sprite=sprite("panel"), color=list(color))], children,
+               active=active)
+
+
+# --- the world -----------------------------------------------------------------------------------
+
+
+def track_objects():
+    """Ballast and two rails per short piece of line."""
+    pieces = []
+    step = 10.0
+    n = int(math.ceil(LOOP.length / step))
+    step = LOOP.length / n
+    for i in range(n):
+        a, _ = LOOP.frame(i * step)
+        b, _ = LOOP.frame((i + 1) * step)
+        mid = [(a[0] + b[0]) / 2, 0, (a[2] + b[2]) / 2]
+        yaw = math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
+        length = math.hypot(b[0] - a[0], b[2] - a[2]) + 0.3
+        kids = [
+            box("Bed", [0, 0.08, 0], [3.4, 0.16, length], "MetroGravel"),
+            box("RailL", [-0.75, 0.24, 0], [0.14, 0.16, length], "MetroRail"),
+            box("RailR", [0.75, 0.24, 0], [0.14, 0.16, length], "MetroRail"),
+        ]
+        pieces.append(obj(str(i), children=kids, position=mid, rotation=[0, yaw, 0]))
+    return obj("Track", children=pieces)
+
+
+def circuit_objects():
+    """The waypoints the train's progress tracker follows: the line's centre every 20 m."""
+    n = int(round(LOOP.length / 20.0))
+    points = []
+    for i in range(n):
+        p, _ = LOOP.frame(i * LOOP.length / n)
+        points.append(obj(str(i), position=p))
+    return obj("Circuit", [comp("WaypointCircuit")], points)
+
+
+def station_objects(mode):
+    stations = []
+    for name, side, fuel in STATIONS:
+        s = station_s(side)
+        centre, yaw = LOOP.frame(s)
+        base = "/World/Stations/" + name
+        # Everything below is placed in the station's own frame: x right of the track, z along
+        # the running direction, origin on the track's centre line at the platform's middle.
+        spots = []
+        spawn_refs = []
+        for k, along in enumerate(PASSENGER_SPOTS):
+            spot = "Spot" + str(k)
+            path = base + "/" + spot
+            passenger = obj("Passenger", [
+                comp("BoxCollider", isTrigger=True, center=[-PLATFORM_OFFSET, 0.5, 0],
+                     size=[4, 3, 16]),
+                comp("PickUpItem", variants=["sprite:" + n for n in SPRITES["passengers"]],
+                     renderer=path + "/Passenger/Look#SpriteRenderer",
+                     ItemSpawn=path + "#PickUpItemsSpawn", tagForFuel="Fuel",
+                     tagForPickUpItems="Passenger", speed=0.5, isBillBoard=True),
+            ], [obj("Look", [comp("SpriteRenderer", sprite="sprite:" + SPRITES["passengers"][0],
+                                  size=[1.1, 1.8])],
+                    position=[0, 0.9, 0])],
+                position=[PLATFORM_OFFSET, PLATFORM_HEIGHT, along], tag="Passenger")
+            spots.append(obj(spot, [comp("PickUpItemsSpawn", itemModel=path + "/Passenger",
+                                          manualSpawner=True)], [passenger]))
+            spawn_refs.append(path + "#PickUpItemsSpawn")
+        if fuel and mode["fuelCans"]:
+            path = base + "/FuelPoint"
+            can = obj("FuelCan", [
+                # A sphere, since the can spins: it reaches the track whichever way it faces.
+                comp("SphereCollider", isTrigger=True, radius=8),
+                comp("PickUpItem", variants=[sprite("fuel")],
+                     renderer=path + "/FuelCan/Look#SpriteRenderer",
+                     ItemSpawn=path + "#PickUpItemsSpawn", tagForFuel="Fuel",
+                     tagForPickUpItems="Passenger", speed=0.5, isRotate=True, isMoved=True),
+            ], [obj("Look", [comp("SpriteRenderer", sprite=sprite("fuel"), size=[1, 1])])],
+                position=[PLATFORM_OFFSET - 1.2, 1.3, 0], tag="Fuel")
+            spots.append(obj("FuelPoint", [comp("PickUpItemsSpawn", itemModel=path + "/FuelCan",
+                                                 manualSpawner=False, timeToRespawn=45)], [can]))
+        # The passengers of a stop are drawn afresh each time the train pulls in.
+        zone = obj("Arrivals", [
+            comp("BoxCollider", isTrigger=True, center=[2, 2, 0], size=[14, 4, 100]),
+            comp("PassengersGenerator", spawnPoints=spawn_refs, itemChance=mode["itemChance"]),
+        ], position=[0, 0, -40])
+        platform = [
+            box("Platform", [PLATFORM_OFFSET, PLATFORM_HEIGHT / 2, 0],
+                [PLATFORM_WIDTH, PLATFORM_HEIGHT, PLATFORM_LENGTH], "Concrete"),
+            box("Edge", [PLATFORM_OFFSET - PLATFORM_WIDTH / 2 + 0.2, PLATFORM_HEIGHT + 0.01, 0],
+                [0.4, 0.02, PLATFORM_LENGTH], "Lamp"),
+            box("Roof", [PLATFORM_OFFSET + 1, 5.6, 0], [PLATFORM_WIDTH, 0.25,
+                                                        PLATFORM_LENGTH - 10], "MetroRoof"),
+            box("PillarA", [PLATFORM_OFFSET + 2, 3.3, -18], [0.3, 4.4, 0.3], "MetroRoof"),
+            box("PillarB", [PLATFORM_OFFSET + 2, 3.3, 0], [0.3, 4.4, 0.3], "MetroRoof"),
+            box("PillarC", [PLATFORM_OFFSET + 2, 3.3, 18], [0.3, 4.4, 0.3], "MetroRoof"),
+            box("Sign", [PLATFORM_OFFSET + 2.4, 3.6, -26], [0.2, 0.8, 3], "MetroSign"),
+        ]
+        stations.append(obj(name, children=platform + [zone] + spots, position=centre,
+                            rotation=[0, yaw, 0]))
+    return obj("Stations", children=stations)
+
+
+def tunnel_objects():
+    tunnels = []
+    for name, first, last in TUNNELS:
+        pieces = []
+        wide = any(first < station_s(side) < last for _, side, _ in STATIONS)
+        right_wall = PLATFORM_OFFSET + PLATFORM_WIDTH / 2 + 1.2 if wide else 4.2
+        step = 10.0
+        n = int(math.ceil((last - first) / step))
+        step = (last - first) / n
+        for i in range(n):
+            a, _ = LOOP.frame(first + i * step)
+            b, _ = LOOP.frame(first + (i + 1) * step)
+            mid = [(a[0] + b[0]) / 2, 0, (a[2] + b[2]) / 2]
+            yaw = math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
+            length = math.hypot(b[0] - a[0], b[2] - a[2]) + 0.6
+            width = right_wall + 4.2
+            centre = (right_wall - 4.2) / 2
+            kids = [
+                box("Floor", [centre, 0.02, 0], [width, 0.04, length], "MetroTunnel"),
+                box("WallL", [-4.6, 3.5, 0], [0.8, 7, length], "MetroTunnel"),
+                box("WallR", [right_wall + 0.4, 3.5, 0], [0.8, 7, length], "MetroTunnel"),
+                box("Roof", [centre, 7.4, 0], [width + 1.6, 0.8, length], "MetroTunnel"),
+            ]
+            if i % 3 == 1:
+                kids.append(box("Lamp", [centre, 6.9, 0], [0.6, 0.1, 1.6], "Lamp"))
+            pieces.append(obj(str(i), children=kids, position=mid, rotation=[0, yaw, 0]))
+        entry, entry_yaw = LOOP.frame(first)
+        exit_, exit_yaw = LOOP.frame(last)
+        inside, inside_yaw = LOOP.frame(first + 12)
+        after, after_yaw = LOOP.frame(last + 8)
+        zones = [
+            # Going underground: the tunnel lamp instead of the sun, and the city hidden.
+            obj("Portal In", [
+                comp("BoxCollider", isTrigger=True, center=[0, 2, 0], size=[10, 4, 3]),
+                comp("SubwayTrigger", activeState=True, subwayObjects=["/World/TunnelLight"],
+                     deactivateObjects=["/World/Sun", "/World/City/Buildings"]),
+            ], position=entry, rotation=[0, entry_yaw, 0]),
+            obj("Portal Out", [
+                comp("BoxCollider", isTrigger=True, center=[0, 2, 0], size=[10, 4, 3]),
+                comp("SubwayTrigger", activeState=False, subwayObjects=["/World/TunnelLight"],
+                     deactivateObjects=["/World/Sun", "/World/City/Buildings"]),
+            ], position=exit_, rotation=[0, exit_yaw, 0]),
+            obj("Dark", [
+                comp("BoxCollider", isTrigger=True, center=[0, 2, 0], size=[10, 4, 6]),
+                comp("MeshRenderer", mesh=0, material="material:Zone"),
+                comp("FogTrigger", fogColor=[0.03, 0.03, 0.045, 1], targetDensity=0.035,
+                     changeTimeSpeed=1.5),
+            ], position=inside, rotation=[0, inside_yaw, 0]),
+            obj("Daylight", [
+                comp("BoxCollider", isTrigger=True, center=[0, 2, 0], size=[10, 4, 6]),
+                comp("MeshRenderer", mesh=0, material="material:Zone"),
+                comp("FogTrigger", fogColor=list(DAY_FOG), targetDensity=DAY_FOG_DENSITY,
+                     changeTimeSpeed=1.0),
+            ], position=after, rotation=[0, after_yaw, 0]),
+            box("Face In", [entry[0], 8.5, entry[2]], [right_wall + 12, 3, 1.5], "MetroPortal",
+                rotation=[0, entry_yaw, 0]),
+            box("Face Out", [exit_[0], 8.5, exit_[2]], [right_wall + 12, 3, 1.5], "MetroPortal",
+                rotation=[0, exit_yaw, 0]),
+        ]
+        tunnels.append(obj(name, children=[obj("Shell", children=pieces)] + zones))
+    return obj("Tunnels", children=tunnels)
+
+
+def rounded_rect_points(hx, hz, radius, count):
+    loop = Loop(hx, hz, radius)
+    return [loop.frame(i * loop.length / count) for i in range(count)], loop
+
+
+def street_objects():
+    """Two street loops, one round the outside of the line and one inside it, with their
+    traffic routes; neither crosses the track."""
+    streets = []
+    specs = [("Ring Road", 185, 275, 45, 36, 3), ("Inner Road", 70, 150, 30, 24, 2)]
+    for name, hx, hz, radius, count, cars in specs:
+        base = "/World/City/Streets/" + name
+        points, loop = rounded_rect_points(hx, hz, radius, count)
+        waypoints = []
+        for i, (p, _) in enumerate(points):
+            waypoints.append(obj(str(i), [comp("MeshRenderer", mesh=3,
+                                                material="material:Lamp"),
+                                           comp("Waypoint")], position=[p[0], 0.5, p[2]]))
+        spawns = []
+        for k in range(3):
+            p, yaw = loop.frame(k * loop.length / 3)
+            spawns.append(obj(str(k), position=[p[0], 0.15, p[2]], rotation=[0, yaw, 0]))
+        road = []
+        step = loop.length / (count * 2)
+        for i in range(count * 2):
+            a, _ = loop.frame(i * step)
+            b, _ = loop.frame((i + 1) * step)
+            mid = [(a[0] + b[0]) / 2, 0.01, (a[2] + b[2]) / 2]
+            yaw = math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
+            road.append(box(str(i), mid, [9, 0.02, math.hypot(b[0] - a[0], b[2] - a[2]) + 0.8],
+                            "Asphalt", rotation=[0, yaw, 0]))
+        streets.append(obj(name, [
+            comp("WaypointCircuit", waypoints=[base + "/Points/" + str(i)
+                                               for i in range(count)]),
+            comp("WaypointRoute", spawnPoints=[base + "/Spawns/" + str(k) for k in range(3)],
+                 itemPerRoute=cars, itemSpawnDelay=6),
+        ], [obj("Points", children=waypoints), obj("Spawns", children=spawns),
+            obj("Asphalt", children=road)]))
+    return obj("Streets", children=streets), ["/World/City/Streets/" + spec[0] +
+                                              "#WaypointCircuit" for spec in specs]
+
+
+def building_objects():
+    rng = random.Random(11)
+    materials = ["BuildingA", "BuildingB", "BuildingC", "BuildingD"]
+    blocks = []
+
+    def add(x, z, w, d):
+        h = rng.choice([8, 12, 16, 22, 30, 40])
+        blocks.append(box(str(len(blocks)), [x, h / 2, z], [w, h, d], rng.choice(materials)))
+
+    # Outside the ring road, both long sides and both ends.
+    for z in range(-240, 260, 40):
+        add(215 + rng.uniform(0, 8), z + rng.uniform(-4, 4), rng.uniform(14, 22),
+            rng.uniform(18, 30))
+        add(-215 - rng.uniform(0, 8), z + rng.uniform(-4, 4), rng.uniform(14, 22),
+            rng.uniform(18, 30))
+    for x in range(-160, 180, 40):
+        add(x + rng.uniform(-4, 4), 305 + rng.uniform(0, 8), rng.uniform(18, 30),
+            rng.uniform(14, 22))
+        add(x + rng.uniform(-4, 4), -305 - rng.uniform(0, 8), rng.uniform(18, 30),
+            rng.uniform(14, 22))
+    # The blocks inside the inner road.
+    for x in (-30, 30):
+        for z in range(-110, 130, 45):
+            add(x + rng.uniform(-3, 3), z, rng.uniform(20, 30), rng.uniform(24, 34))
+    return obj("Buildings", children=blocks)
+
+
+def train_model(name, material, active):
+    """A low-poly train on the carDummy's frame: the body over the collider's box."""
+    return obj(name, children=[
+        box("Body", [0, 2.0, 0], [2.8, 2.3, 14], material),
+        box("Windows", [0, 2.45, 0], [2.86, 0.75, 12.2], "MetroGlass"),
+        box("Front", [0, 2.45, 6.95], [2.3, 0.9, 0.12], "MetroGlass"),
+        box("Roof", [0, 3.25, 0], [2.5, 0.25, 13.4], "MetroRoof"),
+        box("Stripe", [0, 1.3, 0], [2.86, 0.22, 14.02], "Lamp"),
+        box("BogieA", [0, 0.5, 4.5], [2.2, 0.5, 2.6], "Tyre"),
+        box("BogieB", [0, 0.5, -4.5], [2.2, 0.5, 2.6], "Tyre"),
+    ], active=active)
+
+
+def world_objects(mode, routes_holder):
+    """The drive's world, shown by the drive controller when a drive opens, and the train.
+
+    The train stands outside the world so that it exists from the load: its vehicle controller
+    takes the train tuning at creation, before the drive controller sets the chosen train's top
+    speed on it."""
+    # The first drive pulls into the first station.
+    start, start_yaw = LOOP.frame(station_s(STATIONS[0][1]) - START_BEFORE_FIRST_STATION)
+    start[1] = 0.1
+    streets, routes = street_objects()
+    routes_holder.extend(routes)
+    train = obj("Train", [
+        comp("Rigidbody", mass=20000),
+        comp("BoxCollider", center=[0, 1.9, 0], size=[2.8, 2.6, 14]),
+        comp("CarController", preset=1),
+        comp("WaypointProgressTracker", circuit="/World/Circuit#WaypointCircuit",
+             target="/Train/Target", lookAheadDistance=8, lookAheadPerSpeed=0.3),
+        # A train does not wander across its track, and a near target keeps the long train on
+        # its rails in the curves.
+        comp("CarAIControl", m_CautiousMaxDistance=6, m_SteerSensitivity=0.1,
+             m_LateralWanderDistance=0, m_AccelWanderAmount=0.05, m_Driving=True,
+             m_Target="/Train/Target", canDrive=False, handBrake=True),
+    ], [obj("Target")] + [train_model("Model" + str(i), t[1], False)
+                          for i, t in enumerate(TRAINS)] + [
+        obj("CameraHD", [comp("Camera", fieldOfView=60, farClipPlane=900, depth=2,
+                              backgroundColor=list(DAY_FOG))],
+            position=[0, 4.6, -15], rotation=[10, 0, 0], tag="MainCamera", active=False),
+        obj("CameraTablet", [comp("Camera", fieldOfView=70, farClipPlane=900, depth=2,
+                                  backgroundColor=list(DAY_FOG))],
+            position=[0, 5.2, -18], rotation=[11, 0, 0], tag="MainCamera", active=False),
+    ], position=start, rotation=[0, start_yaw, 0], tag="Player")
+    ground = [
+        obj("Ground", [comp("BoxCollider", size=[2400, 1, 2400])], position=[0, -0.5, 0]),
+        obj("Grass", [comp("MeshRenderer", mesh=1, material="material:Grass")],
+            position=[0, 0, 0], scale=[160, 1, 160]),
+    ]
+    traffic = obj("Traffic", [comp("Traffic", isEnable=True, debugModeWaypoint=False,
+                                   routes=routes, botsPrefabs=["template:Car",
+                                                               "template:Van"])])
+    city = obj("City", children=[building_objects(), streets])
+    world = obj("World", children=ground + [
+        obj("Sun", [comp("Light", color=[1, 0.96, 0.86, 1], intensity=1.0,
+                         ambientColor=[0.45, 0.47, 0.52, 1])], rotation=[50, -30, 0]),
+        obj("TunnelLight", [comp("Light", color=[1, 0.8, 0.55, 1], intensity=0.45,
+                                 ambientColor=[0.22, 0.2, 0.18, 1])], rotation=[80, 0, 0],
+            active=False),
+        obj("Overview", [comp("Camera", fieldOfView=55, farClipPlane=1500, depth=0,
+                              backgroundColor=list(DAY_FOG))],
+            position=[0, 420, -520], rotation=[40, 0, 0]),
+        circuit_objects(), track_objects(), station_objects(mode), tunnel_objects(), city,
+        traffic,
+    ], active=False)
+    return world, train
+
+
+def vehicle_template(body_material, length, top_speed):
+    return {
+        "tag": "AICars",
+        "components": [
+            comp("Rigidbody", mass=1300),
+            comp("BoxCollider", center=[0, 0.95, 0], size=[1.8, 0.9, length]),
+            comp("CarController", topSpeed=top_speed),
+            comp("WaypointProgressTracker", target="template:{}/Target", lookAheadDistance=8),
+            comp("CarAIControl", m_CautiousMaxDistance=14, m_Driving=True,
+                 m_Target="template:{}/Target", canDrive=True),
+            comp("BotVisibility"),
+        ],
+        "children": [
+            {"name": "Target"},
+            box("Body", [0, 1.0, 0], [1.8, 0.8, length], body_material),
+            box("Cabin", [0, 1.65, -0.2], [1.6, 0.6, length * 0.55], "MetroGlass"),
+        ],
+    }
+
+
+def templates():
+    t = {"Car": vehicle_template("CarYellow", 4.2, 28), "Van": vehicle_template("CarWhite",
+                                                                                 5.2, 24)}
+    for name, value in t.items():
+        for c in value["components"]:
+            for key in ("target", "m_Target"):
+                if key in c:
+                    c[key] = c[key].format(name)
+    return t
+
+
+# --- the selection screen ------------------------------------------------------------------------
+
+
+def showroom_objects():
+    x, y, z = SHOWROOM
+    previews = []
+    for i, (name, material, speed, lock) in enumerate(TRAINS):
+        comps = []
+        if lock:
+            comps.append(comp("LockItem", typeLock=0 if lock[0] == "Simple" else 1,
+                              lockOnStart=True, useGlobalLock=True))
+        multiplier = REWARD_MULTIPLIERS[i]
+        caption = "{}   {} mph   earns x{:g}".format(name, speed, multiplier)
+        previews.append(obj("Train" + str(i), comps, [
+            train_model("Model", material, True),
+            label("Name", (0.5, 1), (0, -130), (900, 50), caption, 30, (1, 1, 1, 1)),
+        ], active=False))
+    centre = [x, y + 2, z]
+    return obj("Showroom", children=[
+        obj("Light", [comp("Light", color=[1, 0.97, 0.9, 1], intensity=1.1,
+                           ambientColor=[0.42, 0.42, 0.48, 1])], rotation=[45, 35, 0]),
+        box("Floor", [x, -0.05, z], [60, 0.1, 60], "Concrete"),
+        box("Turntable", [x, 0.05, z], [18, 0.1, 18], "MetroTurntable", mesh=2),
+        obj("Centre", position=centre),
+        obj("Trains", children=previews, position=[x, 0.1, z], rotation=[0, 30, 0]),
+        obj("Sparkles", [
+            comp("ParticleSystem", emissionRate=14, startLifetime=2.5, startSpeed=1.2,
+                 spreadAngle=70, startSize=0.35, endSize=0.05, startColor=[1, 0.9, 0.4, 1],
+                 endColor=[1, 1, 1, 0], gravity=-0.2, maxParticles=200),
+            comp("ParticleSystemRenderer", sortingOrder=0),
+            # The carousel runs while the game is paused; the sparkles go on regardless.
+            comp("ParticleNoTimeScale"),
+        ], position=[x, 3.6, z]),
+        obj("Camera", [
+            # Above the train's cameras, which stand ready from the load.
+            comp("Camera", fieldOfView=50, depth=3, backgroundColor=[0.12, 0.14, 0.2, 1]),
+            comp("CameraRotate", targetObject="/Select/Showroom/Centre", averageDistance=24,
+                 minDistance=12, maxDistance=45, yMinLimit=5, yMaxLimit=60, rotateOnOff=1),
+        ], position=[x, y + 10.2, z - 22.5], rotation=[18, 0, 0], tag="MainCamera"),
+    ])
+
+
+
+def select_objects(scene):
+    # The HUD stays active in the file so its components exist when the drive controller takes
+    # them; the carousel hides it in its first frame.
+    return obj("Select", [
+        rect((0.5, 0.5), (0, 0), (1280, 720)),
+        comp("MakeSelect", selectContainer="/Select", gameContainer="/HUD",
+             items=["/Select/Showroom/Trains/Train" + str(i) for i in range(len(TRAINS))]),
+    ], [
+        showroom_objects(),
+        label("Title", (0.5, 1), (0, -50), (900, 60), "Choose your train", 40),
+        label("Mode", (0.5, 1), (0, -92), (900, 30), MODE_LINES[scene], 22, (0.85, 0.9, 1, 1)),
+        label("RecordName", (0, 1), (90, -40), (140, 40), "Record", 24, (0.85, 0.9, 1, 1), 3),
+        label("Record", (0, 1), (225, -40), (200, 40), "", 24, (1, 0.9, 0.5, 1), 3),
+        button("Left", (0, 0.5), (90, 0), (110, 110), "",
+               [binding("/Select#MakeSelect", "SwitchLeft")], image="left"),
+        button("Right", (1, 0.5), (-90, 0), (110, 110), "",
+               [binding("/Select#MakeSelect", "SwitchRight")], image="right"),
+        button("Start", (0.5, 0), (0, BOTTOM + 45), (320, 90), "Start", [
+            binding("/Select#MakeSelect", "Load")], image="wide", font=34,
+               color=(0.3, 0.75, 0.4, 1), caption_color=(1, 1, 1, 1)),
+    ])
+
+
+# --- the wallet, its lock displays and dialogs ---------------------------------------------------
+
+
+def wallet_objects():
+    w = "/Wallet"
+    wallet = w + "#RewardedVideoController"
+
+    def yes_no(yes, no):
+        return [button("Yes", (0.5, 0), (-90, 60), (150, 64), "Yes", [binding(wallet, yes)],
+                       image="wide", color=(0.3, 0.75, 0.4, 1), caption_color=(1, 1, 1, 1)),
+                button("No", (0.5, 0), (90, 60), (150, 64), "No", [binding(wallet, no)],
+                       image="wide", color=(0.55, 0.55, 0.6, 1), caption_color=(1, 1, 1, 1))]
+
+    return obj("Wallet", [
+        comp("RewardedVideoController", lockItems=[
+            "/Select/Showroom/Trains/Train{}#LockItem".format(i)
+            for i, t in enumerate(TRAINS) if t[3]],
+            autogenerateShopPrices=True, itemsRewardMultiplier=REWARD_MULTIPLIERS,
+            multiplierLabel=w + "/Multiplier/Value#Label", currencyLabel=w + "/Balance#Label",
+            currentLockItemPriceLabel=w + "/ShopLock/Price#Label",
+            buyPriceLabel=w + "/ShopLockDialog/Price#Label", simpleLockUI=w + "/SimpleLock",
+            simpleLockDialogUI=w + "/SimpleLockDialog", shopLockUI=w + "/ShopLock",
+            shopLockDialogUI=w + "/ShopLockDialog", rewardDialogUI=w + "/RewardDialog",
+            rewardAmountLabel=w + "/RewardDialog/Amount#Label", videoRewardAmount=2000,
+            successSound=sound("success"), denySound=sound("deny")),
+    ], [
+        icon("Coin", (1, 1), (-330, -40), (40, 40), "coin"),
+        label("Balance", (1, 1), (-210, -40), (180, 44), "0", 30, (1, 0.85, 0.3, 1), 3),
+        obj("Multiplier", [rect((0.5, 0), (0, BOTTOM + 150), (360, 40))], [
+            label("Caption", (0.5, 0.5), (-60, 0), (240, 40), "Reward multiplier", 22,
+                  (0.8, 0.9, 0.8, 1), 5),
+            label("Value", (0.5, 0.5), (110, 0), (100, 40), "1", 26, (0.6, 1, 0.6, 1), 3),
+        ], active=False),
+        # The lock overlays cover the Start button, so a locked train cannot be started.
+        panel("SimpleLock", (0.5, 0), (0, BOTTOM + 45), (380, 110), [
+            icon("Padlock", (0, 0.5), (-30, 0), (60, 60), "padlock"),
+            button("Unlock", (0.5, 0.5), (0, 0), (340, 80), "      Watch a video to unlock",
+                   [binding(wallet, "ShowSimpleLockDialog")], image="wide", font=22,
+                   children=[icon("Video", (0, 0.5), (40, 0), (50, 50), "video")]),
+        ], active=False, color=(0.2, 0.2, 0.3, 0.95)),
+        panel("ShopLock", (0.5, 0), (0, BOTTOM + 45), (380, 110), [
+            icon("Padlock", (0, 0.5), (-30, 0), (60, 60), "padlock"),
+            button("Buy", (0.5, 0.5), (-40, 0), (240, 80), "Buy",
+                   [binding(wallet, "ShowShopLockDialog")], image="wide", font=28),
+            label("Price", (0.5, 0.5), (120, 0), (120, 60), "", 28, (1, 0.85, 0.3, 1)),
+        ], active=False, color=(0.2, 0.2, 0.3, 0.95)),
+        panel("SimpleLockDialog", (0.5, 0.5), (0, 0), (560, 300), [
+            label("Text", (0.5, 1), (0, -80), (500, 90), "Watch a short video to unlock this "
+                  "train for good?", 28),
+        ] + yes_no("SimpleLockDialogYes", "CloseSimpleLockDialog"),
+            active=False, color=(0.15, 0.17, 0.25, 0.97)),
+        panel("ShopLockDialog", (0.5, 0.5), (0, 0), (560, 300), [
+            label("Text", (0.5, 1), (0, -70), (500, 60), "Buy this train?", 30),
+            label("Price", (0.5, 1), (0, -130), (300, 50), "", 34, (1, 0.85, 0.3, 1)),
+        ] + yes_no("ShopLockDialogYes", "CloseShopLockDialog"),
+            active=False, color=(0.15, 0.17, 0.25, 0.97)),
+        panel("RewardDialog", (0.5, 0.5), (0, 0), (560, 300), [
+            label("Text", (0.5, 1), (0, -70), (500, 60), "Your reward", 30),
+            label("Amount", (0.5, 1), (0, -130), (300, 50), "", 34, (1, 0.85, 0.3, 1)),
+        ] + yes_no("RewardDialogYes", "CloseRewardDialog"),
+            active=False, color=(0.15, 0.17, 0.25, 0.97)),
+    ])
+
+
+# --- the drive's HUD and the cab -----------------------------------------------------------------
+
+
+def hud_objects(scene, mode):
+    h = "/HUD"
+    # The cab's component sits on the HUD itself, so it keeps running whichever control set
+    # shows.
+    t = h + "#Train"
+    countdown = mode["countdown"]
+    train = comp("Train", accelerationSprite=h + "/Cab/Accel#Sprite", accelSpriteOn=sprite("leverOn"),
+             accelSpriteOff=sprite("leverOff"), breakSprite=h + "/Cab/Brake#Sprite",
+             breakSpriteOn=sprite("leverOn"), breakSpriteOff=sprite("leverOff"),
+             speedlabel=h + "/Cab/Speed#Label", timeLabel=h + "/Cab/Time#Label",
+             carAI="/Train#CarAIControl", car="/Train#CarController",
+             beepSound=sound("horn"), leverSound=sound("lever"), doorOpenSound=sound("doorOpen"),
+             doorCloseSound=sound("doorClose"), doorButton=h + "/Cab/Doors#Sprite",
+             doorOnSprite=sprite("doorsClosed"), doorOffSprite=sprite("doorsOpen"),
+             doorButtonTween=h + "/Cab/Doors#ColorTween")
+    cab = obj("Cab", [rect((0.5, 0.5), (0, 0), (1280, 720))], [
+        button("Accel", (0, 0), (110, 125), (120, 160), "", [binding(t, "Acceleration")],
+               image="leverOff", children=[label("Name", (0.5, 0), (0, -12), (160, 30),
+                                                  "Power", 22, (1, 1, 1, 1))]),
+        button("Brake", (1, 0), (-110, 125), (120, 160), "", [binding(t, "Break")],
+               image="leverOn", children=[label("Name", (0.5, 0), (0, -12), (160, 30),
+                                                 "Brake", 22, (1, 1, 1, 1))]),
+        button("Doors", (0.5, 0), (0, BOTTOM + 80), (170, 130), "", [binding(t, "ToggleDoors")],
+               image="doorsClosed",
+               extra=[comp("ColorTween", enabled=False, to=[1, 0.85, 0.2, 1], duration=0.6,
+                           style=2)],
+               children=[label("Name", (0.5, 0), (0, -12), (200, 30), "Doors", 22,
+                               (1, 1, 1, 1))]),
+        button("Beep", (0.5, 0), (-190, BOTTOM + 40), (80, 70), "", [binding(t, "Beep")],
+               image="horn"),
+        button("Advert", (0.5, 0), (190, BOTTOM + 40), (80, 70), "", [binding(t, "ShowBanner")],
+               image="advert"),
+        label("Speed", (0, 0), (300, 118), (120, 44), "0", 34, (1, 1, 1, 1)),
+        label("SpeedName", (0, 0), (300, 92), (120, 24), "speed", 16, (0.8, 0.85, 0.9, 1)),
+        label("Time", (1, 1), (-130, -100), (200, 36), "00:00:00", 26, (1, 1, 1, 1), 5),
+    ])
+    compact = obj("CompactCab", [rect((1, 0.5), (-80, 0), (140, 420))], [
+        button("Accel", (0.5, 0.5), (0, 150), (130, 80), "Power", [binding(t, "Acceleration")],
+               font=24),
+        button("Brake", (0.5, 0.5), (0, 50), (130, 80), "Brake", [binding(t, "Break")],
+               font=24),
+        button("Doors", (0.5, 0.5), (0, -50), (130, 80), "Doors", [binding(t, "ToggleDoors")],
+               font=24),
+        button("Beep", (0.5, 0.5), (0, -150), (130, 80), "Horn", [binding(t, "Beep")], font=24),
+    ], active=False)
+    g = h + "#GameUIController"
+    chooser = panel("ControlsChooser", (0.5, 0.5), (0, 0), (520, 280), [
+        label("Text", (0.5, 1), (0, -50), (460, 50), "Cab controls", 30),
+        button("Levers", (0.5, 0.5), (-120, -10), (200, 70), "Levers",
+               [binding(g, "SelectSimpleControls"), binding(g, "CloseControlsChooser")]),
+        button("Compact", (0.5, 0.5), (120, -10), (200, 70), "Compact",
+               [binding(g, "SelectAcceleration"), binding(g, "CloseControlsChooser")]),
+        button("Close", (0.5, 0), (0, 45), (160, 60), "Close",
+               [binding(g, "CloseControlsChooser")]),
+    ], active=False, color=(0.15, 0.17, 0.25, 0.97))
+    gauges = [
+        label("Gear", (0, 0), (300, 275), (80, 50), "P", 36, (1, 0.9, 0.5, 1)),
+        label("GearName", (0, 0), (300, 245), (80, 24), "gear", 18, (0.8, 0.85, 0.9, 1)),
+        obj("Speedometer", [rect((0, 0), (300, 150), (150, 150)),
+                            comp("Sprite", sprite=sprite("dial"), color=[1, 1, 1, 0.9])], [
+            # The needle image is the dial's size and turns about its hub, just below the
+            # image's centre.
+            obj("Needle", [rect((0.5, 0.5), (0, 0), (150, 150), pivot=(0.5, 0.46875)),
+                           comp("Sprite", sprite=sprite("needle"), color=[1, 1, 1, 1])]),
+        ]),
+        label("Distance", (0, 1), (170, -40), (300, 40), "0", 30, (1, 1, 1, 1), 3,
+              active=not countdown),
+        label("DistanceName", (0, 1), (170, -72), (300, 24), "distance", 18,
+              (0.8, 0.85, 0.9, 1), 3, active=not countdown),
+        obj("Fuel", [rect((0, 1), (170, -100), (220, 18)), comp("Slider", value=1,
+                                                                   interactable=False)],
+            active=not countdown),
+        label("FuelName", (0, 1), (170, -124), (300, 24), "fuel", 18, (0.8, 0.85, 0.9, 1), 3,
+              active=not countdown),
+        label("Timer", (0.5, 1), (0, -45), (240, 56), "03:00", 44, (1, 1, 1, 1),
+              active=countdown),
+        label("Score", (0, 1), (170, -40), (300, 40), "0", 30, (1, 0.85, 0.3, 1), 3,
+              active=countdown),
+        label("ScoreName", (0, 1), (170, -72), (300, 24), "earned", 18, (0.8, 0.85, 0.9, 1), 3,
+              active=countdown),
+        label("Current", (0, 1), (170, -150), (300, 24), "", 18, (0.8, 0.85, 0.9, 1), 3),
+        button("Controls", (1, 1), (-70, -150), (100, 44), "Cab", [
+            binding(g, "OpenControlsChooser")], font=20),
+        button("PauseButton", (1, 1), (-50, -50), (64, 64), "", [
+            binding("/Pause#PauseMenu", "Pause")], image="pause"),
+    ]
+    return obj("HUD", [
+        rect((0.5, 0.5), (0, 0), (1280, 720)),
+        comp("GameUIController", controlsContainer=h + "/ControlsChooser",
+             accelerometerControls=h + "/CompactCab", simpleControls=h + "/Cab",
+             gearLabel=h + "/Gear#Label", distanceLabel=h + "/Distance#Label",
+             speedometerSprite=h + "/Speedometer/Needle", speedometerAngles=[132, -132]),
+        train,
+    ], gauges + [cab, compact, chooser])
+
+
+def pause_objects():
+    p = "/Pause#PauseMenu"
+    box_path = "/Pause/Panel/Box"
+
+    def wide(name, offset, caption, op, color, extra=None, children=None):
+        return button(name, (0.5, 0.5), offset, (300, 70), caption, [binding(p, op)],
+                      image="wide", color=color, caption_color=(1, 1, 1, 1), font=26,
+                      extra=extra, children=children)
+
+    return obj("Pause", [
+        rect((0.5, 0.5), (0, 0), (1280, 720)),
+        comp("PauseMenu", pausePanel="/Pause/Panel", soundLabel=box_path + "/Sound/Caption#Label",
+             menuLoader=box_path + "/Menu#LoadLevelOnClickAsync", pauseKey="escape"),
+    ], [obj("Panel", [rect((0.5, 0.5), (0, 0), (1280, 720))], [
+        # Takes every click while the game stands, so nothing under the panel is pressed.
+        obj("Backdrop", [rect((0.5, 0.5), (0, 0), (1280, 720)),
+                         comp("Sprite", color=[0, 0, 0, 0.6]), comp("Button", onClick=[])]),
+        panel("Box", (0.5, 0.5), (0, 0), (520, 380), [
+            label("Title", (0.5, 1), (0, -40), (480, 50), "Paused", 34, (1, 0.82, 0.25, 1)),
+            wide("Resume", (0, 50), "Resume", "Resume", (0.3, 0.75, 0.4, 1)),
+            wide("Sound", (0, -30), "Sound: On", "ToggleSound", (0.2, 0.45, 0.85, 1)),
+            wide("Menu", (0, -110), "Menu", "BackToMenu", (0.55, 0.55, 0.6, 1),
+                 extra=[comp("LoadLevelOnClickAsync", levelName="Menu")]),
+        ], color=(0.1, 0.12, 0.17, 0.96)),
+    ], active=False)])
+
+
+def end_objects(scene, mode):
+    title = "Time's up!" if mode["countdown"] else "Out of fuel!"
+    return panel("EndPanel", (0.5, 0.5), (0, 0), (640, 400), [
+        label("Title", (0.5, 1), (0, -60), (560, 60), title, 44),
+        label("Earned", (0.5, 1), (0, -185), (560, 50), "", 36, (1, 0.85, 0.3, 1)),
+        label("Best", (0.5, 1), (0, -240), (560, 36), "", 24, (0.85, 0.9, 1, 1)),
+        button("Again", (0.5, 0), (-130, 60), (220, 70), "Drive again", [
+            binding("/EndPanel/Again#LoadLevelOnClickAsync", "OnClick")], image="wide",
+               color=(0.3, 0.75, 0.4, 1), caption_color=(1, 1, 1, 1),
+               extra=[comp("LoadLevelOnClickAsync", levelName=scene)]),
+        button("Menu", (0.5, 0), (130, 60), (220, 70), "Menu", [
+            binding("/EndPanel/Menu#LoadLevelOnClickAsync", "OnClick")], image="wide",
+               color=(0.55, 0.55, 0.6, 1), caption_color=(1, 1, 1, 1),
+               extra=[comp("LoadLevelOnClickAsync", levelName="Menu")]),
+    ], active=False, color=(0.12, 0.14, 0.22, 0.96))
+
+
+# --- the scene ----------------------------------------------------------------------------------
+
+
+def ads_objects():
+    """The ads facade with its backend and the card that shows the local ad service's ads. Kept
+    across scenes; a copy brought from the menu wins and this one removes itself."""
+    a = "/Ads"
+    return obj("Ads", [
+        comp("AdsManager", dntDestroyOnLoad=True, useRewardBasedVideo=True,
+             timeBetweenIntBanner=60, bannerID="00000000000000b1",
+             interstitialID="00000000000000a1", rewardedID="00000000000000c1"),
+        comp("AppLovinMediationManager"),
+        comp("AdCard", card=a + "/Card", titleLabel=a + "/Card/Frame/Title#Label",
+             countdownLabel=a + "/Card/Frame/Countdown#Label",
+             closeLabel=a + "/Card/Close/Caption#Label", banner=a + "/Banner"),
+    ], [
+        # Full screen, taking every click while an advert shows.
+        obj("Card", [rect((0.5, 0.5), (0, 0), (1280, 720)),
+                     comp("Sprite", color=[0.06, 0.06, 0.09, 1]), comp("Button", onClick=[])], [
+            panel("Frame", (0.5, 0.5), (0, 40), (760, 420), [
+                icon("Picture", (0.5, 0.5), (0, 30), (180, 180), "advert"),
+                label("Title", (0.5, 1), (0, -40), (700, 60), "Advert", 40, (1, 0.82, 0.25, 1)),
+                label("Countdown", (0.5, 0), (0, 50), (700, 50), "", 30),
+            ], color=(0.9, 0.95, 1, 1)),
+            button("Close", (1, 1), (-150, -60), (240, 70), "Skip", [binding(a + "#AdCard",
+                                                                             "Close")],
+                   image="wide", color=(0.75, 0.2, 0.2, 1), caption_color=(1, 1, 1, 1), font=26),
+        ], active=False),
+        obj("Banner", [rect((0.5, 0), (0, 40), (728, 80)),
+                       comp("Sprite", color=[0.12, 0.12, 0.16, 0.92])], [
+            label("Text", (0.5, 0.5), (0, 0), (700, 70), "Advert - Metrodrive: ride the metro",
+                  24),
+        ], active=False),
+    ])
+
+
+def scene(name):
+    mode = MODES[name]
+    routes = []
+    world, train = world_objects(mode, routes)
+    models = ["/Train/Model" + str(i) for i in range(len(TRAINS))]
+    game = comp("MakeGame", is2dMode=False, isCollectedItem=mode["countdown"],
+                carController="/Train#CarController", isOneCarController=True,
+                scene3D="/World", carModels=models, scoreUI="/HUD/Score#Label",
+                endScoreUI="/EndPanel/Earned#Label", endGame="/EndPanel", delayStart=0,
+                carDummy="/Train", startEngine=sound("engine"), fuel=mode["fuel"],
+                factor=mode["factor"], jerrycan=mode["jerrycan"], fuelFill="/HUD/Fuel#Slider",
+                pickUpItemSound=sound("pickUp"), timerLabel="/HUD/Timer#Label",
+                timeToGameOver=mode.get("timeToGameOver", 0),
+                itemsSpeed=[t[2] for t in TRAINS], itemRewardValue=20)
+    objects = [
+        ads_objects(),
+        obj("Loading", [
+            rect((0.5, 0.5), (0, 0), (1280, 720)),
+            comp("LoadingScreen", dontDestroy=True, loadingScreen="/Loading/Overlay",
+                 loadingLabel="/Loading/Overlay/Text#Label"),
+        ], [obj("Overlay", [rect((0.5, 0.5), (0, 0), (1280, 720)),
+                            comp("Sprite", color=[0.05, 0.06, 0.1, 1])],
+                [label("Text", (0.5, 0.5), (0, 0), (600, 80), "Loading", 40, align=3)])]),
+        obj("Audio", [
+            comp("AudioPlayer", oneShotSoundsSource="/Audio/OneShots#SoundSource",
+                 loopSoundSource="/Audio/Loop#SoundSource",
+                 sources=["/Audio/OneShots#SoundSource", "/Audio/Loop#SoundSource"]),
+        ], [obj("OneShots", [comp("SoundSource")]),
+            obj("Loop", [comp("SoundSource", loop=True)])]),
+        world,
+        train,
+        select_objects(name),
+        hud_objects(name, mode),
+        end_objects(name, mode),
+        wallet_objects(),
+        pause_objects(),
+        obj("Records", [comp("BestScore", scoreType=0, bestScoreLabel="/Select/Record#Label",
+                             currentScoreLabel="/HUD/Current#Label",
+                             endGameScoreLabel="/EndPanel/Best#Label")]),
+        obj("Display", [comp("CheckAspectRatio", CameraHD="/Train/CameraHD",
+                             CameraTablet="/Train/CameraTablet")]),
+        obj("Game", [game]),
+    ]
+    return {"templates": templates(), "objects": objects,
+            "render": {"fog": True, "fogColor": list(DAY_FOG), "fogDensity": DAY_FOG_DENSITY,
+                       "sky": "material:Day"}}
+
+
+def dump(value, indent=""):
+    """The scene as JSON with an object without children on one line, and otherwise its own keys
+    and each component on a line of their own, so the files stay small and diffs readable."""
+    def one_line(v):
+        return json.dumps(v, separators=(", ", ": "))
+
+    deeper = indent + "  "
+    if isinstance(value, dict):
+        # An object without children is one line, however many components it has.
+        if not any(key in ("objects", "children", "templates") for key in value):
+            return one_line(value)
+        parts = []
+        for key, v in value.items():
+            if key == "components":
+                inner = ",\n".join(deeper + "  " + one_line(c) for c in v)
+                parts.append(deeper + json.dumps(key) + ": [\n" + inner + "]")
+            elif key in ("objects", "children"):
+                inner = ",\n".join(deeper + "  " + dump(c, deeper + "  ") for c in v)
+                parts.append(deeper + json.dumps(key) + ": [\n" + inner + "]")
+            elif key == "templates":
+                inner = ",\n".join(deeper + "  " + json.dumps(k) + ": " + dump(t, deeper + "  ")
+                                    for k, t in v.items())
+                parts.append(deeper + json.dumps(key) + ": {\n" + inner + "}")
+            else:
+                parts.append(deeper + json.dumps(key) + ": " + one_line(v))
+        return "{\n" + ",\n".join(parts) + "}"
+    return one_line(value)
+
+
+# --- sprites only these scenes use ---------------------------------------------------------------
+
+
+def write_png(path, width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a), y from the top."""
+    raw = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width))
+                   for y in range(height))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def passenger(body):
+    def pixel(x, y):
+        if (x - 15.5) ** 2 + (y - 8) ** 2 <= 25:
+            return (240, 200, 160, 255)
+        if 9 <= x <= 22 and 14 <= y <= 29 and (y - 14) * 2 >= abs(x - 15.5) - 6:
+            return body + (255,)
+        return (0, 0, 0, 0)
+    return pixel
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(
+        os.path.abspath(__file__)))
+    scenes = os.path.join(root, "assets", "scenes")
+    sprites = os.path.join(root, "assets", "sprites")
+    os.makedirs(scenes, exist_ok=True)
+    os.makedirs(sprites, exist_ok=True)
+    for name in MODES:
+        with open(os.path.join(scenes, name + ".json"), "w") as f:
+            f.write(dump(scene(name)) + "\n")
+    write_png(os.path.join(sprites, "MetroPassengerGreen.png"), 32, 32, passenger((40, 160, 70)))
+    write_png(os.path.join(sprites, "MetroPassengerRed.png"), 32, 32, passenger((190, 50, 50)))
+
+
+if __name__ == "__main__":
+    main()
