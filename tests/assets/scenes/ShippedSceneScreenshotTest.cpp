@@ -27,9 +27,13 @@ TEST(ShippedSceneScreenshotTest, EachSceneShowsAPicture) {
     const Case cases[] = {
         {"Menu", "frames 30\n"},
         {"City", "frames 2\nclick /Select/SelectUI/Drive\nkey down up\nframes 90\n"},
+        {"Metro", "frames 2\nclick /Select/Start\nframes 120\n"},
+        {"Metro Rush", "frames 2\nclick /Select/Start\nframes 120\n"},
     };
     for (const Case& c : cases) {
-        const std::string shot = dir.path() + "/" + c.scene + ".png";
+        std::string file = c.scene;
+        file.erase(std::remove(file.begin(), file.end(), ' '), file.end());
+        const std::string shot = dir.path() + "/" + file + ".png";
         const testing_support::GameRun run = testing_support::RunGame(
             {"--headless", "--scene", c.scene, "--data-dir", dir.path() + "/data", "--seed", "1",
              "--script", "-"},
