@@ -13,9 +13,10 @@ import json
 import math
 import os
 import random
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gen_assets import write_png  # noqa: E402  (one PNG writer for every generator)
 
 # --- the line ------------------------------------------------------------------------------------
 
@@ -967,23 +968,6 @@ def dump(value, indent=""):
 
 
 # --- sprites only these scenes use ---------------------------------------------------------------
-
-
-def write_png(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a), y from the top."""
-    raw = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width))
-                   for y in range(height))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 def passenger(body):
