@@ -70,6 +70,10 @@ bool Input::GetMouseButtonUp(int button) {
     return ValidButton(button) && S().buttonUp[button];
 }
 
+bool Input::HasAxis(const std::string& name) {
+    return S().axes.count(name) > 0;
+}
+
 float Input::GetAxis(const std::string& name) {
     const auto& axes = S().axes;
     auto it = axes.find(name);

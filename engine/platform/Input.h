@@ -21,6 +21,8 @@ public:
     static bool GetMouseButtonUp(int button);
     // "Mouse X", "Mouse Y", "Mouse ScrollWheel": this frame's delta, 0 without input.
     static float GetAxis(const std::string& name);
+    // The axis was fed this frame (a device that reports tilt, say).
+    static bool HasAxis(const std::string& name);
     static glm::vec2 mousePosition();
 
     // --- feeding (platform, console) ---------------------------------------------------------

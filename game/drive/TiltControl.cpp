@@ -10,7 +10,9 @@ namespace game {
 
 float TiltControl::Steering() const {
     const float half = static_cast<float>(engine::Screen::width()) * 0.5f;
-    const float tilt = (engine::Input::mousePosition().x - half) / half;
+    const float tilt = engine::Input::HasAxis(kTiltAxis)
+                           ? engine::Input::GetAxis(kTiltAxis)
+                           : (engine::Input::mousePosition().x - half) / half;
     const float magnitude = std::abs(tilt);
     if (!std::isfinite(tilt) || magnitude <= deadZone || deadZone >= 1) {
         return 0;

@@ -219,6 +219,19 @@ TEST_F(PlayerCarInputTest, TheTiltSetSteersByTheMousePositionAcrossTheWindow) {
     EXPECT_NEAR(log_->steering, 1, 1e-5);  // limited to full lock
 }
 
+TEST_F(PlayerCarInputTest, AReportedDeviceTiltSteersInsteadOfTheMouse) {
+    simple_->SetActive(false);
+    tiltSet_->SetActive(true);
+    tilt_->sensitivity = 1;
+    tilt_->deadZone = 0.2f;
+    Input::SetMousePosition({1280, 360});  // the mouse alone would steer fully right
+    Input::SetAxis(game::TiltControl::kTiltAxis, -0.6f);
+    Frames(1);
+    EXPECT_NEAR(log_->steering, -0.5f, 1e-5);  // (0.6 - 0.2) / 0.8, to the left
+    Frames(1);  // no tilt reported this frame: the mouse steers again
+    EXPECT_NEAR(log_->steering, 1, 1e-5);
+}
+
 TEST_F(PlayerCarInputTest, KeysOverrideTheTiltAndAHiddenTiltSetDoesNotSteer) {
     tiltSet_->SetActive(true);
     Input::SetMousePosition({1280, 360});
