@@ -277,11 +277,11 @@ describe('the game in a phone browser', () => {
       await game.tap('/Select/Start');
       await game.until('the cab', async () => (await game.command('active /HUD/Cab')).active, 20);
       // Release the brake, then accelerate, by taps on the cab's levers.
-      assert.equal((await game.command('get /HUD/Cab#Train isBreak')).value, true);
+      assert.equal((await game.command('get /HUD#Train isBreak')).value, true);
       await game.tap('/HUD/Cab/Brake');
-      assert.equal((await game.command('get /HUD/Cab#Train isBreak')).value, false);
+      assert.equal((await game.command('get /HUD#Train isBreak')).value, false);
       await game.tap('/HUD/Cab/Accel');
-      assert.equal((await game.command('get /HUD/Cab#Train isAccel')).value, true);
+      assert.equal((await game.command('get /HUD#Train isAccel')).value, true);
       await game.until('the train to roll', async () =>
         (await game.command('get /Game#MakeGame carSpeed')).value > 1, 60);
       await game.page.screenshot({ path: path.join(output, 'metro-hud.png') });
