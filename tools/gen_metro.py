@@ -422,8 +422,8 @@ def street_objects():
     """Two street loops, one round the outside of the line and one inside it, with their
     traffic routes; neither crosses the track."""
     streets = []
-    specs = [("Ring Road", 185, 275, 45, 36, 3), ("Inner Road", 70, 150, 30, 24, 2)]
-    for name, hx, hz, radius, count, cars in specs:
+    loops = [("Ring Road", 185, 275, 45, 36, 3), ("Inner Road", 70, 150, 30, 24, 2)]
+    for name, hx, hz, radius, count, cars in loops:
         base = "/World/City/Streets/" + name
         points, loop = rounded_rect_points(hx, hz, radius, count)
         waypoints = []
@@ -451,8 +451,8 @@ def street_objects():
                  itemPerRoute=cars, itemSpawnDelay=6),
         ], [obj("Points", children=waypoints), obj("Spawns", children=spawns),
             obj("Asphalt", children=road)]))
-    return obj("Streets", children=streets), ["/World/City/Streets/" + spec[0] +
-                                              "#WaypointCircuit" for spec in specs]
+    return obj("Streets", children=streets), ["/World/City/Streets/" + loop[0] +
+                                              "#WaypointCircuit" for loop in loops]
 
 
 def building_objects():
