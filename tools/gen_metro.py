@@ -57,6 +57,9 @@ PASSENGER_SPOTS = [-10.5, -3.5, 3.5, 10.5]  # along the platform, from its centr
 # The wallet's reward multiplier by train; the carousel's captions show them too.
 REWARD_MULTIPLIERS = [1, 1.25, 1.25, 2, 3, 4, 5]
 
+# Each mode keeps its own record: a passenger count is no distance.
+RECORD_KEYS = {"Metro": "BestScore", "Metro Rush": "BestScore_MetroRush"}
+
 # The two drive modes.
 MODES = {
     "Metro": {
@@ -926,7 +929,8 @@ def scene(name):
         end_objects(name, mode),
         wallet_objects(),
         pause_objects(),
-        obj("Records", [comp("BestScore", scoreType=0, bestScoreLabel="/Select/Record#Label",
+        obj("Records", [comp("BestScore", scoreType=0, recordKey=RECORD_KEYS[name],
+                             bestScoreLabel="/Select/Record#Label",
                              currentScoreLabel="/HUD/Current#Label",
                              endGameScoreLabel="/EndPanel/Best#Label")]),
         obj("Display", [comp("CheckAspectRatio", CameraHD="/Train/CameraHD",

@@ -871,7 +871,8 @@ def city_scene():
 
     sound_player(roots, [engine_hum])
     records = Obj("Records")
-    records.add("BestScore", scoreType=0, bestScoreLabel=best_label.ref("Label"),
+    records.add("BestScore", scoreType=0, recordKey="BestScore_City",
+                bestScoreLabel=best_label.ref("Label"),
                 currentScoreLabel=current_score.ref("Label"),
                 endGameScoreLabel=end_score.ref("Label"))
     roots.append(records)

@@ -12,8 +12,6 @@ namespace game {
 
 namespace {
 
-const char* const kRecordKey = "BestScore";
-
 std::string MinutesSeconds(int32_t totalSeconds) {
     return PadDigits(totalSeconds / 60, 2) + ":" + PadDigits(totalSeconds % 60, 2);
 }
@@ -24,7 +22,7 @@ engine::Ref<BestScore> BestScore::Instance;
 
 void BestScore::OnCreate() {
     Instance = this;
-    bestScore = ReadStoredInt(kRecordKey);
+    bestScore = ReadStoredInt(recordKey);
 }
 
 void BestScore::OnStart() {
@@ -58,17 +56,17 @@ void BestScore::SaveRecords(int currentScore) {
         case ScoreType::BestScore:
             // An equal score is stored again.
             if (!(bestScore > currentScore)) {
-                store.SetInt(kRecordKey, currentScore);
+                store.SetInt(recordKey, currentScore);
             }
             break;
         case ScoreType::BestTime:
             if (bestScore == 0 || currentScore <= bestScore) {
-                store.SetInt(kRecordKey, currentScore);
+                store.SetInt(recordKey, currentScore);
             }
             break;
         case ScoreType::TotalScore:
             bestScore = engine::math::SaturatingAdd(bestScore, currentScore);
-            store.SetInt(kRecordKey, bestScore);
+            store.SetInt(recordKey, bestScore);
             break;
     }
 }

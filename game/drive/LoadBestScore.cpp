@@ -7,7 +7,7 @@
 namespace game {
 
 void LoadBestScore::OnStart() {
-    bestScore->text = std::to_string(ReadStoredInt("BestScore"));
+    bestScore->text = std::to_string(ReadStoredInt(recordKey));
 }
 
 }  // namespace game

@@ -53,6 +53,7 @@ void RegisterDriveComponents(engine::Registry& registry) {
 
     registry.Add<BestScore>("BestScore")
         .Field("scoreType", &BestScore::scoreType)
+        .Field("recordKey", &BestScore::recordKey)
         .Field("bestScore", &BestScore::bestScore)
         .Field("bestScoreLabel", &BestScore::bestScoreLabel)
         .Field("currentScoreLabel", &BestScore::currentScoreLabel)
@@ -61,7 +62,9 @@ void RegisterDriveComponents(engine::Registry& registry) {
         .Op("UpdateCurrentScore", &BestScore::UpdateCurrentScore)
         .Op("SaveRecords", &BestScore::SaveRecords);
 
-    registry.Add<LoadBestScore>("LoadBestScore").Field("bestScore", &LoadBestScore::bestScore);
+    registry.Add<LoadBestScore>("LoadBestScore")
+        .Field("recordKey", &LoadBestScore::recordKey)
+        .Field("bestScore", &LoadBestScore::bestScore);
 
     registry.Add<ScoreTextScript>("ScoreTextScript")
         .Field("fadeTime", &ScoreTextScript::fadeTime)

@@ -170,6 +170,29 @@ TEST_F(BestScoreTest, LoadBestScoreShowsTheStoredRecord) {
     EXPECT_EQ(label.text, "125");
 }
 
+TEST_F(BestScoreTest, EachModeKeepsItsRecordUnderItsOwnKey) {
+    store->SetInt("BestScore", 900);  // a distance record
+    store->SetInt("BestScore_MetroRush", 7);
+    engine::Object& o = Staged("Records");
+    BestScore& rush = o.AddComponent<BestScore>();
+    rush.recordKey = "BestScore_MetroRush";
+    o.SetActive(true);
+    Frames(1);
+    EXPECT_EQ(rush.bestScore, 7);
+    rush.SaveRecords(12);
+    EXPECT_EQ(store->GetInt("BestScore_MetroRush"), 12);
+    EXPECT_EQ(store->GetInt("BestScore"), 900);
+
+    engine::Object& menu = Staged("Menu");
+    engine::Label& label = menu.AddComponent<engine::Label>();
+    game::LoadBestScore& shown = menu.AddComponent<game::LoadBestScore>();
+    shown.recordKey = "BestScore_MetroRush";
+    shown.bestScore = label;
+    menu.SetActive(true);
+    Frames(1);
+    EXPECT_EQ(label.text, "12");
+}
+
 class ScoreTextScriptTest : public testing_support::EngineFixture {
 protected:
     game::ScoreTextScript& PopUp() {
