@@ -95,7 +95,15 @@ void LocalAdService::SetSdkKey(const std::string& sdkKey) {
 }
 
 void LocalAdService::InitializeSdk() {
-    if (starting_ || initialized_) {
+    if (starting_) {
+        // The notification on its way reaches every handler subscribed by then.
+        return;
+    }
+    if (initialized_) {
+        // A backend made after the start (a later scene's) waits for this answer to set up.
+        Queue(0, "SDK initialised", [this] {
+            OnSdkInitializedEvent.Raise(SdkConfiguration{true, "ZZ"});
+        });
         return;
     }
     if (!IsValidSdkKey(sdkKey_)) {

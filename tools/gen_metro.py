@@ -45,6 +45,8 @@ TUNNELS = [
 
 # The trains of the carousel: name, body material, top speed (mph), lock.
 #   None: always open; ("Simple",): a rewarded video opens it; ("Shop",): bought.
+# The locked ones are stored as lockitem_2, lockitem_3, ... in this order, in both drives (one
+# purchase opens a train for both); players' saves hold those keys, so the order stays.
 TRAINS = [
     ("Red Arrow", "MetroTrainRed", 30, None),
     ("Blue Line", "TrainBlue", 34, ("Simple",)),
@@ -666,7 +668,7 @@ def wallet_objects():
     return obj("Wallet", [
         comp("RewardedVideoController", lockItems=[
             "/Select/Showroom/Trains/Train{}#LockItem".format(i)
-            for i, t in enumerate(TRAINS) if t[3]],
+            for i, t in enumerate(TRAINS) if t[3]], firstItemIndex=2,
             autogenerateShopPrices=True, itemsRewardMultiplier=REWARD_MULTIPLIERS,
             multiplierLabel=w + "/Multiplier/Value#Label", currencyLabel=w + "/Balance#Label",
             currentLockItemPriceLabel=w + "/ShopLock/Price#Label",

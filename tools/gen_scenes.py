@@ -226,7 +226,14 @@ def scene_button(name, parent, caption, scene, **kwargs):
 
 # --- the wallet's dialogs (both scenes) ---------------------------------------------------------
 
-def wallet(canvas, balance_parent, balance_anchor, balance_offset, lock_items):
+# The first stored lock key of each scene's wallet ("lockitem_" + number). The Metro drives' trains
+# start at 2 (tools/gen_metro.py); the other scenes' items lie well apart from them and from each
+# other, or opening a scene would open a train that shares the key.
+MENU_FIRST_LOCK = 10
+CITY_FIRST_LOCK = 20
+
+
+def wallet(canvas, balance_parent, balance_anchor, balance_offset, lock_items, first_lock):
     """The wallet controller with its balance, reward dialog, lock overlays and lock dialogs."""
     holder = ui("Wallet", canvas, (0.5, 0.5), (0, 0), (1280, 720))
     coin = ui("Balance", balance_parent, balance_anchor, balance_offset, (220, 56))
@@ -269,7 +276,7 @@ def wallet(canvas, balance_parent, balance_anchor, balance_offset, lock_items):
                (200, 64), (0.6, 0.6, 0.65, 1))
 
     holder.add("RewardedVideoController",
-               lockItems=lock_items,
+               lockItems=lock_items, firstItemIndex=first_lock,
                itemsRewardMultiplier=[1, 1.25, 1.25, 2, 3, 4, 5],
                multiplierLabel=multiplier.ref("Label"),
                currencyLabel=balance.ref("Label"),
@@ -391,8 +398,7 @@ def menu_scene():
     modes = ui("Modes", canvas, (0.5, 0.5), (0, -30), (1000, 140))
     metro = scene_button("Metro", modes, "METRO", "Metro", anchor=(0.5, 0.5), offset=(-330, 0),
                          size=(300, 110), color=(0.15, 0.45, 0.9, 1), font=32, icon="Train")
-    # Every scene's wallet numbers its lock items from lockitem_2, the starter's slot, so the
-    # menu's one item is the Metro drive, which is always open.
+    # The menu's one lock item is the Metro drive, which is always open.
     metro_lock = ui("Lock", metro, (1, 1), (-20, -20), (44, 44), active=False)
     sprite(metro_lock, "Padlock")
     metro.add("LockItem", typeLock=0, lockOnStart=False, useGlobalLock=False,
@@ -404,7 +410,8 @@ def menu_scene():
                  size=(300, 110), color=(0.2, 0.65, 0.3, 1), font=32, icon="Car")
 
     rewards = ui("Rewards", canvas, (0, 0), (0, 0), (1280, 720), pivot=(0, 0))
-    wallet_holder = wallet(canvas, canvas, (0, 1), (130, -50), [metro.ref("LockItem")])
+    wallet_holder = wallet(canvas, canvas, (0, 1), (130, -50), [metro.ref("LockItem")],
+                           MENU_FIRST_LOCK)
     timed_reward(rewards, "Free", 0, 0, 3600, 110, "Gift", "FREE")
     timed_reward(rewards, "Video", 1, 1, 1800, 300, "Video", "VIDEO")
 
@@ -876,7 +883,8 @@ def city_scene():
                 currentScoreLabel=current_score.ref("Label"),
                 endGameScoreLabel=end_score.ref("Label"))
     roots.append(records)
-    wallet_holder = wallet(canvas, select_ui, (0, 1), (130, -50), [player.ref("LockItem")])
+    wallet_holder = wallet(canvas, select_ui, (0, 1), (130, -50), [player.ref("LockItem")],
+                           CITY_FIRST_LOCK)
     canvas.children.remove(wallet_holder)
     canvas.children.append(wallet_holder)
 

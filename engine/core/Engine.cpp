@@ -501,6 +501,9 @@ void Engine::ReplaceScene(std::unique_ptr<Scene> scene) {
     activeScene_ = std::move(scene);
     activeScene_->live_ = true;
     time_.timeSinceLevelLoad = 0;
+    // A pause or a game-over freeze belongs to the scene that set it; the new scene's creation
+    // hooks may set their own.
+    time_.timeScale = 1;
     MarkDirty();
     // A snapshot: a root may move itself to the kept scene while it activates.
     std::vector<Ref<Object>> roots;

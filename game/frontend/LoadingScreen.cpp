@@ -42,14 +42,16 @@ void LoadingScreen::Hide() {
     isShown = false;
     loadingLabel->text = labelPerfix;
     currentPoints = 0;
+    ++labelChain;
     StopSequence("LabelUpdate");
 }
 
 engine::Sequence LoadingScreen::LabelUpdate() {
     // The first step may run on another component (the button), which can outlive this screen.
     engine::Ref<LoadingScreen> self(this);
+    const uint32_t chain = labelChain;
     co_await engine::WaitSeconds(labelUpdateTime);
-    if (!self) {
+    if (!self || labelChain != chain) {
         co_return;
     }
     ++currentPoints;

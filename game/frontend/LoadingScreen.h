@@ -31,11 +31,17 @@ public:
     void Show();
     void Hide();
     // One step of the dot animation; each step starts the next on this loading screen, under
-    // the name "LabelUpdate", which Hide stops. The caller decides who runs the first step.
+    // the name "LabelUpdate". The caller decides who runs the first step; Hide ends the chain
+    // wherever its step runs.
     engine::Sequence LabelUpdate();
 
     void OnCreate() override;
     void OnUpdate() override;
+
+private:
+    // Bumped by Hide: a step of an earlier chain that is still waiting (the first step runs on
+    // the button, out of reach of StopSequence here) ends when it wakes.
+    uint32_t labelChain = 0;
 };
 
 }  // namespace game

@@ -55,6 +55,7 @@ void RegisterRewardsComponents(engine::Registry& registry) {
         .Field("debug", &R::debug)
         .Field("currentLockItem", &R::currentLockItem)
         .Field("lockItems", &R::lockItems)
+        .Field("firstItemIndex", &R::firstItemIndex)
         .Field("autogenerateShopPrices", &R::autogenerateShopPrices)
         .Field("currency", &R::currency)
         .Field("itemsRewardMultiplier", &R::itemsRewardMultiplier)

@@ -257,8 +257,8 @@ void RewardedVideoController::InitLockItems() {
                 fmt::format("lockItems[{}] of {} names no lock item; skipped", p, object().Path()));
             continue;
         }
-        // The list order fixes the stored keys: the first item is lockitem_2.
-        item->itemIndex = static_cast<int32_t>(p) + 2;
+        // The list order fixes the stored keys: by default the first item is lockitem_2.
+        item->itemIndex = engine::math::SaturatingAdd(firstItemIndex, static_cast<int32_t>(p));
         item->InitLockItem();
         if (item->typeLock == TypeOfLock::Shop) {
             if (autogenerateShopPrices) {

@@ -50,7 +50,16 @@ void TimeBasedItem::CheckLastTimeOnStart() {
                 key, store.IsStringKey(key) ? text : std::to_string(store.GetInt(key))));
         }
     }
-    if (oldDate.UtcTicks() != currentDate.UtcTicks()) {
+    const bool claimedLater = oldDate.UtcTicks() > currentDate.UtcTicks();
+    if (claimedLater) {
+        // A clock set back (or a damaged value) would lock the item for as long as the clock
+        // lags: the claim counts as made now, and the next claim replaces the stored value.
+        engine::Log::Warning(
+            fmt::format("Stored claim time {} = {} lies after the clock's {}; read as claimed now",
+                        key, store.GetString(key), currentDate.ToString()));
+        oldDate = currentDate;
+    }
+    if (claimedLater || oldDate.UtcTicks() != currentDate.UtcTicks()) {
         difference = currentDate.SecondsSince(oldDate);
         available = difference >= static_cast<double>(timeBetweenOperations);
         timeIndicator->SetFillAmount(available ? 1.0f : 0.0f);

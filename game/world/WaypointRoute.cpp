@@ -50,6 +50,15 @@ void WaypointRoute::CheckForSpawn() {
 }
 
 void WaypointRoute::SpawnItem() {
+    if (spawnPoints.empty()) {
+        if (!reportedNoSpawnPoints) {
+            engine::Log::Error(fmt::format(
+                "WaypointRoute on {}: spawnPoints is empty; the route creates no vehicles",
+                object().Path()));
+            reportedNoSpawnPoints = true;
+        }
+        return;
+    }
     // Two draws, in this order: the spawn point, then the template.
     const int index = engine::Random::Range(0, static_cast<int>(spawnPoints.size()));
     engine::Object& point = spawnPoints.at(static_cast<std::size_t>(index)).Required();

@@ -41,6 +41,8 @@ private:
     void UpdateDelayTimer();
     void CheckForSpawn();
     void SpawnItem();
+
+    bool reportedNoSpawnPoints = false;  // the route's data fault is logged once, not each frame
 };
 
 }  // namespace game

@@ -155,6 +155,26 @@ TEST_F(LocalAdServiceTest, AKeyNotOf86LettersDigitsOrUnderscoresNeverStarts) {
     }
 }
 
+TEST_F(LocalAdServiceTest, EveryLaterStartRequestIsAnsweredWithTheNotification) {
+    Make();
+    service->SetSdkKey(std::string(86, 'k'));
+    service->InitializeSdk();
+    service->InitializeSdk();  // while starting: the one notification on its way answers both
+    Frames(3, 0.25f);
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"started"}));
+
+    // A later subscriber (a backend of a later scene) asks again and hears it next frame.
+    Listener later;
+    later.Attach(*service);
+    listener.Clear();
+    service->InitializeSdk();
+    EXPECT_TRUE(later.heard.empty());
+    Frames(1, 0.25f);
+    EXPECT_EQ(later.heard, (std::vector<std::string>{"started"}));
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"started"}));
+    EXPECT_TRUE(service->IsInitialized());
+}
+
 TEST_F(LocalAdServiceTest, CallsBeforeTheStartAreIgnoredWithAWarning) {
     Make();
     service->LoadInterstitial(kInterstitial);

@@ -176,6 +176,31 @@ TEST_F(LifecycleTest, SceneReplaceDestroysOldObjectsButKeepsKeptOnes) {
     EXPECT_EQ(engine().Find("/Kept"), &kept);
 }
 
+TEST_F(LifecycleTest, ALoadedSceneStartsAtTimeScaleOneUnlessItSetsItsOwn) {
+    class SlowMotion : public ComponentOf<SlowMotion> {
+    public:
+        void OnCreate() override { Engine::Get().time().timeScale = 0.5f; }
+    };
+    engine().SetSceneBuilder([](const std::string& name) {
+        auto scene = std::make_unique<Scene>(name);
+        if (name == "Slow") {
+            scene->CreateObject("Clock").AddComponent<SlowMotion>();
+        }
+        return scene;
+    });
+    struct Case {
+        const char* scene;
+        float scale;
+    };
+    for (const Case& c : {Case{"Menu", 1.0f}, Case{"Slow", 0.5f}}) {
+        engine().time().timeScale = 0;  // as a drive that ended leaves it
+        engine().LoadSceneAsync(c.scene);
+        Frames(2);
+        ASSERT_EQ(engine().activeScene().name(), c.scene);
+        EXPECT_EQ(engine().time().timeScale, c.scale) << c.scene;
+    }
+}
+
 TEST_F(LifecycleTest, ARootKeptDuringItsCreationDoesNotSkipTheNextRoot) {
     class Keeper : public ComponentOf<Keeper> {
     public:

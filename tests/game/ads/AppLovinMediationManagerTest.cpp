@@ -75,6 +75,10 @@ protected:
 
     void Start() {
         service = std::make_unique<adsdk::LocalAdService>(engine(), settings, 7);
+        AddAds();
+    }
+    // The facade and the backend, as a scene brings them.
+    engine::Object& AddAds() {
         engine::Object& o = Staged("Ads");
         AdsManager& facade = o.AddComponent<AdsManager>();
         facade.useLogging = true;
@@ -82,6 +86,7 @@ protected:
         facade.SetKeys(kBanner, kInterstitial, kRewarded, "");
         o.AddComponent<game::AppLovinMediationManager>();
         o.SetActive(true);
+        return o;
     }
     void Ready() {
         Start();
@@ -113,6 +118,17 @@ TEST_F(AppLovinTest, StartsTheSdkRegistersAndSetsUpTheUnitsWithTheFacadeIds) {
     EXPECT_TRUE(service->IsInterstitialReady(kInterstitial));
     EXPECT_TRUE(AdsManager::IsRewardedAvailable());
     EXPECT_EQ(service->State()["units"].size(), 3u);
+}
+
+TEST_F(AppLovinTest, ABackendOfALaterSceneRegistersWithTheStartedSdk) {
+    Ready();
+    // The first scene's ads go with their scene; the next scene brings its own.
+    engine().DestroyImmediate(*engine().Find("/Ads"));
+    AddAds();
+    Frames(3, 0.25f);
+    EXPECT_TRUE(AdsManager::IsRewardedAvailable());
+    AdsManager::ShowInterstitial(true);
+    EXPECT_TRUE(service->IsAdShowing());
 }
 
 TEST_F(AppLovinTest, NoAdsFlagStoredAsZeroStillSwitchesBannersAndInterstitialsOff) {

@@ -150,17 +150,42 @@ TEST_F(LoadLevelOnClickAsyncTest, TheFirstStepEndsUnfinishedWhenTheButtonsSceneU
         Frames(2, 0.25f);
         ASSERT_FALSE(screen->isShown);
         EXPECT_EQ(static_cast<bool>(buttonObject), buttonSurvives);
-        // Hiding stops the chain on the screen only; the button's own first step goes on as
-        // long as the button does.
+        // Hiding ends the chain, also a first step still waiting on a button that survived.
         Frames(2, 0.25f);
-        EXPECT_EQ(screen->currentPoints, buttonSurvives ? 1 : 0);
-        EXPECT_EQ(screen->IsSequenceRunning("LabelUpdate"), buttonSurvives);
-        screen->Hide();
+        EXPECT_EQ(screen->currentPoints, 0);
+        EXPECT_EQ(Text(), "Loading");
+        EXPECT_FALSE(screen->IsSequenceRunning("LabelUpdate"));
         if (buttonObject) {
+            EXPECT_FALSE(button.IsSequenceRunning("LabelUpdate"));
             engine().DestroyImmediate(*buttonObject);
         }
     }
     EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(LoadLevelOnClickAsyncTest, AFailedLoadStopsTheDotsAndTheNextLoadCountsFromNone) {
+    engine().SetSceneBuilder([](const std::string& name) {
+        return name == "City" ? std::make_unique<engine::Scene>(name) : nullptr;
+    });
+    screen->labelUpdateTime = 1;
+    LoadLevelOnClickAsync& button = Button("Ctiy");
+    Frames(1);
+    button.OnClick();
+    Frames(2, 0.25f);  // the load fails at the end of the first; the overlay hides in the next
+    ASSERT_FALSE(screen->isShown);
+    EXPECT_NE(engine().activeScene().name(), "Ctiy");
+    Frames(12, 0.25f);
+    EXPECT_EQ(Text(), "Loading");
+    EXPECT_EQ(screen->currentPoints, 0);
+    EXPECT_FALSE(screen->IsSequenceRunning("LabelUpdate"));
+    EXPECT_FALSE(button.IsSequenceRunning("LabelUpdate"));
+
+    button.levelName = "City";
+    button.OnClick();
+    Frames(1, 0.25f);
+    EXPECT_TRUE(screen->isShown);
+    EXPECT_EQ(Text(), "Loading");
+    EXPECT_EQ(screen->currentPoints, 0);
 }
 
 }  // namespace

@@ -132,13 +132,36 @@ TEST_F(TimeBasedItemTest, RemainingTimeRightAfterAClaimIsTruncated) {
     }
 }
 
-TEST_F(TimeBasedItemTest, ClockSetBackShowsAnEmptyIndicatorAndMoreThanAPeriod) {
-    store->SetString("timebaseditem_1", At(10, 0).ToBinaryText());
-    clock->Set(At(9, 0));
-    Scene();
-    EXPECT_EQ(indicator->fillAmount(), 0);
-    EXPECT_EQ(timer->text, "2h:00m");
-    EXPECT_FALSE(Claimable());
+TEST_F(TimeBasedItemTest, StoredClaimAfterNowCountsAsClaimedNow) {
+    const std::string dayAhead = DateTime::FromLocal(2026, 3, 11, 10, 0, 0).ToBinaryText();
+    for (const std::string& stored :
+         {dayAhead, std::string("-1"), std::string("9223372036854775807")}) {
+        Restart();
+        clock->Set(At(10, 0));
+        store->SetString("timebaseditem_1", stored);
+        engine::Log::ClearCapture();
+        // Even an item the editor marks claimable waits out one period from now.
+        Scene(TypeOfReward::Video, 3600, true);
+        EXPECT_EQ(indicator->fillAmount(), 0) << stored;
+        EXPECT_EQ(timer->text, "60m:00s") << stored;
+        EXPECT_FALSE(Claimable()) << stored;
+        const auto naming = [](const std::vector<std::string>& lines) {
+            std::vector<std::string> found;
+            for (const std::string& line : lines) {
+                if (line.find("timebaseditem_1") != std::string::npos) {
+                    found.push_back(line);
+                }
+            }
+            return found;
+        };
+        EXPECT_EQ(naming(Warnings()).size(), 1u) << stored;
+        EXPECT_TRUE(naming(Errors()).empty()) << stored;
+        At(At(10, 30));
+        EXPECT_EQ(timer->text, "30m:00s") << stored;
+        EXPECT_EQ(store->GetString("timebaseditem_1"), stored) << "kept until the next claim";
+        At(At(11, 0));
+        EXPECT_TRUE(Claimable()) << stored;
+    }
 }
 
 TEST_F(TimeBasedItemTest, WaitingItemPlaysDenyAndOpensNothing) {

@@ -166,6 +166,16 @@ TEST_F(WaypointRouteTest, WithoutACircuitTheVehicleKeepsItsTemplatesCircuit) {
               &own);
 }
 
+TEST_F(WaypointRouteTest, AnEmptySpawnPointListIsReportedOnceByName) {
+    WaypointRoute& route = Route(3, 0);
+    route.spawnPoints.clear();
+    Frames(30, 0.25f);
+    EXPECT_TRUE(route.itemList.empty());
+    ASSERT_EQ(Errors().size(), 1u) << testing::PrintToString(Errors());
+    EXPECT_NE(Errors()[0].find("/Route"), std::string::npos) << Errors()[0];
+    EXPECT_NE(Errors()[0].find("spawnPoints"), std::string::npos) << Errors()[0];
+}
+
 TEST_F(WaypointRouteTest, AVehicleDestroyedElsewhereStillCountsAndIsNeverRead) {
     WaypointRoute& route = Route(2, 0);
     Frames(2, 0.25f);
