@@ -164,8 +164,13 @@ bool SettingsStore::Flush() {
         } else if (op.kind == Op::Set) {
             ok = Persist(key, &op.value);
         } else {
-            const int32_t base = StoredInt(key).value_or(0);
-            const SettingValue sum = Clamp32(static_cast<int64_t>(base) + op.delta);
+            // A backend with a file of its own is read for the base, so a change made there
+            // by another program counts; in memory the sum is what memory shows.
+            const auto shown = values.find(key);
+            const SettingValue sum =
+                ReadsBack() ? Clamp32(static_cast<int64_t>(StoredInt(key).value_or(0)) + op.delta)
+                : shown != values.end() ? SettingValue(IntOf(shown->second).value_or(0))
+                                        : SettingValue(int32_t{0});
             ok = Persist(key, &sum);
             resolved[key] = std::get<int32_t>(sum);
         }
@@ -183,10 +188,10 @@ bool SettingsStore::Flush() {
         for (const auto& entry : pending_) {
             keys += fmt::format("{}\"{}\"", keys.empty() ? "" : ", ", entry.first);
         }
-        lastError_.key = failedKey.empty() ? lastKey_ : failedKey;
-        if (lastError_.key.empty() || !pending_.count(lastError_.key)) {
-            lastError_.key = pending_.begin()->first;
-        }
+        // Named after the change that set this write off, which the caller knows about.
+        lastError_.key = pending_.count(lastKey_) ? lastKey_
+                         : !failedKey.empty()     ? failedKey
+                                                  : pending_.begin()->first;
         lastError_.reason = failReason_.empty() ? "unknown error" : failReason_;
         Log::Error(fmt::format(
             "Progress could not be saved: setting {}: {}; kept in memory, tried again at the "
@@ -218,12 +223,8 @@ SettingKind SettingsStore::Kind(const std::string& key) const {
     return std::holds_alternative<int32_t>(found->second) ? SettingKind::Int : SettingKind::String;
 }
 
-std::optional<int32_t> SettingsStore::StoredInt(const std::string& key) {
-    const auto found = values.find(key);
-    if (found == values.end()) {
-        return std::nullopt;
-    }
-    return IntOf(found->second);
+std::optional<int32_t> SettingsStore::StoredInt(const std::string&) {
+    return std::nullopt;
 }
 
 void SettingsStore::Restore(const std::string& key, SettingValue value) {
@@ -274,7 +275,8 @@ void SettingsStore::Change(const std::string& key, Op op) {
         if (op.kind == Op::Erase && found == values.end()) {
             return;
         }
-        if (op.kind == Op::Add && op.delta == 0) {
+        // Adding nothing still creates the key, as setting the balance would.
+        if (op.kind == Op::Add && op.delta == 0 && found != values.end()) {
             return;
         }
     }

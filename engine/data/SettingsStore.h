@@ -88,7 +88,9 @@ protected:
     virtual bool BeginWrites() { return true; }
     virtual bool CommitWrites() { return true; }
     virtual void RollbackWrites() {}
-    // The whole number the backend holds for key now (inside BeginWrites), for AddInt.
+    // Backends that keep a copy of their own (a file) say so and give the whole number they
+    // hold for key now (inside BeginWrites), the base of AddInt.
+    virtual bool ReadsBack() const { return false; }
     virtual std::optional<int32_t> StoredInt(const std::string& key);
     // Puts a value the backend already holds (loaded at open) in memory without saving it.
     void Restore(const std::string& key, SettingValue value);

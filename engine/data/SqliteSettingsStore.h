@@ -32,6 +32,7 @@ protected:
     bool BeginWrites() override;
     bool CommitWrites() override;
     void RollbackWrites() override;
+    bool ReadsBack() const override { return true; }
     std::optional<int32_t> StoredInt(const std::string& key) override;
 
 private:
