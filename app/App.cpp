@@ -27,8 +27,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SystemClock.h"
+#include "engine/data/DataFolderLock.h"
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/data/SettingsStore.h"
 #include "engine/data/SqliteSettingsStore.h"
 #include "engine/platform/InputSystem.h"
 #include "engine/platform/Platform.h"
@@ -38,10 +40,26 @@ namespace app {
 
 namespace {
 
-std::atomic<bool> stopRequested{false};
+// The signal that asked the run to stop (SIGTERM, SIGINT), or 0. Read at frame boundaries.
+std::atomic<int> stopSignal{0};
 
-void RequestStop(int) {
-    stopRequested = true;
+void RequestStop(int signal) {
+    stopSignal = signal;
+}
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a script read from a pipe that waits gives up at once.
+    action.sa_flags = 0;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// The exit status of a run a signal stopped, as a shell reports a process the signal killed.
+int StatusAfter(int signal, int code) {
+    return signal ? 128 + signal : code;
 }
 
 }  // namespace
@@ -60,24 +78,35 @@ int App::Main(int argc, const char* const* argv) {
             options.headless = true;
         }
     }
+    CatchStopSignals();
     App app(options, std::cout);
     if (!app.Start()) {
+        if (!app.alreadyRunning().empty()) {
+            const std::string message =
+                "Metrodrive is already running with " + app.alreadyRunning();
+            std::cerr << message << std::endl;
+            if (window) {
+                window->ShowMessage(message);
+            }
+            return 2;
+        }
         return 1;
     }
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
     if (window) {
         window->Attach(app.engine());
         const bool scripted = !options.script.empty() || options.autoplay;
         const std::function<bool()> tick = [&app] { return app.Tick(); };
-        while (!stopRequested && window->Frame(scripted ? tick : std::function<bool()>())) {
+        while (!stopSignal && window->Frame(scripted ? tick : std::function<bool()>(),
+                                            app.engine().settings().Unsaved())) {
         }
         window.reset();  // before the engine
-        return app.ExitCode();
+        const int code = app.Finish();
+        return StatusAfter(stopSignal, code);
     }
     while (app.Tick()) {
     }
-    return app.ExitCode();
+    const int code = app.Finish();
+    return StatusAfter(stopSignal, code);
 }
 
 App::App(const Options& options, std::ostream& out) : options_(options), out_(out) {}
@@ -100,6 +129,12 @@ bool App::Start() {
         options_.dataDir.empty() ? engine::SqliteSettingsStore::DefaultDataDir() : options_.dataDir;
     std::error_code error;
     std::filesystem::create_directories(dataDir, error);
+    // One writer per data folder: a second copy would write over the first one's progress.
+    folderLock_ = std::make_unique<engine::DataFolderLock>(dataDir);
+    if (folderLock_->HeldElsewhere()) {
+        alreadyRunning_ = dataDir;
+        return false;
+    }
     engine::Log::SetFile(dataDir + "/metrodrive.log");
     // The window's runner opened the sound device and chose the audio backend already.
     engine::UrlOpener::SetHeadless(options_.headless);
@@ -161,6 +196,10 @@ bool App::Tick() {
     if (!started_) {
         return false;
     }
+    // A stop signal ends the run here, between two frames, even inside a long `frames`.
+    if (stopSignal) {
+        return false;
+    }
     if (console_->Busy()) {
         console_->Step();
         return true;
@@ -169,19 +208,16 @@ bool App::Tick() {
         return false;
     }
     if (autoplay_) {
-        return !stopRequested && autoplay_->Step();
+        return autoplay_->Step();
     }
     if (!script_) {
         // Nothing to automate: the scene just runs, in real time, until interrupted.
-        if (stopRequested) {
-            return false;
-        }
         engine_->Frame(options_.frameSeconds);
         std::this_thread::sleep_for(std::chrono::duration<float>(options_.frameSeconds));
         return true;
     }
     std::string line;
-    if (stopRequested || !std::getline(*script_, line)) {
+    if (!std::getline(*script_, line)) {
         return false;
     }
     console_->Execute(line);
@@ -189,10 +225,21 @@ bool App::Tick() {
 }
 
 int App::ExitCode() const {
+    // Progress only in memory is a run that did not do what it said.
+    if (engine_ && engine_->settings().Unsaved()) {
+        return 1;
+    }
     if (autoplay_) {
         return autoplay_->ExitCode();
     }
     return started_ && console_->AllOk() ? 0 : 1;
+}
+
+int App::Finish() {
+    if (engine_ && !engine_->settings().Flush()) {
+        engine::Log::Error("Progress could not be saved before exit; the last saved state stays");
+    }
+    return ExitCode();
 }
 
 }  // namespace app

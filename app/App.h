@@ -3,10 +3,12 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "app/Options.h"
 
 namespace engine {
+class DataFolderLock;
 class Engine;
 class InputSystem;
 class RecordingAudioBackend;
@@ -27,7 +29,9 @@ class Console;
 class App {
 public:
     // Parses the command line and runs to the end; the process's exit code: 0 when every console
-    // command answered ok, 1 when one did not (or the scene did not load), 2 for bad arguments.
+    // command answered ok, 1 when one did not (or the scene did not load, or progress could not
+    // be saved), 2 for bad arguments or a data folder another copy holds, 128 + the signal
+    // after SIGTERM or SIGINT (which stop the run at the next frame boundary).
     static int Main(int argc, const char* const* argv);
 
     App(const Options& options, std::ostream& out);
@@ -42,6 +46,10 @@ public:
     // over.
     bool Tick();
     int ExitCode() const;
+    // Writes what the store still holds pending, then gives ExitCode (1 if it could not).
+    int Finish();
+    // The data folder another copy of the game holds, when Start refused to run for that.
+    const std::string& alreadyRunning() const { return alreadyRunning_; }
 
     Console& console() { return *console_; }
     engine::Engine& engine() { return *engine_; }
@@ -56,8 +64,10 @@ private:
     std::shared_ptr<engine::RecordingAudioBackend> audio_;
     std::unique_ptr<engine::SceneLoader> loader_;
     std::unique_ptr<Console> console_;
-    std::unique_ptr<Autoplay> autoplay_;          // --autoplay: plays instead of a script
-    std::unique_ptr<adsdk::LocalAdService> ads_;  // destroyed before the engine
+    std::unique_ptr<Autoplay> autoplay_;                  // --autoplay: plays instead of a script
+    std::unique_ptr<adsdk::LocalAdService> ads_;          // destroyed before the engine
+    std::unique_ptr<engine::DataFolderLock> folderLock_;  // released last, after the store
+    std::string alreadyRunning_;
     bool started_ = false;
 };
 

@@ -397,6 +397,13 @@ void Autoplay::Finish(bool driveOver, const std::string& why) {
         summary["balance"] = wallet->currency;
     }
     summary["record"] = engine_.settings().GetInt("BestScore");
+    // The earnings count only once stored: what only memory holds is lost with the process.
+    saved_ = engine_.settings().Flush();
+    summary["saved"] = saved_;
+    if (!saved_) {
+        const engine::SettingsWriteError& error = engine_.settings().LastWriteError();
+        summary["unsaved"] = {{"key", error.key}, {"reason", error.reason}};
+    }
     summary["frames"] = frame_;
     summary["seconds"] = std::round(engine_.time().time * 10) / 10;
     if (driveOver) {

@@ -36,7 +36,8 @@ public:
     // Looks, presses, runs one frame. False once the run is over (the summary was printed).
     bool Step();
     // 0 when the drive ran to its end, 1 when it did not (the reason was logged).
-    int ExitCode() const { return finishedDrive_ ? 0 : 1; }
+    // 0 when the drive ended and its progress is saved.
+    int ExitCode() const { return finishedDrive_ && saved_ ? 0 : 1; }
 
     // Game seconds of frames before the run gives up.
     static constexpr float kMaxGameSeconds = 1800;
@@ -75,6 +76,7 @@ private:
     long long frame_ = 0;
     Phase phase_ = Phase::Settle;
     bool finishedDrive_ = false;
+    bool saved_ = true;
 
     // The carousel.
     std::vector<int> locked_;  // per train: -1 not seen yet, 0 open, 1 locked

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
+#include "engine/data/SettingsStore.h"
 
 namespace app {
 
@@ -72,6 +73,7 @@ void Console::Execute(const std::string& text) {
         }
         deferred_ = false;
         inHandler_ = true;
+        writeFailuresBefore_ = engine_.settings().WriteFailures();
         nlohmann::json fields;
         try {
             fields = entry.handler(command);
@@ -107,6 +109,15 @@ void Console::Answer(const nlohmann::json& fields) {
     if (!fields.is_null() && !fields.is_object()) {
         throw std::logic_error("a console handler returned a non-object");
     }
+    // A command whose writes could not be saved did not do what it says, whatever it returned.
+    const engine::SettingsStore& store = engine_.settings();
+    if (store.WriteFailures() != writeFailuresBefore_) {
+        const engine::SettingsWriteError& error = store.LastWriteError();
+        Fail(
+            fmt::format("progress could not be saved: setting \"{}\": {}", error.key, error.reason),
+            {{"key", error.key}, {"reason", error.reason}});
+        return;
+    }
     nlohmann::ordered_json answer = {{"ok", true}};
     if (fields.is_object()) {
         for (auto it = fields.begin(); it != fields.end(); ++it) {
@@ -116,10 +127,20 @@ void Console::Answer(const nlohmann::json& fields) {
     out_ << answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
 }
 
-void Console::Fail(const std::string& error) {
+void Console::Fail(const std::string& error, const nlohmann::json& fields) {
     ++failures_;
-    const nlohmann::ordered_json answer = {{"ok", false},
-                                           {"error", fmt::format("line {}: {}", line_, error)}};
+    // Errors quote what they were given; a huge bad line is not echoed back whole.
+    std::string text = error;
+    if (text.size() > kMaxEcho) {
+        const std::size_t total = text.size();
+        text.resize(kMaxEcho);
+        text += fmt::format("... ({} characters in all)", total);
+    }
+    nlohmann::ordered_json answer = {{"ok", false},
+                                     {"error", fmt::format("line {}: {}", line_, text)}};
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        answer[it.key()] = it.value();
+    }
     out_ << answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
 }
 

@@ -17,7 +17,9 @@ class Engine;
 namespace app {
 
 // The automation console: one command a line, each answered by one JSON line,
-// {"ok": true, ...} or {"ok": false, "error": "line 3: ..."}. A bad line never stops the run.
+// {"ok": true, ...} or {"ok": false, "error": "line 3: ..."}. A bad line never stops the run. A
+// command whose writes the settings store could not save answers ok false, naming the key and
+// the reason ("key", "reason").
 //
 // Commands come from a table that any folder extends:
 //
@@ -31,6 +33,7 @@ class Console {
 public:
     using Handler = std::function<nlohmann::json(const ConsoleCommand&)>;
     static constexpr int kAnyCount = -1;
+    static constexpr std::size_t kMaxEcho = 200;
 
     Console(engine::Engine& engine, float frameSeconds, std::ostream& out);
 
@@ -71,7 +74,8 @@ private:
     };
 
     void Answer(const nlohmann::json& fields);
-    void Fail(const std::string& error);
+    // error is capped at kMaxEcho characters; fields join the answer.
+    void Fail(const std::string& error, const nlohmann::json& fields = nlohmann::json::object());
     template <class F>
     void Guarded(F&& f);
 
@@ -86,6 +90,7 @@ private:
     bool deferred_ = false;
     bool quit_ = false;
     int failures_ = 0;
+    int writeFailuresBefore_ = 0;  // the store's count when the running command began
 };
 
 }  // namespace app

@@ -1,6 +1,8 @@
 #include "app/CoreCommands.h"
 
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -23,6 +25,30 @@ namespace app {
 namespace {
 
 using nlohmann::json;
+
+// Key names as the window reports them (SDL's names, lowercase) besides letters, digits, f1-f12
+// and single punctuation characters.
+constexpr const char* kOtherKeyNames =
+    "space, return, escape, tab, backspace, delete, insert, home, end, pageup, pagedown, left, "
+    "right, up, down, left shift, right shift, left ctrl, right ctrl, left alt, right alt, "
+    "capslock, keypad enter";
+
+bool IsKeyName(std::string name) {
+    for (char& ch : name) {
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    if (name.size() == 1) {
+        return std::isgraph(static_cast<unsigned char>(name[0])) != 0;
+    }
+    for (int f = 1; f <= 12; ++f) {
+        if (name == fmt::format("f{}", f)) {
+            return true;
+        }
+    }
+    const std::string list = std::string(", ") + kOtherKeyNames + ", ";
+    return name.find(',') == std::string::npos &&
+           list.find(", " + name + ", ") != std::string::npos;
+}
 
 engine::Object& FindObject(engine::Engine& engine, const std::string& path) {
     engine::Object* o = engine.Find(path);
@@ -239,7 +265,14 @@ void AddCoreCommands(Console& console, const engine::SceneLoader& loader,
 
     console.Register("key", "key down|up NAME", 2, 2, [](const ConsoleCommand& c) {
         const bool down = c.Choice(0, {"down", "up"}) == 0;
-        engine::Input::SetKey(c.Text(1), down);
+        const std::string name = c.Text(1);
+        if (!IsKeyName(name)) {
+            throw ConsoleError(fmt::format(
+                "argument 2 ({}) is not a key name; the key names are the letters, the digits, "
+                "f1 to f12 and {}",
+                name, kOtherKeyNames));
+        }
+        engine::Input::SetKey(name, down);
         return json();
     });
 

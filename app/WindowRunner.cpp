@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <SDL2/SDL.h>
 #include <fmt/format.h>
 
 #include "engine/audio/AudioBackend.h"
@@ -68,7 +69,7 @@ void WindowRunner::Attach(engine::Engine& engine) {
     engine.AddSystem(renderer_.get());
 }
 
-bool WindowRunner::Frame(const std::function<bool()>& tick) {
+bool WindowRunner::Frame(const std::function<bool()>& tick, bool unsavedProgress) {
     if (!window_ || !engine_) {
         return false;
     }
@@ -94,10 +95,16 @@ bool WindowRunner::Frame(const std::function<bool()>& tick) {
     if (inspector_) {
         const double frameSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
-        inspector_->Draw(frameSeconds, renderer_->lastRenderSeconds());
+        inspector_->Draw(frameSeconds, renderer_->lastRenderSeconds(),
+                         unsavedProgress ? "Progress could not be saved" : "");
     }
     window_->SwapBuffers();
     return true;
+}
+
+void WindowRunner::ShowMessage(const std::string& message) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Metrodrive", message.c_str(),
+                             window_ ? static_cast<SDL_Window*>(window_->nativeWindow()) : nullptr);
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/platform/WindowOptions.h"
 
@@ -38,8 +39,11 @@ public:
 
     // One frame: window events, then `tick` (the console's step) or, without one, an engine frame
     // of the real time since the last, then the inspector and the swap. False once the window is
-    // closed or `tick` says the run is over.
-    bool Frame(const std::function<bool()>& tick = {});
+    // closed or `tick` says the run is over. With unsavedProgress the player sees "Progress could
+    // not be saved" over the game.
+    bool Frame(const std::function<bool()>& tick = {}, bool unsavedProgress = false);
+    // A message box over the window (a second copy refused, say).
+    void ShowMessage(const std::string& message);
 
     engine::RenderSystem* renderer() const { return renderer_.get(); }
 

@@ -14,6 +14,7 @@ target_link_options(metrodrive PRIVATE
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/config@${METRODRIVE_RUNTIME_ROOT}/config"
   "SHELL:--preload-file ${font}@${font}"
   "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js"
+  "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/tablock.js"
   -lidbfs.js
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
@@ -28,7 +29,7 @@ file(WRITE ${CMAKE_BINARY_DIR}/js-helpers.json "[\"$autoResumeAudioContext\", \"
 file(GLOB_RECURSE web_packed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/*
   ${CMAKE_CURRENT_SOURCE_DIR}/config/*)
 set_property(TARGET metrodrive APPEND PROPERTY LINK_DEPENDS ${web_packed}
-  ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js)
+  ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js ${CMAKE_CURRENT_SOURCE_DIR}/web/tablock.js)
 
 add_custom_command(OUTPUT ${site}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html ${site}/index.html

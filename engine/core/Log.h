@@ -17,6 +17,8 @@ struct LogLine {
 
 // The engine log. Lines go to stderr (unless muted), to an optional file and to a capture that
 // tests and the automation console read. One process-wide log: the game logs from anywhere.
+// Written lines are "TIMESTAMP [level] text" with the text's control characters escaped, so one
+// message is always one line; the file rotates at 1 MB, keeping three old files (FILE.1 newest).
 class Log {
 public:
     static void Info(const std::string& text) { Write(LogLevel::Info, text); }
@@ -36,6 +38,8 @@ public:
     static void SetFile(const std::string& path);
 
     static const char* LevelName(LogLevel level);
+    // Control characters as \n, \r, \t or \xHH.
+    static std::string Escape(const std::string& text);
 };
 
 }  // namespace engine

@@ -231,8 +231,13 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             }
         }
         if (!found) {
-            throw FieldError(
-                fmt::format("\"{}\" has no {} component", text, TypeNames::Of(typeid(T))));
+            // A field that takes any component wants the type the reference names.
+            std::string wanted = TypeNames::Of(typeid(T));
+            if constexpr (std::is_same_v<T, Component>) {
+                wanted = hash == std::string::npos ? "" : text.substr(hash + 1) + " ";
+                throw FieldError(fmt::format("\"{}\" has no {}component", text, wanted));
+            }
+            throw FieldError(fmt::format("\"{}\" has no {} component", text, wanted));
         }
         v.Reset(found);
     }

@@ -60,45 +60,48 @@ void MoveIndicesToPath(std::string& path, std::string& message) {
 }
 
 // Tracks where the parser is, so that a file nested too deeply is refused with its JSON path
-// before anything recursive (building, dumping, destroying) walks it.
+// before anything recursive (building, dumping, destroying) walks it. A SAX pass of its own,
+// before the file is parsed into values: nlohmann's filtering parser looks through every
+// sibling after each object, which made a long list of objects take quadratic time.
 class DepthGuard {
 public:
     DepthGuard(const std::string& file, int maxDepth) : file_(file), maxDepth_(maxDepth) {}
 
-    bool operator()(int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-            case json::parse_event_t::object_start:
-            case json::parse_event_t::array_start:
-                if (static_cast<int>(frames_.size()) >= maxDepth_) {
-                    throw SceneFileError(fmt::format("{}: {}: nested deeper than {} levels", file_,
-                                                     Path(), maxDepth_));
-                }
-                frames_.push_back({event == json::parse_event_t::array_start, 0, {}, {}});
-                break;
-            case json::parse_event_t::key:
-                if (!frames_.empty()) {
-                    Frame& f = frames_.back();
-                    f.key = parsed.get<std::string>();
-                    // The parser would keep the last of two equal keys; the first would be lost
-                    // without a word.
-                    if (!f.keys.insert(f.key).second) {
-                        throw SceneFileError(
-                            fmt::format("{}: {}: duplicate key \"{}\"", file_, Path(), f.key));
-                    }
-                }
-                break;
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                if (!frames_.empty()) {
-                    frames_.pop_back();
-                }
-                Advance();
-                break;
-            case json::parse_event_t::value:
-                Advance();
-                break;
+    bool null() { return Value(); }
+    bool boolean(bool) { return Value(); }
+    bool number_integer(json::number_integer_t) { return Value(); }
+    bool number_unsigned(json::number_unsigned_t) { return Value(); }
+    bool number_float(json::number_float_t, const json::string_t&) { return Value(); }
+    bool string(json::string_t&) { return Value(); }
+    bool binary(json::binary_t&) { return Value(); }
+    bool start_object(std::size_t) { return Open(false); }
+    bool start_array(std::size_t) { return Open(true); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(json::string_t& name) {
+        if (!frames_.empty()) {
+            Frame& f = frames_.back();
+            f.key = name;
+            // The parser would keep the last of two equal keys; the first would be lost
+            // without a word.
+            if (!f.keys.insert(f.key).second) {
+                throw SceneFileError(
+                    fmt::format("{}: {}: duplicate key \"{}\"", file_, Path(), f.key));
+            }
         }
         return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        std::string what = e.what();
+        const std::size_t at = what.find("] ");
+        if (what.rfind("[json.exception.", 0) == 0 && at != std::string::npos) {
+            what = what.substr(at + 2);
+        }
+        if (what.rfind("parse error", 0) == 0) {
+            throw SceneFileError(fmt::format("{}: {}", file_, what));
+        }
+        // A number too large for a double ("1e999"); nlohmann gives no line, so say where.
+        throw SceneFileError(fmt::format("{}: {}: {}", file_, Path(), what));
     }
 
     // Where the parser stands: the container being opened, or the value being read.
@@ -118,10 +121,27 @@ private:
         std::set<std::string> keys;
     };
 
-    void Advance() {
+    bool Open(bool array) {
+        if (static_cast<int>(frames_.size()) >= maxDepth_) {
+            throw SceneFileError(
+                fmt::format("{}: {}: nested deeper than {} levels", file_, Path(), maxDepth_));
+        }
+        frames_.push_back({array, 0, {}, {}});
+        return true;
+    }
+
+    bool Close() {
+        if (!frames_.empty()) {
+            frames_.pop_back();
+        }
+        return Value();
+    }
+
+    bool Value() {
         if (!frames_.empty() && frames_.back().array) {
             ++frames_.back().index;
         }
+        return true;
     }
 
     const std::string& file_;
@@ -369,32 +389,16 @@ private:
     std::vector<PendingComponent> pending_;
 };
 
-// nlohmann says "[json.exception.parse_error.101] parse error at line 2, column 5: ...".
-std::string ParseMessage(const json::exception& e) {
-    std::string what = e.what();
-    const std::size_t at = what.find("] ");
-    return what.rfind("[json.exception.", 0) == 0 && at != std::string::npos ? what.substr(at + 2)
-                                                                             : what;
-}
-
 }  // namespace
 
 SceneFileReader::SceneFileReader(std::string fileLabel, std::string sceneName)
     : fileLabel_(std::move(fileLabel)), sceneName_(std::move(sceneName)) {}
 
 std::unique_ptr<Scene> SceneFileReader::Read(const std::string& text) const {
-    json root;
     DepthGuard guard(fileLabel_, kMaxJsonDepth);
-    try {
-        root = json::parse(text, [&guard](int depth, json::parse_event_t event, json& parsed) {
-            return guard(depth, event, parsed);
-        });
-    } catch (const json::parse_error& e) {
-        throw SceneFileError(fmt::format("{}: {}", fileLabel_, ParseMessage(e)));
-    } catch (const json::exception& e) {
-        // A number too large for a double ("1e999"); nlohmann gives no line, so say where.
-        throw SceneFileError(fmt::format("{}: {}: {}", fileLabel_, guard.Path(), ParseMessage(e)));
-    }
+    json::sax_parse(text, &guard);
+    // Checked above: well-formed, not too deep, no duplicate keys.
+    json root = json::parse(text);
     return Reading(fileLabel_, std::make_unique<Scene>(sceneName_)).Run(root);
 }
 

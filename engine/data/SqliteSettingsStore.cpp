@@ -7,10 +7,12 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,6 +38,7 @@ constexpr const char* kUpsertSql =
     "INSERT INTO settings (key, value) VALUES (?1, ?2) "
     "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 constexpr const char* kDeleteSql = "DELETE FROM settings WHERE key = ?1";
+constexpr const char* kReadOneSql = "SELECT value FROM settings WHERE key = ?1";
 // How long a write waits for another program that holds the file (a second copy of the game).
 constexpr int kBusyTimeoutMs = 1000;
 
@@ -62,6 +65,51 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
     return std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
 }
 
+// A value as a whole number where it has one clear meaning: an integer or a real with no
+// fraction, within 32 bits.
+std::optional<int32_t> WholeNumber(sqlite3_stmt* statement, int column) {
+    const int type = sqlite3_column_type(statement, column);
+    if (type == SQLITE_INTEGER) {
+        const sqlite3_int64 number = sqlite3_column_int64(statement, column);
+        if (number >= std::numeric_limits<int32_t>::min() &&
+            number <= std::numeric_limits<int32_t>::max()) {
+            return static_cast<int32_t>(number);
+        }
+    } else if (type == SQLITE_FLOAT) {
+        const double number = sqlite3_column_double(statement, column);
+        if (std::isfinite(number) && std::trunc(number) == number &&
+            number >= std::numeric_limits<int32_t>::min() &&
+            number <= std::numeric_limits<int32_t>::max()) {
+            return static_cast<int32_t>(number);
+        }
+    }
+    return std::nullopt;
+}
+
+// A stored value written out for its backup copy: digits for numbers, the bytes otherwise.
+std::string ValueText(sqlite3_stmt* statement, int column) {
+    const int type = sqlite3_column_type(statement, column);
+    if (type == SQLITE_INTEGER) {
+        return std::to_string(sqlite3_column_int64(statement, column));
+    }
+    if (type == SQLITE_FLOAT) {
+        return fmt::format("{}", sqlite3_column_double(statement, column));
+    }
+    if (type == SQLITE_BLOB) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        return bytes ? std::string(bytes,
+                                   static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+                     : std::string();
+    }
+    return "";
+}
+
+struct Row {
+    std::string key;
+    SettingValue value;
+    std::string damage;  // empty for a value of the store's kinds; else what it is
+};
+
 // The SQLite files that belong with a database file.
 const char* const kSidecars[] = {"-journal", "-wal", "-shm"};
 
@@ -72,15 +120,18 @@ struct SqliteSettingsStore::Impl {
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* erase = nullptr;
+    sqlite3_stmt* readOne = nullptr;
 
     ~Impl() { Close(); }
 
     void Close() {
         sqlite3_finalize(upsert);
         sqlite3_finalize(erase);
+        sqlite3_finalize(readOne);
         sqlite3_close(db);
         upsert = nullptr;
         erase = nullptr;
+        readOne = nullptr;
         db = nullptr;
     }
 
@@ -91,7 +142,7 @@ struct SqliteSettingsStore::Impl {
     }
 
     // Opens the file and reads every row; on failure the database is closed again.
-    OpenError Open(std::vector<std::pair<std::string, SettingValue>>& rows) {
+    OpenError Open(std::vector<Row>& rows) {
         rows.clear();
         int rc =
             sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -125,14 +176,15 @@ struct SqliteSettingsStore::Impl {
             return Fail(rc);
         }
         if ((rc = sqlite3_prepare_v2(db, kUpsertSql, -1, &upsert, nullptr)) != SQLITE_OK ||
-            (rc = sqlite3_prepare_v2(db, kDeleteSql, -1, &erase, nullptr)) != SQLITE_OK) {
+            (rc = sqlite3_prepare_v2(db, kDeleteSql, -1, &erase, nullptr)) != SQLITE_OK ||
+            (rc = sqlite3_prepare_v2(db, kReadOneSql, -1, &readOne, nullptr)) != SQLITE_OK) {
             rows.clear();
             return Fail(rc);
         }
         return {};
     }
 
-    int ReadRows(std::vector<std::pair<std::string, SettingValue>>& rows) {
+    int ReadRows(std::vector<Row>& rows) {
         sqlite3_stmt* select = nullptr;
         int rc = sqlite3_prepare_v2(db, kSelectSql, -1, &select, nullptr);
         if (rc != SQLITE_OK) {
@@ -142,18 +194,23 @@ struct SqliteSettingsStore::Impl {
             std::string key = ColumnText(select, 0);
             const int type = sqlite3_column_type(select, 1);
             if (type == SQLITE_TEXT) {
-                rows.emplace_back(std::move(key), ColumnText(select, 1));
+                rows.push_back({std::move(key), ColumnText(select, 1), ""});
                 continue;
             }
-            const sqlite3_int64 number = sqlite3_column_int64(select, 1);
-            if (type == SQLITE_INTEGER && number >= std::numeric_limits<int32_t>::min() &&
-                number <= std::numeric_limits<int32_t>::max()) {
-                rows.emplace_back(std::move(key), static_cast<int32_t>(number));
+            if (const std::optional<int32_t> number = WholeNumber(select, 1)) {
+                rows.push_back({std::move(key), *number, ""});
                 continue;
             }
-            // Left in the file untouched; the game sees the key as absent until it sets it.
-            Log::Warning(fmt::format(
-                "Setting \"{}\" in {} is not a 32-bit int or a string; ignored", key, path));
+            // Left in the file untouched; the game sees the key as absent, and a copy is kept
+            // under a backup key before anything is written over it.
+            const char* what = type == SQLITE_INTEGER ? "the 64-bit integer"
+                               : type == SQLITE_FLOAT ? "the real number"
+                               : type == SQLITE_BLOB  ? "the binary value"
+                                                      : "no value";
+            Log::Warning(
+                fmt::format("Setting \"{}\" in {} is not a 32-bit int or a string ({}); ignored",
+                            key, path, what));
+            rows.push_back({std::move(key), ValueText(select, 1), what});
         }
         sqlite3_finalize(select);
         return rc;
@@ -170,11 +227,15 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& filePath)
     }
     const bool existed = fs::exists(filePath, ec);
 
-    std::vector<std::pair<std::string, SettingValue>> rows;
+    std::vector<Row> rows;
     const OpenError error = impl->Open(rows);
     if (error.code == SQLITE_OK) {
-        for (auto& [key, value] : rows) {
-            Restore(key, std::move(value));
+        for (Row& row : rows) {
+            if (row.damage.empty()) {
+                Restore(row.key, std::move(row.value));
+            } else {
+                RestoreDamaged(row.key, std::get<std::string>(row.value), row.damage);
+            }
         }
         return;
     }
@@ -235,10 +296,8 @@ bool SqliteSettingsStore::IsOpen() const {
 }
 
 bool SqliteSettingsStore::Persist(const std::string& key, const SettingValue* value) {
-    const char* action = value ? "save" : "delete";
     if (!impl->db) {
-        Log::Error(fmt::format("Cannot {} setting \"{}\": settings file {} is not open", action,
-                               key, impl->path));
+        WriteFailed(fmt::format("settings file {} is not open", impl->path));
         return false;
     }
     // Bound as parameters: keys and values are data, never SQL text.
@@ -253,17 +312,63 @@ bool SqliteSettingsStore::Persist(const std::string& key, const SettingValue* va
                               SQLITE_TRANSIENT);
         }
     }
-    // Each statement is its own transaction, committed (and synced) before step returns.
+    // Inside the transaction of BeginWrites; durable at CommitWrites.
     const int rc = sqlite3_step(statement);
     const std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(impl->db);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     if (rc != SQLITE_DONE) {
-        Log::Error(
-            fmt::format("Cannot {} setting \"{}\" in {}: {}", action, key, impl->path, message));
+        WriteFailed(fmt::format("{} (in {})", message, impl->path));
         return false;
     }
     return true;
+}
+
+bool SqliteSettingsStore::BeginWrites() {
+    if (!impl->db) {
+        WriteFailed(fmt::format("settings file {} is not open", impl->path));
+        return false;
+    }
+    // IMMEDIATE takes the write lock now, so the reads of a delta and its write are one step
+    // that no other connection can come between.
+    if (sqlite3_exec(impl->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        WriteFailed(fmt::format("{} (in {})", sqlite3_errmsg(impl->db), impl->path));
+        return false;
+    }
+    return true;
+}
+
+bool SqliteSettingsStore::CommitWrites() {
+    // With synchronous=FULL the commit is on disk when it returns.
+    if (sqlite3_exec(impl->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        WriteFailed(fmt::format("{} (in {})", sqlite3_errmsg(impl->db), impl->path));
+        return false;
+    }
+    return true;
+}
+
+void SqliteSettingsStore::RollbackWrites() {
+    // SQLite may have rolled back already (a full disk, an I/O error).
+    if (impl->db && !sqlite3_get_autocommit(impl->db)) {
+        sqlite3_exec(impl->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+std::optional<int32_t> SqliteSettingsStore::StoredInt(const std::string& key) {
+    sqlite3_stmt* statement = impl->readOne;
+    if (!statement) {
+        return std::nullopt;
+    }
+    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    std::optional<int32_t> number;
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        number = sqlite3_column_type(statement, 0) == SQLITE_TEXT
+                     ? ParseInt(ColumnText(statement, 0))
+                     : WholeNumber(statement, 0);
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return number;
 }
 
 std::string SqliteSettingsStore::DefaultDataDir() {

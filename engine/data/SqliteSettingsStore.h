@@ -3,14 +3,15 @@
 #include "engine/data/SettingsStore.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
 
-// The settings store of the game: one SQLite file. Every change that returned is on disk, so it
-// survives the process being killed right after. A damaged or unreadable file is reported once,
-// naming it, and kept aside (renamed to <file>.damaged-<time>) before a fresh store is started;
-// its contents are never written over.
+// The settings store of the game: one SQLite file. Every change that returned saved is on disk,
+// so it survives the process being killed right after; a batch of writes is one transaction. A
+// damaged or unreadable file is reported once, naming it, and kept aside (renamed to
+// <file>.damaged-<time>) before a fresh store is started; its contents are never written over.
 class SqliteSettingsStore : public SettingsStore {
 public:
     // Opens or creates the file, creating its folder if needed.
@@ -28,6 +29,11 @@ public:
 
 protected:
     bool Persist(const std::string& key, const SettingValue* value) override;
+    bool BeginWrites() override;
+    bool CommitWrites() override;
+    void RollbackWrites() override;
+    bool ReadsBack() const override { return true; }
+    std::optional<int32_t> StoredInt(const std::string& key) override;
 
 private:
     struct Impl;

@@ -183,15 +183,47 @@ bool Inspector::HandleEvent(const void* sdlEvent) {
     }
 }
 
-void Inspector::Draw(double frameSeconds, double renderSeconds) {
+void Inspector::Draw(double frameSeconds, double renderSeconds, const std::string& notice) {
     Push(frameMs_, static_cast<float>(frameSeconds * 1000));
     Push(renderMs_, static_cast<float>(renderSeconds * 1000));
-    if (!visible_ || !Engine::Exists()) {
+    if ((!visible_ && notice.empty()) || !Engine::Exists()) {
         return;
     }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    if (!notice.empty()) {
+        DrawNotice(notice);
+    }
+    if (visible_) {
+        DrawInspector();
+    }
+    ImGui::Render();
+    const glm::ivec2 size = window_->DrawableSize();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+// A banner at the top centre, over the game and clear of its controls, until the cause is gone.
+void Inspector::DrawNotice(const std::string& notice) {
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, 12), ImGuiCond_Always, ImVec2(0.5f, 0));
+    ImGui::SetNextWindowBgAlpha(0.9f);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.55f, 0.05f, 0.05f, 1));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                                   ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoFocusOnAppearing;
+    if (ImGui::Begin("##notice", nullptr, flags)) {
+        ImGui::SetWindowFontScale(2.0f);
+        ImGui::TextUnformatted(notice.c_str());
+    }
+    ImGui::End();
+    ImGui::PopStyleColor();
+}
+
+void Inspector::DrawInspector() {
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(460, 640), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Inspector (F1)")) {
@@ -215,11 +247,6 @@ void Inspector::Draw(double frameSeconds, double renderSeconds) {
         DrawLog();
     }
     ImGui::End();
-    ImGui::Render();
-    const glm::ivec2 size = window_->DrawableSize();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, size.x, size.y);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 void Inspector::DrawTimes() {

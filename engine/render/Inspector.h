@@ -28,10 +28,13 @@ public:
     void SetVisible(bool visible) { visible_ = visible; }
 
     // Draws over the window's back buffer, after the game's picture and before the swap.
-    // Frame times in seconds: the whole frame and the renderer's part of it.
-    void Draw(double frameSeconds, double renderSeconds);
+    // Frame times in seconds: the whole frame and the renderer's part of it. A notice is shown
+    // to the player whether the inspector is or not.
+    void Draw(double frameSeconds, double renderSeconds, const std::string& notice = "");
 
 private:
+    void DrawNotice(const std::string& notice);
+    void DrawInspector();
     void DrawTimes();
     void DrawTree(Object& object);
     void DrawSelection();

@@ -5,8 +5,9 @@
 
 namespace game {
 
-// The integer stored under key, or 0 when absent. A value of another kind under the key is bad
-// data: it is reported once, naming the key, and read as 0 (the store keeps it until overwritten).
+// The integer stored under key, or 0 when absent. A decimal text or a whole real is read as its
+// number; any other value is bad data: the store keeps a copy under a backup key, reports it
+// once, naming the key, and it reads as 0.
 int32_t ReadStoredInt(const std::string& key);
 
 }  // namespace game

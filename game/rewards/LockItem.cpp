@@ -1,6 +1,5 @@
 #include "game/rewards/LockItem.h"
 
-#include <algorithm>
 #include <limits>
 
 #include <fmt/format.h>
@@ -108,13 +107,14 @@ void LockItem::Buy() {
     if (wallet.currency < price) {
         return;
     }
-    // An editor price may be negative; the balance stays within 32 bits either way.
-    const int64_t after = static_cast<int64_t>(wallet.currency) - price;
-    wallet.currency = static_cast<int32_t>(std::clamp<int64_t>(
-        after, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-    wallet.SaveCurrency();
-    wallet.UpdateCurrencyUI();
-    Unlock();
+    // The debit and the unlock are one transaction: after a crash either both are saved or
+    // neither. An editor price may be negative; the balance stays within 32 bits either way.
+    const int32_t debit =
+        price == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -price;
+    engine::Engine::Get().settings().Group([&] {
+        wallet.Deposit(debit);
+        Unlock();
+    });
 }
 
 std::string LockItem::Key() const {

@@ -99,10 +99,21 @@ int RewardedVideoController::AddCurrency(int value, int itemIndex) {
         amount =
             engine::math::TruncToInt(itemsRewardMultiplier[itemIndex] * static_cast<float>(value));
     }
-    currency = engine::math::SaturatingAdd(currency, amount);
-    SaveCurrency();
-    UpdateCurrencyUI();
+    Deposit(amount);
     return amount;
+}
+
+void RewardedVideoController::Deposit(int32_t amount) {
+    currency = engine::math::SaturatingAdd(currency, amount);
+    if (debug) {
+        // The test balance is no stored balance: kept whole, as it shows.
+        SaveCurrency();
+    } else {
+        // Written as a change of the stored balance, read and written in one transaction, so
+        // no path puts back a stale whole balance.
+        engine::Engine::Get().settings().AddInt(kCurrencyKey, amount);
+    }
+    UpdateCurrencyUI();
 }
 
 int RewardedVideoController::GetItemRewardMultiplierByIndex(int itemIndex) {
@@ -218,9 +229,7 @@ void RewardedVideoController::VideoReward() {
 }
 
 void RewardedVideoController::Credit(int32_t amount) {
-    currency = engine::math::SaturatingAdd(currency, amount);
-    SaveCurrency();
-    UpdateCurrencyUI();
+    Deposit(amount);
 }
 
 // Every shop item owned adds a quarter of the base, cut down to a multiple of 10 (bases below 100)

@@ -22,9 +22,9 @@
 namespace game {
 
 // The currency wallet of a scene, and the home of the reward dialog and the lock flows. Every
-// balance change goes: change currency, SaveCurrency(), UpdateCurrencyUI(), so the store under
-// "shopcurrency" and the label always show the balance. One per scene; each loads the stored
-// balance at creation.
+// balance change goes through Deposit, which changes currency, adds the same amount to the
+// stored "shopcurrency" and updates the label, so the store and the label show the balance. One per
+// scene; each loads the stored balance at creation.
 //
 // Rewarded videos reach it through the ads facade's lists: what waits on OnRewardedVideoShown
 // when a video is requested is paid at its payout, and every completion closes the dialogs.
@@ -74,6 +74,9 @@ public:
     // The multiplier of itemIndex with its fraction dropped.
     int GetItemRewardMultiplierByIndex(int itemIndex);
     bool CanBuy(int price);
+    // Adds amount (negative: takes it) to the balance and the stored balance, as one change of
+    // the stored value; saturates at the int32 bounds.
+    void Deposit(int32_t amount);
     void SaveCurrency();
     void UpdateCurrencyUI();
     void PlaySound(std::shared_ptr<engine::SoundClip> clip);

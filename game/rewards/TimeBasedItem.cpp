@@ -119,15 +119,19 @@ void TimeBasedItem::OnVideoShown() {
     if (!available) {
         return;
     }
-    if (RewardedVideoController* wallet = RewardedVideoController::Instance.Get()) {
-        // The controller's amount at this moment: a video reward grows with the shop items.
-        if (rewardType == TypeOfReward::Video) {
-            wallet->VideoReward();
-        } else {
-            wallet->FreeReward();
+    // The credit and the claim time are one transaction: after a crash either both are saved
+    // or neither, so a reward is never paid twice nor lost.
+    engine::Engine::Get().settings().Group([this] {
+        if (RewardedVideoController* wallet = RewardedVideoController::Instance.Get()) {
+            // The controller's amount at this moment: a video reward grows with the shop items.
+            if (rewardType == TypeOfReward::Video) {
+                wallet->VideoReward();
+            } else {
+                wallet->FreeReward();
+            }
         }
-    }
-    UpdateLastTime();
+        UpdateLastTime();
+    });
     available = false;
     UpdateEffect();
     AdsManager::OnRewardedVideoShown.Unsubscribe(

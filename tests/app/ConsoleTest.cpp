@@ -172,4 +172,45 @@ TEST_F(ConsoleTest, BadArgumentsExitTwoAndASceneThatDoesNotLoadExitsOne) {
     EXPECT_TRUE(fine.answers.empty());
 }
 
+// Values that would stop game time, wrap a seed or quietly use another folder are refused,
+// naming the option.
+TEST_F(ConsoleTest, OptionValuesAreCheckedNotWrapped) {
+    const std::pair<const char*, const char*> bad[] = {
+        {"--frame-time", "nan"},  {"--frame-time", "inf"},
+        {"--frame-time", "-0.1"}, {"--frame-time", "1.5"},
+        {"--frame-time", "0.5s"}, {"--frame-time", "1e-50"},
+        {"--seed", "-1"},         {"--seed", "18446744073709551616"},
+        {"--seed", "1e3"},        {"--seed", " 7"},
+        {"--data-dir", ""},
+    };
+    for (const auto& [option, value] : bad) {
+        const GameRun run = Game({"--headless", "--scene", "Demo", option, value});
+        EXPECT_EQ(run.exitCode, 2) << option << " " << value;
+        EXPECT_NE(run.errors.find(option), std::string::npos) << run.errors;
+    }
+    const std::string script = dir.Write("empty.txt", "");
+    const GameRun edges =
+        Game({"--headless", "--scene", "Demo", "--data-dir", dir.path() + "/data", "--script",
+              script, "--seed", "18446744073709551615", "--frame-time", "1"});
+    EXPECT_EQ(edges.exitCode, 0) << edges.errors;
+}
+
+TEST_F(ConsoleTest, AHugeBadLineIsEchoedInPartAndUnknownKeysAreRefused) {
+    const std::string huge = "fly" + std::string(1 << 20, 'z');
+    const std::string script = dir.Write("bad.txt", huge +
+                                                        "\nkey down NOPE\nkey down space\n"
+                                                        "key up F5\nkey down \"left shift\"\n");
+    const GameRun run = Game(Headless(script));
+    ASSERT_EQ(run.answers.size(), 5u) << run.errors;
+    const std::string error = run.answers[0]["error"];
+    EXPECT_LT(error.size(), 300u);
+    EXPECT_NE(error.find("characters in all"), std::string::npos) << error;
+    EXPECT_EQ(run.answers[1]["ok"], false);
+    EXPECT_NE(run.answers[1]["error"].get<std::string>().find("NOPE"), std::string::npos);
+    EXPECT_NE(run.answers[1]["error"].get<std::string>().find("key names"), std::string::npos);
+    EXPECT_EQ(run.answers[2]["ok"], true);
+    EXPECT_EQ(run.answers[3]["ok"], true);
+    EXPECT_EQ(run.answers[4]["ok"], true);
+}
+
 }  // namespace

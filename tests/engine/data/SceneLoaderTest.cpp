@@ -19,6 +19,7 @@ public:
     int count = 0;
     std::string label;
     Ref<Probe> other;
+    Ref<Component> any;
     Ref<Object> target;
     std::vector<Ref<Object>> items;
     ActionEvent onClick;
@@ -38,6 +39,7 @@ protected:
             .Field("count", &Probe::count)
             .Field("label", &Probe::label)
             .Field("other", &Probe::other)
+            .Field("any", &Probe::any)
             .Field("target", &Probe::target)
             .Field("items", &Probe::items)
             .Field("onClick", &Probe::onClick)
@@ -94,6 +96,8 @@ TEST_F(SceneLoaderTest, EachKindOfErrorIsOneMessageNamingFileAndPathAndTheOldSce
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "/A#Probe"},
                                                       {"type": "Probe", "other": "/A#Gone"}]}]})",
          "Bad.json: /objects/0/components/1/other: \"/A#Gone\" has no Probe component"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "any": "/A#Gone"}]}]})",
+         "Bad.json: /objects/0/components/0/any: \"/A#Gone\" has no Gone component"},
         {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [
                {"type": "Probe", "items": ["/A", "template:Nope"]}]}]}]})",
          "Bad.json: /objects/0/children/0/components/0/items/1: reference \"template:Nope\" "

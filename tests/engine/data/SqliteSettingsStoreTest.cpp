@@ -142,7 +142,9 @@ TEST_F(SqliteSettingsStoreTest, DamagedFileIsReportedKeptAsideAndReplaced) {
     EXPECT_EQ(KeptAside().size(), 1u);
 }
 
-TEST_F(SqliteSettingsStoreTest, FailedWriteIsReportedAndKeepsTheEarlierValue) {
+// A failed write is reported and known to be unsaved: memory shows what the game did, the file
+// keeps what it had, and nothing claims otherwise.
+TEST_F(SqliteSettingsStoreTest, FailedWriteIsReportedAndTheFileKeepsTheEarlierValue) {
     SqliteSettingsStore store(file);
     store.SetInt("shopcurrency", 100);
     store.SetString("timebaseditem_1", "old");
@@ -153,16 +155,25 @@ TEST_F(SqliteSettingsStoreTest, FailedWriteIsReportedAndKeepsTheEarlierValue) {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     store.SetInt("shopcurrency", 900);
     store.DeleteKey("timebaseditem_1");
-    EXPECT_EQ(LinesContaining(LogLevel::Error, "\"shopcurrency\"").size(), 1u);
+    EXPECT_EQ(LinesContaining(LogLevel::Error, "\"shopcurrency\"").size(), 2u);
     EXPECT_EQ(LinesContaining(LogLevel::Error, "\"timebaseditem_1\"").size(), 1u);
-    EXPECT_EQ(store.GetInt("shopcurrency"), 100);
-    EXPECT_EQ(store.GetString("timebaseditem_1"), "old");
+    EXPECT_EQ(LinesContaining(LogLevel::Error, file).size(), 2u);
+    EXPECT_EQ(store.GetInt("shopcurrency"), 900);
+    EXPECT_FALSE(store.HasKey("timebaseditem_1"));
+    EXPECT_TRUE(store.Unsaved());
+    EXPECT_EQ(store.WriteFailures(), 2);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
+    {
+        SqliteSettingsStore reopened(file);
+        EXPECT_EQ(reopened.GetInt("shopcurrency"), 100);
+        EXPECT_EQ(reopened.GetString("timebaseditem_1"), "old");
+    }
+    EXPECT_TRUE(store.Flush());
     SqliteSettingsStore reopened(file);
-    EXPECT_EQ(reopened.GetInt("shopcurrency"), 100);
-    EXPECT_EQ(reopened.GetString("timebaseditem_1"), "old");
+    EXPECT_EQ(reopened.GetInt("shopcurrency"), 900);
+    EXPECT_FALSE(reopened.HasKey("timebaseditem_1"));
 }
 
 TEST_F(SqliteSettingsStoreTest, StoredValueOfNoKnownKindIsReportedAndLeftInTheFile) {

@@ -127,4 +127,43 @@ TEST_F(UrlOpenerTest, ARefusedUrlIsNamedWithoutItsControlCharacters) {
     EXPECT_NE(Warnings()[0].find("javascript:x\\x0aforged line"), std::string::npos);
 }
 
+// What reaches xdg-open: a URL that parses cleanly, with what a shell or a helper script could
+// read as syntax percent-encoded; the rest is refused.
+TEST_F(UrlOpenerTest, ShellCharactersAreEncodedAndUncleanUrlsRefused) {
+    const std::pair<const char*, const char*> encoded[] = {
+        {"https://t.me/x;rm", "https://t.me/x%3Brm"},
+        {"https://t.me/`id`", "https://t.me/%60id%60"},
+        {"https://t.me/$(id)", "https://t.me/%24%28id%29"},
+        {"https://t.me/a|b&c", "https://t.me/a%7Cb%26c"},
+        {"https://t.me/\"'x'", "https://t.me/%22%27x%27"},
+        {"https://t.me/<b>{c}\\^", "https://t.me/%3Cb%3E%7Bc%7D%5C%5E"},
+        {"https://t.me/\xd0\xbc", "https://t.me/%D0%BC"},
+        {"https://play.google.com/store/apps/details?id=com.metrodrive.game#top",
+         "https://play.google.com/store/apps/details?id=com.metrodrive.game#top"},
+        {"http://localhost:8080/a%20b", "http://localhost:8080/a%20b"},
+        {"http://[::1]:8080/", "http://[::1]:8080/"},
+    };
+    for (const auto& [url, sent] : encoded) {
+        Log::ClearCapture();
+        UrlOpener::ClearOpened();
+        EXPECT_TRUE(UrlOpener::Open(url)) << url;
+        ASSERT_EQ(UrlOpener::Opened().size(), 1u) << url;
+        EXPECT_EQ(UrlOpener::Opened()[0], sent) << url;
+    }
+    const char* refused[] = {"https://user@t.me/",  "https://t.me@evil.example/",
+                             "https://-t.me/",      "https://t.me:0/",
+                             "https://t.me:99999/", "https://t.me:/",
+                             "https://t;me/",       "https://t.me/%zz",
+                             "https://t.me/%4",     "https://[::1/",
+                             "https://$(id)/",      " https://t.me/",
+                             "--help https://t.me/"};
+    for (const char* url : refused) {
+        Log::ClearCapture();
+        UrlOpener::ClearOpened();
+        EXPECT_FALSE(UrlOpener::Open(url)) << url;
+        EXPECT_TRUE(UrlOpener::Opened().empty()) << url;
+        EXPECT_EQ(Warnings().size(), 1u) << url;
+    }
+}
+
 }  // namespace

@@ -296,4 +296,44 @@ TEST_F(LockItemTest, ItemWithoutAControllerIsReportedAndBuysNothing) {
     }
 }
 
+// The debit and the unlock of a purchase are one transaction, and one failure of it is a
+// purchase not saved as a whole: both are pending, neither claimed saved.
+TEST_F(LockItemTest, APurchaseIsOneTransactionOfTheDebitAndTheUnlock) {
+    LockItem& car = Item("Car", TypeOfLock::Shop, true);
+    car.price = 300;
+    store->SetInt("shopcurrency", 1000);
+    Wallet([&](RewardedVideoController& w) { w.lockItems = {&car}; });
+    car.object().SetActive(true);
+
+    std::vector<std::string> steps;
+    bool fail = false;
+    store->SetFaultHook([&](const std::string& step) {
+        steps.push_back(step);
+        return !(fail && step == "write shopcurrency");
+    });
+    car.ShowLockDialog();
+    wallet->ShopLockDialogYes();
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"write lockitem_2", "write shopcurrency", "commit"}));
+    EXPECT_FALSE(store->Unsaved());
+    EXPECT_EQ(store->GetInt("shopcurrency"), 700);
+    EXPECT_EQ(store->GetInt("lockitem_2"), 1);
+
+    // The second item's purchase fails at the debit: the unlock is not saved without it.
+    LockItem& bus = Item("Bus", TypeOfLock::Shop, true);
+    bus.price = 100;
+    bus.itemIndex = 3;
+    bus.InitLockItem();
+    steps.clear();
+    fail = true;
+    bus.Buy();
+    EXPECT_EQ(steps, (std::vector<std::string>{"write lockitem_3", "write shopcurrency"}));
+    EXPECT_TRUE(store->Unsaved());
+    EXPECT_EQ(store->LastWriteError().key, "lockitem_3");
+    fail = false;
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(store->GetInt("shopcurrency"), 600);
+    EXPECT_EQ(store->GetInt("lockitem_3"), 1);
+}
+
 }  // namespace

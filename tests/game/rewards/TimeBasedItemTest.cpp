@@ -210,4 +210,19 @@ TEST_F(TimeBasedItemTest, WithoutAControllerTheCountdownRunsAndTheButtonIsReport
     EXPECT_NE(Errors()[0].find("timebaseditem_0"), std::string::npos);
 }
 
+// The credit and the claim time are saved together, in one transaction, or neither is.
+TEST_F(TimeBasedItemTest, AClaimIsOneTransactionOfTheCreditAndTheClaimTime) {
+    Scene(TypeOfReward::Free, 3600, true);
+    std::vector<std::string> steps;
+    store->SetFaultHook([&](const std::string& step) {
+        steps.push_back(step);
+        return true;
+    });
+    ClaimFree();
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"write shopcurrency", "write timebaseditem_1", "commit"}));
+    EXPECT_EQ(store->GetInt("shopcurrency"), 500);
+    EXPECT_EQ(store->GetString("timebaseditem_1"), At(10, 0).ToBinaryText());
+}
+
 }  // namespace
