@@ -12,6 +12,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -442,49 +443,55 @@ void BM_BareBulletGatheredWheels(benchmark::State& state) {
     BareVehicles(state, Rays::Gathered);
 }
 
-BENCHMARK(BM_BareBulletStockRaycaster)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareBulletExcludingChassis)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareBulletExactBoxes)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareBulletGatheredWheels)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OurStack)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+// N = 100, 1,000 and 10,000 vehicles; run with --benchmark_repetitions=5 for the medians and
+// spreads of the table printed at the end.
+#define VEHICLE_COUNTS Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_BareBulletStockRaycaster)->VEHICLE_COUNTS;
+BENCHMARK(BM_BareBulletExcludingChassis)->VEHICLE_COUNTS;
+BENCHMARK(BM_BareBulletExactBoxes)->VEHICLE_COUNTS;
+BENCHMARK(BM_BareBulletGatheredWheels)->VEHICLE_COUNTS;
+BENCHMARK(BM_OurStack)->VEHICLE_COUNTS;
 
-// Keeps each run's time per step for the ratio table.
+// Keeps each repetition's time per step for the table: median, and the spread from the fastest
+// to the slowest repetition.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        // One run each, or the median of repeated runs.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration) {
+                times_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    void PrintRatios() const {
-        const char* bare[] = {"BM_BareBulletStockRaycaster", "BM_BareBulletExcludingChassis",
-                              "BM_BareBulletExactBoxes", "BM_BareBulletGatheredWheels"};
-        std::printf("\nour stack / bare Bullet vehicles, time per physics step:\n");
-        std::printf("  vehicles   stock rays   chassis skipped   exact boxes   gathered wheels\n");
-        for (int n : {10, 100, 1000}) {
-            auto ours = times_.find(fmt::format("BM_OurStack/{}", n));
-            if (ours == times_.end()) {
-                continue;
-            }
-            std::printf("  %8d", n);
-            for (const char* name : bare) {
+    void PrintTable() const {
+        const char* names[] = {"BM_OurStack", "BM_BareBulletStockRaycaster",
+                               "BM_BareBulletExcludingChassis", "BM_BareBulletExactBoxes",
+                               "BM_BareBulletGatheredWheels"};
+        std::printf("\ntime per physics step, ms: median [fastest..slowest] of the repetitions\n");
+        std::printf("  %-30s %22s %22s %22s\n", "", "N=100", "N=1000", "N=10000");
+        for (const char* name : names) {
+            std::printf("  %-30s", name + 3);
+            for (int n : {100, 1000, 10000}) {
                 auto it = times_.find(fmt::format("{}/{}", name, n));
-                std::printf("   %12.2fx", it == times_.end() ? 0.0 : ours->second / it->second);
+                if (it == times_.end()) {
+                    std::printf(" %22s", "-");
+                    continue;
+                }
+                std::vector<double> t = it->second;
+                std::sort(t.begin(), t.end());
+                const double median =
+                    t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
+                std::printf(
+                    " %22s",
+                    fmt::format("{:.2f} [{:.2f}..{:.2f}]", median, t.front(), t.back()).c_str());
             }
             std::printf("\n");
         }
     }
 
 private:
-    std::map<std::string, double> times_;
+    std::map<std::string, std::vector<double>> times_;
 };
 
 }  // namespace
@@ -493,7 +500,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    reporter.PrintTable();
     benchmark::Shutdown();
     return 0;
 }

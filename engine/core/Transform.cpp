@@ -35,6 +35,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const glm::vec3 p = position();
     const glm::quat q = rotation();
     object_->SetParent(newParent ? &newParent->object() : nullptr);
+    Invalidate();
     if (worldPositionStays) {
         SetPositionAndRotation(p, q);
     }
@@ -45,26 +46,53 @@ glm::vec3 Transform::localEulerAngles() const {
 }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     localRotation_ = FromEuler(degrees);
+    Invalidate();
+}
+
+void Transform::Invalidate() {
+    if (kept_ == 0) {
+        return;
+    }
+    kept_ = 0;
+    for (const auto& child : object_->children()) {
+        child->transform().Invalidate();
+    }
 }
 
 glm::mat4 Transform::LocalToWorld() const {
-    glm::mat4 m = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                  glm::scale(glm::mat4(1), localScale_);
-    if (const Transform* p = parent()) {
-        return p->LocalToWorld() * m;
+    return KeptLocalToWorld();
+}
+
+const glm::mat4& Transform::KeptLocalToWorld() const {
+    if (!(kept_ & kLocalToWorld)) {
+        const glm::mat4 m = glm::translate(glm::mat4(1), localPosition_) *
+                            glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1), localScale_);
+        const Transform* p = parent();
+        localToWorld_ = p ? p->KeptLocalToWorld() * m : m;
+        kept_ |= kLocalToWorld;
     }
-    return m;
+    return localToWorld_;
 }
 
 glm::mat4 Transform::WorldToLocal() const {
-    return glm::inverse(LocalToWorld());
+    return KeptWorldToLocal();
+}
+
+const glm::mat4& Transform::KeptWorldToLocal() const {
+    if (!(kept_ & kWorldToLocal)) {
+        worldToLocal_ = glm::inverse(KeptLocalToWorld());
+        kept_ |= kWorldToLocal;
+    }
+    return worldToLocal_;
 }
 
 glm::vec3 Transform::position() const {
-    if (const Transform* p = parent()) {
-        return p->TransformPoint(localPosition_);
+    if (!(kept_ & kPosition)) {
+        const Transform* p = parent();
+        position_ = p ? p->TransformPoint(localPosition_) : localPosition_;
+        kept_ |= kPosition;
     }
-    return localPosition_;
+    return position_;
 }
 
 void Transform::SetPosition(const glm::vec3& pos) {
@@ -73,21 +101,33 @@ void Transform::SetPosition(const glm::vec3& pos) {
     } else {
         localPosition_ = pos;
     }
+    Invalidate();
 }
 
 glm::quat Transform::rotation() const {
-    if (const Transform* p = parent()) {
-        return glm::normalize(p->rotation() * localRotation_);
+    if (!(kept_ & kRotation)) {
+        const Transform* p = parent();
+        rotation_ = p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+        kept_ |= kRotation;
     }
-    return localRotation_;
+    return rotation_;
+}
+
+const glm::quat& Transform::InverseRotation() const {
+    if (!(kept_ & kInverseRotation)) {
+        inverseRotation_ = glm::inverse(rotation());
+        kept_ |= kInverseRotation;
+    }
+    return inverseRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& q) {
     if (const Transform* p = parent()) {
-        localRotation_ = glm::normalize(glm::inverse(p->rotation()) * q);
+        localRotation_ = glm::normalize(p->InverseRotation() * q);
     } else {
         localRotation_ = glm::normalize(q);
     }
+    Invalidate();
 }
 
 glm::vec3 Transform::eulerAngles() const {
@@ -98,10 +138,12 @@ void Transform::SetEulerAngles(const glm::vec3& degrees) {
 }
 
 glm::vec3 Transform::lossyScale() const {
-    if (const Transform* p = parent()) {
-        return p->lossyScale() * localScale_;
+    if (!(kept_ & kScale)) {
+        const Transform* p = parent();
+        lossyScale_ = p ? p->lossyScale() * localScale_ : localScale_;
+        kept_ |= kScale;
     }
-    return localScale_;
+    return lossyScale_;
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
@@ -120,11 +162,11 @@ glm::vec3 Transform::up() const {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(LocalToWorld() * glm::vec4(local, 1));
+    return glm::vec3(KeptLocalToWorld() * glm::vec4(local, 1));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(WorldToLocal() * glm::vec4(world, 1));
+    return glm::vec3(KeptWorldToLocal() * glm::vec4(world, 1));
 }
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& local) const {
@@ -132,7 +174,7 @@ glm::vec3 Transform::TransformDirection(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& world) const {
-    return glm::inverse(rotation()) * world;
+    return InverseRotation() * world;
 }
 
 void Transform::Translate(const glm::vec3& delta, Space space) {
@@ -143,6 +185,7 @@ void Transform::Rotate(const glm::vec3& degrees, Space space) {
     const glm::quat turn = FromEuler(degrees);
     if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * turn);
+        Invalidate();
     } else {
         SetRotation(turn * rotation());
     }

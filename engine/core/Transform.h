@@ -11,6 +11,10 @@ enum class Space { Self, World };
 
 // Position, rotation and scale of an object, local to its parent. y is up, x right, z forward;
 // Euler angles are degrees applied roll (z), then pitch (x), then yaw (y).
+//
+// The world pose and its matrices are worked out on first use and kept until the local pose of
+// this transform or of one above it changes, or it moves under another parent; the kept values
+// are the very ones the full computation gives.
 class Transform {
 public:
     explicit Transform(Object& owner) : object_(&owner) {}
@@ -23,11 +27,20 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
     glm::vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        Invalidate();
+    }
     glm::quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const glm::quat& q) {
+        localRotation_ = glm::normalize(q);
+        Invalidate();
+    }
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        Invalidate();
+    }
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -61,10 +74,33 @@ public:
     void LookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 
 private:
+    // Which kept world values are current.
+    enum Kept : unsigned {
+        kLocalToWorld = 1u << 0,
+        kWorldToLocal = 1u << 1,
+        kRotation = 1u << 2,
+        kInverseRotation = 1u << 3,
+        kScale = 1u << 4,
+        kPosition = 1u << 5,
+    };
+    // Forgets the kept values here and below. Anything kept below was worked out from what is
+    // kept here, so a transform that keeps nothing has nothing kept below it either.
+    void Invalidate();
+    const glm::quat& InverseRotation() const;
+    const glm::mat4& KeptLocalToWorld() const;
+    const glm::mat4& KeptWorldToLocal() const;
+
     Object* object_;
     glm::vec3 localPosition_{0, 0, 0};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1, 1, 1};
+    mutable unsigned kept_ = 0;
+    mutable glm::mat4 localToWorld_{1};
+    mutable glm::mat4 worldToLocal_{1};
+    mutable glm::quat rotation_{1, 0, 0, 0};
+    mutable glm::quat inverseRotation_{1, 0, 0, 0};
+    mutable glm::vec3 lossyScale_{1, 1, 1};
+    mutable glm::vec3 position_{0, 0, 0};
 };
 
 }  // namespace engine

@@ -1,0 +1,295 @@
+#pragma once
+
+// What the physics world keeps per body and collider, shared by its source files (bodies and
+// colliders, the step and its events, ray queries and the wheel support).
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace physics_detail {
+
+// Broadphase groups decide which kinds of collision object may pair at all: solids pair when
+// one side is dynamic; a trigger pairs with any solid that has a body, and a trigger on a body
+// also with static solids.
+enum Group : int {
+    kDynamic = 1 << 0,
+    kKinematic = 1 << 1,
+    kStatic = 1 << 2,
+    kTriggerDynamic = 1 << 3,
+    kTriggerKinematic = 1 << 4,
+    kTriggerStatic = 1 << 5,
+};
+constexpr int kAnyTrigger = kTriggerDynamic | kTriggerKinematic | kTriggerStatic;
+
+inline int MaskOf(int group) {
+    switch (group) {
+        case kDynamic:
+            return kDynamic | kKinematic | kStatic | kAnyTrigger;
+        case kKinematic:
+            return kDynamic | kAnyTrigger;
+        case kStatic:
+            return kDynamic | kTriggerDynamic | kTriggerKinematic;
+        case kTriggerDynamic:
+        case kTriggerKinematic:
+            return kDynamic | kKinematic | kStatic;
+        default:
+            return kDynamic | kKinematic;
+    }
+}
+
+// Solids this close count as touching; Bullet keeps points up to a few centimetres apart.
+constexpr btScalar kContactSlop = 0.01f;
+
+inline btVector3 ToBt(const glm::vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+    return glm::vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const glm::quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+    return glm::quat(q.w(), q.x(), q.y(), q.z());
+}
+
+struct PairHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& p) const {
+        return std::hash<std::uint64_t>()(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
+    }
+};
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+}  // namespace physics_detail
+
+// What the world keeps per body and per collider. Collider and Rigidbody components point at
+// their entry while they are in the world; the entry's raw component pointer stays valid for the
+// same span, because a component always leaves the world (OnDisable) before it goes.
+struct PhysicsProxy {
+    enum class Kind { Body, Collider };
+    explicit PhysicsProxy(Kind k) : kind(k) {}
+    Kind kind;
+    std::uint64_t id = 0;
+};
+
+struct BodyEntry;
+
+struct ColliderEntry : PhysicsProxy {
+    ColliderEntry() : PhysicsProxy(Kind::Collider) {}
+    Collider* collider = nullptr;
+    BodyEntry* body = nullptr;  // the body it moves with, once placed
+    bool placed = false;
+    // As built, to notice changes.
+    ColliderShape builtShape;
+    glm::vec3 center{0, 0, 0};
+    bool trigger = false;
+    glm::vec3 scale{1, 1, 1};
+    std::unique_ptr<btCollisionShape> shape;
+    // Its own collision object: a static solid (a Bullet body without mass, so wheels can
+    // stand on it) or a trigger, which follows its object every step.
+    std::unique_ptr<btCollisionObject> standalone;
+    glm::vec3 objectPosition{0, 0, 0};
+    glm::quat objectRotation{1, 0, 0, 0};
+};
+
+struct BodyAction {
+    btActionInterface* action;
+    std::function<void()> detached;
+};
+
+struct BodyEntry : PhysicsProxy {
+    BodyEntry() : PhysicsProxy(Kind::Body) {}
+    Rigidbody* rb = nullptr;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape empty;
+    std::vector<ColliderEntry*> solids;  // in the child order of the body's shape
+    std::vector<ColliderEntry*> triggers;
+    bool shapeDirty = true;
+    bool inWorld = false;
+    bool wasActive = true;
+    bool warnedMass = false;
+    bool applied = false;  // settings reached Bullet at least once
+    int depth = 0;
+    // Settings as applied to Bullet.
+    float mass = 0;
+    bool kinematic = false;
+    bool gravity = true;
+    float drag = 0;
+    float angularDrag = 0;
+    // Pose and velocities as last exchanged with the object, to notice changes made by hand.
+    glm::vec3 position{0, 0, 0};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 velocity{0, 0, 0};
+    glm::vec3 angularVelocity{0, 0, 0};
+    glm::vec3 velocityBefore{0, 0, 0};
+    std::vector<BodyAction> actions;
+};
+
+namespace physics_detail {
+
+struct TriggerPair {
+    std::uint64_t trigger;
+    std::uint64_t other;
+};
+
+struct ContactPair {
+    std::uint64_t a;  // proxy ids, a < b
+    std::uint64_t b;
+};
+
+struct PendingEvent {
+    enum class Type { TriggerEnter, TriggerStay, TriggerExit, ContactEnter, ContactStay };
+    Type type;
+    std::uint64_t a;  // trigger: the trigger collider; contact: proxy a
+    std::uint64_t b;  // trigger: the other collider; contact: proxy b
+    std::uint64_t colliderA = 0;
+    std::uint64_t colliderB = 0;
+    glm::vec3 point{0, 0, 0};
+    glm::vec3 normalOnB{0, 0, 0};  // from b towards a
+};
+
+btCollisionShape* MakeShape(const ColliderShape& primitive, const glm::vec3& scale);
+
+inline void ObjectPose(const Object& o, glm::vec3& position, glm::quat& rotation) {
+    position = o.transform().position();
+    rotation = o.transform().rotation();
+}
+
+inline btTransform ColliderWorldPose(const Collider& c) {
+    const Transform& t = c.object().transform();
+    return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(c.center)));
+}
+
+}  // namespace physics_detail
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    Engine* engine = nullptr;
+    std::uint64_t nextId = 1;
+    std::uint64_t steps = 0;
+    bool inStep = false;
+    std::vector<std::unique_ptr<BodyEntry>> bodies;
+    std::vector<std::unique_ptr<ColliderEntry>> colliders;
+    std::unordered_map<std::uint64_t, PhysicsProxy*> live;
+    std::vector<ColliderEntry*> unplaced;
+    bool orderDirty = true;
+    std::vector<BodyEntry*> byDepth;  // parents before children, for writing poses back
+    std::vector<physics_detail::TriggerPair> triggerPairs;  // overlapping after the last step
+    std::vector<physics_detail::ContactPair> contactPairs;  // touching after the last step
+    std::vector<physics_detail::PendingEvent> events;
+    btNodeStack gatherStack;  // reused by GatherSolids
+
+    BodyEntry* Body(std::uint64_t id) const {
+        auto it = live.find(id);
+        return it != live.end() && it->second->kind == PhysicsProxy::Kind::Body
+                   ? static_cast<BodyEntry*>(it->second)
+                   : nullptr;
+    }
+    ColliderEntry* ColliderById(std::uint64_t id) const {
+        auto it = live.find(id);
+        return it != live.end() && it->second->kind == PhysicsProxy::Kind::Collider
+                   ? static_cast<ColliderEntry*>(it->second)
+                   : nullptr;
+    }
+    PhysicsProxy* Proxy(std::uint64_t id) const {
+        auto it = live.find(id);
+        return it != live.end() ? it->second : nullptr;
+    }
+
+    // The collider of a proxy that a contact point or ray hit names by child index.
+    static ColliderEntry* ChildOf(PhysicsProxy* proxy, int index) {
+        if (!proxy) {
+            return nullptr;
+        }
+        if (proxy->kind == PhysicsProxy::Kind::Collider) {
+            return static_cast<ColliderEntry*>(proxy);
+        }
+        auto* b = static_cast<BodyEntry*>(proxy);
+        if (b->solids.size() == 1) {
+            return b->solids[0];
+        }
+        if (index >= 0 && static_cast<std::size_t>(index) < b->solids.size()) {
+            return b->solids[static_cast<std::size_t>(index)];
+        }
+        return nullptr;
+    }
+
+    static BodyEntry* OwnerEntry(const Collider& c) {
+        for (const Object* o = &c.object(); o; o = o->parent()) {
+            for (Rigidbody* rb : o->GetComponents<Rigidbody>()) {
+                if (rb->entry_.value) {
+                    return rb->entry_.value;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    int BodyGroup(const BodyEntry& b) const {
+        return b.kinematic ? physics_detail::kKinematic : physics_detail::kDynamic;
+    }
+    int TriggerGroup(const ColliderEntry& c) const {
+        if (!c.body) {
+            return physics_detail::kTriggerStatic;
+        }
+        return c.body->kinematic ? physics_detail::kTriggerKinematic
+                                 : physics_detail::kTriggerDynamic;
+    }
+
+    void DropPairs(std::uint64_t id);
+
+    // Bodies resting on something that goes or moves must not sleep on through it.
+    void WakeTouching(const btCollisionObject* object);
+
+    // Takes a collider out of Bullet; it waits in `unplaced` if it is to be placed again.
+    void Unplace(ColliderEntry& c);
+
+    void Place(ColliderEntry& c);
+
+    btTransform LocalPose(const BodyEntry& b, const ColliderEntry& c) const;
+
+    void RebuildBody(BodyEntry& b);
+
+    void ApplySettings(BodyEntry& b);
+
+    // Places new colliders, rebuilds what changed, and adds new bodies.
+    void Flush();
+
+    // Kinematic bodies and standalone colliders take their objects' poses; changes made by hand
+    // to dynamic bodies reach Bullet.
+    void SyncBeforeStep(float seconds);
+
+    void WriteBack();
+
+    // Compares what overlaps and touches now with the last step and queues the events.
+    void CollectEvents();
+
+    void Dispatch();
+};
+
+}  // namespace engine

@@ -1,0 +1,241 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+// Where a ray (origin o, direction d scaled to the segment) first enters a box or ball given in
+// its own frame, as a fraction of d; a ray starting inside never hits, as in Bullet.
+bool EnterBox(const btVector3& o, const btVector3& d, const btVector3& half, btScalar& t,
+              btVector3& normal) {
+    btScalar enter = -BT_LARGE_FLOAT;
+    btScalar leave = BT_LARGE_FLOAT;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-12f) {
+            if (o[i] < -half[i] || o[i] > half[i]) {
+                return false;
+            }
+            continue;
+        }
+        btScalar t0 = (-half[i] - o[i]) / d[i];
+        btScalar t1 = (half[i] - o[i]) / d[i];
+        btScalar s = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+            side = d[i] > 0 ? -1 : 1;
+        }
+        (void)s;
+        leave = std::min(leave, t1);
+    }
+    if (axis < 0 || enter > leave || enter < 0) {
+        return false;
+    }
+    t = enter;
+    normal.setValue(0, 0, 0);
+    normal[axis] = side;
+    return true;
+}
+
+bool EnterBall(const btVector3& o, const btVector3& d, btScalar radius, btScalar& t,
+               btVector3& normal) {
+    const btScalar a = d.dot(d);
+    const btScalar b = o.dot(d);
+    const btScalar c = o.dot(o) - radius * radius;
+    if (c < 0 || a <= 0) {
+        return false;
+    }
+    const btScalar disc = b * b - a * c;
+    if (disc < 0) {
+        return false;
+    }
+    t = (-b - std::sqrt(disc)) / a;
+    if (t < 0) {
+        return false;
+    }
+    normal = (o + d * t).normalized();
+    return true;
+}
+
+// The nearest solid hit; triggers and one collision object are passed through.
+struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
+    SolidRay(const btVector3& from, const btVector3& to)
+        : btCollisionWorld::ClosestRayResultCallback(from, to) {}
+    const btCollisionObject* ignore = nullptr;
+    int childIndex = -1;
+
+    // Boxes and balls are tested here and then skipped by Bullet.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == ignore ||
+            (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
+            return false;
+        }
+        return !const_cast<SolidRay*>(this)->TestExactly(object);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                             bool normalInWorldSpace) override {
+        childIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+    static bool Exact(const btCollisionShape* shape) {
+        const int type = shape->getShapeType();
+        return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
+    }
+
+    bool TestExactly(const btCollisionObject* object) {
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        if (Exact(shape)) {
+            TestShape(object, shape, pose, -1);
+            return true;
+        }
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                if (!Exact(compound->getChildShape(i))) {
+                    return false;
+                }
+            }
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                TestShape(object, compound->getChildShape(i), pose * compound->getChildTransform(i),
+                          i);
+            }
+            return true;
+        }
+        return false;
+    }
+
+    void TestShape(const btCollisionObject* object, const btCollisionShape* shape,
+                   const btTransform& pose, int index) {
+        const btTransform inverse = pose.inverse();
+        const btVector3 o = inverse * m_rayFromWorld;
+        const btVector3 d = inverse.getBasis() * (m_rayToWorld - m_rayFromWorld);
+        btScalar t = 0;
+        btVector3 normal;
+        bool hit = false;
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            hit = EnterBox(o, d, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
+                           t, normal);
+        } else {
+            hit = EnterBall(o, d, static_cast<const btSphereShape*>(shape)->getRadius(), t, normal);
+        }
+        if (hit && t <= 1 && t < m_closestHitFraction) {
+            m_closestHitFraction = t;
+            m_collisionObject = object;
+            m_hitNormalWorld = pose.getBasis() * normal;
+            m_hitPointWorld = m_rayFromWorld.lerp(m_rayToWorld, t);
+            childIndex = index;
+        }
+    }
+};
+
+bool ReadHit(const SolidRay& ray, PhysicsWorld::NativeHit& hit) {
+    if (!ray.hasHit()) {
+        return false;
+    }
+    hit.point = ToGlm(ray.m_hitPointWorld);
+    hit.normal = glm::normalize(ToGlm(ray.m_hitNormalWorld));
+    hit.fraction = ray.m_closestHitFraction;
+    hit.object = ray.m_collisionObject;
+    hit.childIndex = ray.childIndex;
+    return true;
+}
+
+// Broadphase leaves whose bounds overlap a box.
+struct GatherLeaves : btDbvt::ICollide {
+    const btCollisionObject* ignore = nullptr;
+    std::vector<const btCollisionObject*>* out = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object != ignore &&
+            !(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
+            out->push_back(object);
+        }
+    }
+};
+
+}  // namespace
+
+bool PhysicsWorld::CastSolidRay(const glm::vec3& from, const glm::vec3& to,
+                                const btCollisionObject* ignore, NativeHit& hit) {
+    const btVector3 a = ToBt(from);
+    const btVector3 b = ToBt(to);
+    SolidRay ray(a, b);
+    ray.ignore = ignore;
+    impl_->world.rayTest(a, b, ray);
+    return ReadHit(ray, hit);
+}
+
+void PhysicsWorld::GatherSolids(const glm::vec3& boxMin, const glm::vec3& boxMax,
+                                const btCollisionObject* ignore,
+                                std::vector<const btCollisionObject*>& out) {
+    out.clear();
+    GatherLeaves gather;
+    gather.ignore = ignore;
+    gather.out = &out;
+    const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(boxMin), ToBt(boxMax));
+    for (const btDbvt& set : impl_->broadphase.m_sets) {
+        set.collideTVNoStackAlloc(set.m_root, box, impl_->gatherStack, gather);
+    }
+}
+
+bool PhysicsWorld::CastSolidRayAmong(const std::vector<const btCollisionObject*>& solids,
+                                     const glm::vec3& from, const glm::vec3& to, NativeHit& hit) {
+    const btVector3 a = ToBt(from);
+    const btVector3 b = ToBt(to);
+    SolidRay ray(a, b);
+    const btTransform start(btQuaternion::getIdentity(), a);
+    const btTransform end(btQuaternion::getIdentity(), b);
+    for (const btCollisionObject* object : solids) {
+        if (!ray.TestExactly(object)) {
+            btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(object),
+                                            object->getCollisionShape(),
+                                            object->getWorldTransform(), ray);
+        }
+    }
+    return ReadHit(ray, hit);
+}
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           RaycastHit& hit, const Rigidbody* ignore) {
+    Impl& im = *impl_;
+    im.Flush();
+    const float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(maxDistance > 0)) {
+        return false;
+    }
+    const float reach = std::min(maxDistance, 1e6f);
+    NativeHit native;
+    const btCollisionObject* skip =
+        ignore && ignore->entry_.value ? ignore->entry_.value->body.get() : nullptr;
+    if (!CastSolidRay(origin, origin + direction / length * reach, skip, native)) {
+        return false;
+    }
+    auto* proxy = static_cast<PhysicsProxy*>(native.object->getUserPointer());
+    ColliderEntry* c = Impl::ChildOf(proxy, native.childIndex);
+    if (!c) {
+        return false;
+    }
+    hit.point = native.point;
+    hit.normal = native.normal;
+    hit.distance = native.fraction * reach;
+    hit.collider = c->collider;
+    hit.rigidbody = c->body ? c->body->rb : nullptr;
+    hit.object = &c->collider->object();
+    return true;
+}
+}  // namespace engine

@@ -1,0 +1,353 @@
+// The fixed step: poses to Bullet, one Bullet step, poses back, then the events of the step.
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+bool IsTrigger(const PhysicsProxy* p) {
+    return p->kind == PhysicsProxy::Kind::Collider && static_cast<const ColliderEntry*>(p)->trigger;
+}
+
+// The objects that hear of a collider's events: its own, and its body's when that is another.
+void Receivers(const ColliderEntry& c, std::vector<Ref<Object>>& out) {
+    out.clear();
+    out.emplace_back(&c.collider->object());
+    if (c.body && &c.body->rb->object() != &c.collider->object()) {
+        out.emplace_back(&c.body->rb->object());
+    }
+}
+
+template <class Call>
+void SendTo(const std::vector<Ref<Object>>& receivers, const char* hook,
+            const std::function<bool()>& stillValid, Call&& call) {
+    Engine& engine = Engine::Get();
+    for (const Ref<Object>& ref : receivers) {
+        for (std::size_t i = 0;; ++i) {
+            Object* o = ref.Get();
+            if (!o || i >= o->components().size() || !stillValid()) {
+                break;
+            }
+            Component* c = o->components()[i].get();
+            if (c->IsActiveAndEnabled()) {
+                engine.Guard(*c, hook, [&] { call(*c); });
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// Kinematic bodies and standalone colliders take their objects' poses; changes made by hand
+// to dynamic bodies reach Bullet.
+void PhysicsWorld::Impl::SyncBeforeStep(float seconds) {
+    for (auto& bp : bodies) {
+        BodyEntry& b = *bp;
+        Rigidbody& rb = *b.rb;
+        if (rb.isKinematic != b.kinematic) {
+            RebuildBody(b);
+        } else if (rb.mass != b.mass || rb.useGravity != b.gravity || rb.drag != b.drag ||
+                   rb.angularDrag != b.angularDrag) {
+            ApplySettings(b);
+        }
+        btRigidBody* body = b.body.get();
+        glm::vec3 p;
+        glm::quat q;
+        ObjectPose(rb.object(), p, q);
+        const bool moved = p != b.position || q != b.rotation;
+        if (b.kinematic) {
+            b.velocityBefore = moved ? (p - b.position) / seconds : glm::vec3(0);
+            if (moved) {
+                body->setWorldTransform(btTransform(ToBt(q), ToBt(p)));
+            }
+        } else {
+            if (moved) {
+                const btTransform pose(ToBt(q), ToBt(p));
+                body->setWorldTransform(pose);
+                body->setInterpolationWorldTransform(pose);
+                body->activate(true);
+            }
+            if (rb.velocity != b.velocity) {
+                body->setLinearVelocity(ToBt(rb.velocity));
+                body->activate(true);
+            }
+            if (rb.angularVelocity != b.angularVelocity) {
+                body->setAngularVelocity(ToBt(rb.angularVelocity));
+                body->activate(true);
+            }
+            glm::vec3& force = rb.pendingForce_.value;
+            glm::vec3& torque = rb.pendingTorque_.value;
+            if (force != glm::vec3(0)) {
+                body->applyCentralForce(ToBt(force));
+                body->activate(true);
+            }
+            if (torque != glm::vec3(0)) {
+                body->applyTorque(ToBt(torque));
+                body->activate(true);
+            }
+            b.velocityBefore = rb.velocity;
+        }
+        rb.pendingForce_.value = glm::vec3(0);
+        rb.pendingTorque_.value = glm::vec3(0);
+        b.position = p;
+        b.rotation = q;
+    }
+    for (auto& cp : colliders) {
+        ColliderEntry& c = *cp;
+        if (!c.standalone) {
+            continue;
+        }
+        glm::vec3 p;
+        glm::quat q;
+        ObjectPose(c.collider->object(), p, q);
+        if (p == c.objectPosition && q == c.objectRotation) {
+            continue;
+        }
+        c.objectPosition = p;
+        c.objectRotation = q;
+        c.standalone->setWorldTransform(ColliderWorldPose(*c.collider));
+        if (!c.standalone->isActive()) {
+            world.updateSingleAabb(c.standalone.get());
+            WakeTouching(c.standalone.get());
+        }
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    for (BodyEntry* b : byDepth) {
+        if (b->kinematic || !b->inWorld) {
+            continue;
+        }
+        btRigidBody* body = b->body.get();
+        const bool active = body->isActive();
+        if (!active && !b->wasActive) {
+            continue;
+        }
+        b->wasActive = active;
+        Rigidbody& rb = *b->rb;
+        const btTransform& pose = body->getWorldTransform();
+        Transform& t = rb.transform();
+        t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
+        ObjectPose(rb.object(), b->position, b->rotation);
+        // The velocities it moved with in this step. Actions (the wheels) leave impulses on
+        // the body after moving it, meant for the next step: a car standing on its springs
+        // carries the one that cancels the next step's gravity.
+        rb.velocity = ToGlm(active ? body->getInterpolationLinearVelocity() : btVector3(0, 0, 0));
+        rb.angularVelocity =
+            ToGlm(active ? body->getInterpolationAngularVelocity() : btVector3(0, 0, 0));
+        b->velocity = rb.velocity;
+        b->angularVelocity = rb.angularVelocity;
+    }
+}
+
+// Compares what overlaps and touches now with the last step and queues the events.
+void PhysicsWorld::Impl::CollectEvents() {
+    events.clear();
+    std::vector<TriggerPair> triggersNow;
+    std::vector<ContactPair> contactsNow;
+    std::unordered_set<PairKey, PairHash> seenTriggers;
+    std::unordered_set<PairKey, PairHash> seenContacts;
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) {
+            continue;
+        }
+        auto* pa = static_cast<PhysicsProxy*>(m->getBody0()->getUserPointer());
+        auto* pb = static_cast<PhysicsProxy*>(m->getBody1()->getUserPointer());
+        if (!pa || !pb) {
+            continue;
+        }
+        const bool ta = IsTrigger(pa);
+        const bool tb = IsTrigger(pb);
+        if (ta && tb) {
+            continue;
+        }
+        if (ta || tb) {
+            auto* trigger = static_cast<ColliderEntry*>(ta ? pa : pb);
+            for (int j = 0; j < points; ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                if (pt.getDistance() >= 0) {
+                    continue;
+                }
+                ColliderEntry* other = ta ? ChildOf(pb, pt.m_index1) : ChildOf(pa, pt.m_index0);
+                if (!other || (trigger->body && other->body == trigger->body)) {
+                    continue;
+                }
+                if (seenTriggers.insert({trigger->id, other->id}).second) {
+                    triggersNow.push_back({trigger->id, other->id});
+                }
+            }
+            continue;
+        }
+        int deepest = -1;
+        for (int j = 0; j < points; ++j) {
+            const btScalar d = m->getContactPoint(j).getDistance();
+            if (d < kContactSlop &&
+                (deepest < 0 || d < m->getContactPoint(deepest).getDistance())) {
+                deepest = j;
+            }
+        }
+        if (deepest < 0) {
+            continue;
+        }
+        const btManifoldPoint& pt = m->getContactPoint(deepest);
+        PhysicsProxy* first = pa;
+        PhysicsProxy* second = pb;
+        int indexFirst = pt.m_index0;
+        int indexSecond = pt.m_index1;
+        glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);  // from b towards a
+        if (pb->id < pa->id) {
+            std::swap(first, second);
+            std::swap(indexFirst, indexSecond);
+            normal = -normal;
+        }
+        if (!seenContacts.insert({first->id, second->id}).second) {
+            continue;  // a compound pair has a manifold per child
+        }
+        ColliderEntry* ca = ChildOf(first, indexFirst);
+        ColliderEntry* cb = ChildOf(second, indexSecond);
+        if (!ca || !cb) {
+            continue;
+        }
+        contactsNow.push_back({first->id, second->id});
+        PendingEvent e{PendingEvent::Type::ContactStay, first->id, second->id};
+        e.colliderA = ca->id;
+        e.colliderB = cb->id;
+        e.point = (ToGlm(pt.getPositionWorldOnA()) + ToGlm(pt.getPositionWorldOnB())) * 0.5f;
+        e.normalOnB = normal;
+        events.push_back(e);
+    }
+
+    std::unordered_set<PairKey, PairHash> before;
+    for (const ContactPair& p : contactPairs) {
+        before.insert({p.a, p.b});
+    }
+    for (PendingEvent& e : events) {
+        if (!before.count({e.a, e.b})) {
+            e.type = PendingEvent::Type::ContactEnter;
+        }
+    }
+    before.clear();
+    for (const TriggerPair& p : triggerPairs) {
+        before.insert({p.trigger, p.other});
+    }
+    for (const TriggerPair& p : triggersNow) {
+        events.push_back({before.count({p.trigger, p.other}) ? PendingEvent::Type::TriggerStay
+                                                             : PendingEvent::Type::TriggerEnter,
+                          p.trigger, p.other});
+    }
+    for (const TriggerPair& p : triggerPairs) {
+        if (!seenTriggers.count({p.trigger, p.other})) {
+            events.push_back({PendingEvent::Type::TriggerExit, p.trigger, p.other});
+        }
+    }
+    triggerPairs = std::move(triggersNow);
+    contactPairs = std::move(contactsNow);
+}
+
+void PhysicsWorld::Impl::Dispatch() {
+    std::vector<Ref<Object>> receivers;
+    // Taken by value: handlers may add or remove bodies and colliders while we walk.
+    const std::vector<PendingEvent> list = std::move(events);
+    events.clear();
+    for (const PendingEvent& e : list) {
+        switch (e.type) {
+            case PendingEvent::Type::TriggerEnter:
+            case PendingEvent::Type::TriggerStay:
+            case PendingEvent::Type::TriggerExit: {
+                const char* hook = e.type == PendingEvent::Type::TriggerEnter  ? "OnTriggerEnter"
+                                   : e.type == PendingEvent::Type::TriggerStay ? "OnTriggerStay"
+                                                                               : "OnTriggerExit";
+                auto valid = [&] { return ColliderById(e.a) && ColliderById(e.b); };
+                for (int side = 0; side < 2 && valid(); ++side) {
+                    ColliderEntry* self = ColliderById(side == 0 ? e.a : e.b);
+                    ColliderEntry* other = ColliderById(side == 0 ? e.b : e.a);
+                    Receivers(*self, receivers);
+                    const std::uint64_t otherId = other->id;
+                    SendTo(receivers, hook, valid, [&](Component& c) {
+                        Collider& arg = *ColliderById(otherId)->collider;
+                        if (e.type == PendingEvent::Type::TriggerEnter) {
+                            c.OnTriggerEnter(arg);
+                        } else if (e.type == PendingEvent::Type::TriggerStay) {
+                            c.OnTriggerStay(arg);
+                        } else {
+                            c.OnTriggerExit(arg);
+                        }
+                    });
+                }
+                break;
+            }
+            case PendingEvent::Type::ContactEnter:
+            case PendingEvent::Type::ContactStay: {
+                const bool enter = e.type == PendingEvent::Type::ContactEnter;
+                auto valid = [&] {
+                    return Proxy(e.a) && Proxy(e.b) && ColliderById(e.colliderA) &&
+                           ColliderById(e.colliderB);
+                };
+                for (int side = 0; side < 2 && valid(); ++side) {
+                    const std::uint64_t selfProxy = side == 0 ? e.a : e.b;
+                    const std::uint64_t otherProxy = side == 0 ? e.b : e.a;
+                    const std::uint64_t selfCollider = side == 0 ? e.colliderA : e.colliderB;
+                    const std::uint64_t otherCollider = side == 0 ? e.colliderB : e.colliderA;
+                    ColliderEntry* self = ColliderById(selfCollider);
+                    receivers.clear();
+                    if (BodyEntry* b = Body(selfProxy)) {
+                        receivers.emplace_back(&b->rb->object());
+                        if (&self->collider->object() != &b->rb->object()) {
+                            receivers.emplace_back(&self->collider->object());
+                        }
+                    } else {
+                        receivers.emplace_back(&self->collider->object());
+                    }
+                    SendTo(receivers, enter ? "OnContactEnter" : "OnContactStay", valid,
+                           [&](Component& c) {
+                               Contact contact;
+                               ColliderEntry* oc = ColliderById(otherCollider);
+                               BodyEntry* ob = Body(otherProxy);
+                               BodyEntry* sb = Body(selfProxy);
+                               contact.collider = oc->collider;
+                               contact.rigidbody = ob ? ob->rb : nullptr;
+                               contact.object = &oc->collider->object();
+                               contact.thisCollider = ColliderById(selfCollider)->collider;
+                               contact.point = e.point;
+                               contact.normal = side == 0 ? e.normalOnB : -e.normalOnB;
+                               contact.relativeVelocity = (sb ? sb->velocityBefore : glm::vec3(0)) -
+                                                          (ob ? ob->velocityBefore : glm::vec3(0));
+                               if (enter) {
+                                   c.OnContactEnter(contact);
+                               } else {
+                                   c.OnContactStay(contact);
+                               }
+                           });
+                }
+                break;
+            }
+        }
+    }
+}
+
+void PhysicsWorld::PhysicsStep(float seconds) {
+    Impl& im = *impl_;
+    if (!(seconds > 0)) {
+        return;
+    }
+    im.inStep = true;
+    im.Flush();
+    im.SyncBeforeStep(seconds);
+    // One Bullet step of exactly the engine's fixed length: no substeps, no interpolation.
+    im.world.stepSimulation(seconds, 0, seconds);
+    ++im.steps;
+    im.WriteBack();
+    im.CollectEvents();
+    im.Dispatch();
+    im.inStep = false;
+    ReleaseIfEmpty();  // may delete this world: nothing may follow
+}
+
+}  // namespace engine
