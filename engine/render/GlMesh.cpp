@@ -31,6 +31,9 @@ GlMesh::GlMesh(const MeshData& data, unsigned instances)
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(11);
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
     glBindBuffer(GL_ARRAY_BUFFER, instances);
     const auto instanceStride = static_cast<GLsizei>(sizeof(MeshInstance));
     auto perInstance = [&](GLuint location, GLint size, std::size_t offset) {

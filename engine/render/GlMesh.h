@@ -4,9 +4,9 @@
 
 namespace engine {
 
-// A mesh in GL buffers (positions at attribute 0, normals 1, uvs 2), drawn instanced with one
-// MeshInstance per copy read from `instances` (model matrix at 3..6, normal matrix 7..9, colour
-// 10). Needs a current context.
+// A mesh in GL buffers (positions at attribute 0, normals 1, uvs 2, vertex colours 11), drawn
+// instanced with one MeshInstance per copy read from `instances` (model matrix at 3..6, normal
+// matrix 7..9, colour 10). Needs a current context.
 class GlMesh {
 public:
     GlMesh(const MeshData& data, unsigned instances);
