@@ -14,9 +14,9 @@ namespace engine::shaders {
 #endif
 inline constexpr const char* kVersion = METRODRIVE_GLSL_VERSION;
 
-// Lit meshes, instanced: one directional light with its shadow map, a sky-and-ground ambient,
-// exp2 fog. Colours (material, texture, light, fog) are sRGB, vertex colours linear; lighting is
-// done in linear space and the result written back as sRGB.
+// Lit meshes, instanced: one directional light with its shadow map, ambient, exp2 fog. Colours
+// (material, texture, light, fog) are sRGB, vertex colours linear; lighting is done in linear space
+// and the result written back as sRGB.
 inline constexpr const char* kMeshVertex = METRODRIVE_GLSL_HEADER R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -54,8 +54,8 @@ uniform int uShadows;
 uniform mat4 uShadowMatrix;   // world to shadow-map [0, 1] coordinates
 uniform float uShadowTexel;   // one texel of the map, in world metres
 uniform vec3 uLightDirection;  // the way the light travels
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform vec3 uLightColor;      // linear, times the light's intensity
+uniform vec3 uAmbient;         // linear
 uniform vec3 uCameraPosition;
 uniform int uFog;
 uniform vec3 uFogColor;
@@ -89,9 +89,7 @@ void main() {
     vec3 n = normalize(vNormal);
     float facing = dot(n, -uLightDirection);
     float diffuse = max(facing, 0.0) * lightReaching(n, facing);
-    // Ambient from the sky above, less from the ground below.
-    vec3 ambient = toLinear(uAmbient) * (0.75 + 0.25 * n.y);
-    vec3 lit = albedo * (ambient + toLinear(uLightColor) * diffuse);
+    vec3 lit = albedo * (uAmbient + uLightColor * diffuse);
     if (uFog != 0) {
         float d = distance(vWorld, uCameraPosition) * uFogDensity;
         lit = mix(toLinear(uFogColor), lit, clamp(exp(-d * d), 0.0, 1.0));
@@ -163,7 +161,7 @@ void main() {
 
 // The sky behind everything: the material's colour, times its texture read as a panorama
 // (longitude across, zenith at the top row), so a texture one pixel wide is a vertical gradient,
-// paled towards the horizon, with the main light's sun in it.
+// with the main light's sun in it.
 inline constexpr const char* kSkyVertex = METRODRIVE_GLSL_HEADER R"(
 out vec2 vNdc;
 void main() {
@@ -188,8 +186,6 @@ void main() {
     float u = atan(dir.x, dir.z) / 6.2831853 + 0.5;
     float v = 0.5 - asin(clamp(dir.y, -1.0, 1.0)) / 3.1415927;
     vec3 c = (uColor * texture(uTexture, vec2(u, v))).rgb;
-    // Paler towards the horizon, deeper overhead.
-    c = mix(c * 1.12 + vec3(0.06), c * 0.85, clamp(dir.y * 1.6, 0.0, 1.0));
     if (uSun != 0) {
         float d = max(dot(dir, uSunDirection), 0.0);
         float disc = smoothstep(0.9991, 0.9995, d);

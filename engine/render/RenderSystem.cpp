@@ -78,6 +78,10 @@ struct UiPlacement {
     }
 };
 
+glm::vec3 ToLinear(const glm::vec3& srgb) {
+    return glm::pow(glm::max(srgb, glm::vec3(0)), glm::vec3(2.2f));
+}
+
 }  // namespace
 
 struct RenderSystem::Impl {
@@ -520,10 +524,11 @@ struct RenderSystem::Impl {
             const Light* light = Light::Main();
             program.Set("uLightDirection",
                         light ? glm::normalize(light->transform().forward()) : glm::vec3(0, -1, 0));
-            program.Set("uLightColor",
-                        light ? glm::vec3(light->color) * light->intensity : glm::vec3(0));
+            // Colours are sRGB; the light adds up in linear terms, its intensity scaling them.
+            program.Set("uLightColor", light ? ToLinear(glm::vec3(light->color)) * light->intensity
+                                             : glm::vec3(0));
             program.Set("uAmbient",
-                        glm::vec3(light ? light->ambientColor : Light::kDefaultAmbient));
+                        ToLinear(glm::vec3(light ? light->ambientColor : Light::kDefaultAmbient)));
             program.Set("uShadows", shadowsThisFrame ? 1 : 0);
             program.Set("uShadowMatrix", shadowMatrix);
             program.Set("uShadowTexel", shadowTexel);
