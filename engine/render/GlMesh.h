@@ -15,8 +15,13 @@ public:
     GlMesh& operator=(const GlMesh&) = delete;
 
     void Draw(int instanceCount) const;
+    // A sphere round every vertex, in the mesh's own space: what culling tests.
+    const glm::vec3& boundsCentre() const { return boundsCentre_; }
+    float boundsRadius() const { return boundsRadius_; }
 
 private:
+    glm::vec3 boundsCentre_{0};
+    float boundsRadius_ = 0;
     unsigned vao_ = 0;
     unsigned vbo_ = 0;
     unsigned ebo_ = 0;

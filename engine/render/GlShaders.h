@@ -74,13 +74,8 @@ float lightReaching(vec3 n, float facing) {
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) {
         return 1.0;
     }
-    // Four filtered taps: a soft edge about two texels wide.
-    vec2 t = vec2(1.0 / float(textureSize(uShadowMap, 0).x));
-    float lit = texture(uShadowMap, vec3(c.xy + vec2(-0.5, -0.5) * t, c.z));
-    lit += texture(uShadowMap, vec3(c.xy + vec2(0.5, -0.5) * t, c.z));
-    lit += texture(uShadowMap, vec3(c.xy + vec2(-0.5, 0.5) * t, c.z));
-    lit += texture(uShadowMap, vec3(c.xy + vec2(0.5, 0.5) * t, c.z));
-    return lit * 0.25;
+    // One filtered tap: the sampler blends the 2x2 comparisons, a soft edge a texel wide.
+    return texture(uShadowMap, c);
 }
 void main() {
     vec4 base = vColor * texture(uTexture, vUv);

@@ -6,8 +6,8 @@ namespace engine {
 struct RenderOptions {
     int msaaSamples = 4;           // 0 or 1: no multisampling; clamped to what the driver offers
     bool shadows = true;           // the main light's shadow map
-    int shadowMapSize = 2048;      // texels a side; clamped to 256..4096
-    float shadowDistance = 60.0f;  // metres in front of the camera that shadows cover
+    int shadowMapSize = 1024;      // texels a side; clamped to 256..4096
+    float shadowDistance = 50.0f;  // metres in front of the camera that shadows cover
 };
 
 }  // namespace engine

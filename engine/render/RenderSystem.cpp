@@ -78,6 +78,32 @@ struct UiPlacement {
     }
 };
 
+// The six planes of a view-projection's clip box, pointing inwards.
+struct Frustum {
+    glm::vec4 planes[6];
+
+    explicit Frustum(const glm::mat4& m) {
+        const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+        const glm::vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+        const glm::vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+        const glm::vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        const glm::vec4 raw[6] = {row3 + row0, row3 - row0, row3 + row1,
+                                  row3 - row1, row3 + row2, row3 - row2};
+        for (int i = 0; i < 6; ++i) {
+            planes[i] = raw[i] / std::max(glm::length(glm::vec3(raw[i])), 1e-6f);
+        }
+    }
+    // A sphere (centre, radius) at least partly inside.
+    bool Touches(const glm::vec4& sphere) const {
+        for (const glm::vec4& p : planes) {
+            if (glm::dot(glm::vec3(p), glm::vec3(sphere)) + p.w < -sphere.w) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
 glm::vec3 ToLinear(const glm::vec3& srgb) {
     return glm::pow(glm::max(srgb, glm::vec3(0)), glm::vec3(2.2f));
 }
@@ -101,8 +127,14 @@ struct RenderSystem::Impl {
         std::unique_ptr<GlMesh> gl;
     };
     std::map<const MeshData*, CustomMesh> customMeshes;
-    // Opaque meshes of this frame by (mesh, texture), each batch one instanced draw.
-    std::map<std::pair<const GlMesh*, unsigned>, std::vector<MeshInstance>> batches;
+    // Opaque meshes of this frame by (mesh, texture), each batch one instanced draw of the
+    // copies in view (and one of those in the shadow map's view).
+    struct Batch {
+        std::vector<MeshInstance> all;
+        std::vector<glm::vec4> spheres;  // world centre and radius of each copy
+        std::vector<MeshInstance> visible;
+    };
+    std::map<std::pair<const GlMesh*, unsigned>, Batch> batches;
     int drawCalls = 0;
 
     // The main light's depth from above, for shadows.
@@ -285,10 +317,11 @@ struct RenderSystem::Impl {
         glPolygonOffset(1.5f, 2.0f);
         shadowProgram.Use();
         shadowProgram.Set("uViewProj", lightViewProj);
-        for (auto& [key, instances] : batches) {
-            Upload(instances);
-            if (!instances.empty()) {
-                key.first->Draw(static_cast<int>(instances.size()));
+        const Frustum frustum(lightViewProj);
+        for (auto& [key, batch] : batches) {
+            if (Cull(batch, frustum)) {
+                Upload(batch.visible);
+                key.first->Draw(static_cast<int>(batch.visible.size()));
                 ++drawCalls;
             }
         }
@@ -434,13 +467,17 @@ struct RenderSystem::Impl {
 
         for (auto it = batches.begin(); it != batches.end();) {
             // A batch left empty a frame is dropped, so a gone model's mesh key goes too.
-            it = it->second.empty() ? batches.erase(it) : std::next(it);
+            it = it->second.all.empty() ? batches.erase(it) : std::next(it);
         }
-        for (auto& [key, instances] : batches) {
-            instances.clear();
+        for (auto& [key, batch] : batches) {
+            batch.all.clear();
+            batch.spheres.clear();
         }
         for (MeshRenderer* mesh : opaque) {
-            batches[MeshKey(*mesh)].push_back(InstanceOf(*mesh));
+            const auto key = MeshKey(*mesh);
+            Batch& batch = batches[key];
+            batch.all.push_back(InstanceOf(*mesh));
+            batch.spheres.push_back(SphereOf(*key.first, batch.all.back().model));
         }
         DrawShadowMap();
         DrawSky(settings, proj * glm::mat4(glm::mat3(view)));
@@ -449,8 +486,11 @@ struct RenderSystem::Impl {
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
         SetSceneUniforms(meshProgram, settings);
-        for (auto& [key, instances] : batches) {
-            DrawInstances(key.first, key.second, instances);
+        const Frustum frustum(viewProj);
+        for (auto& [key, batch] : batches) {
+            if (Cull(batch, frustum)) {
+                DrawInstances(key.first, key.second, batch.visible);
+            }
         }
 
         std::stable_sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
@@ -588,6 +628,24 @@ struct RenderSystem::Impl {
             texture = MaterialTexture(*mesh.material);
         }
         return {GlMeshOf(mesh), texture};
+    }
+
+    static glm::vec4 SphereOf(const GlMesh& mesh, const glm::mat4& model) {
+        const float scale =
+            std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                      glm::length(glm::vec3(model[2]))});
+        return {glm::vec3(model * glm::vec4(mesh.boundsCentre(), 1)), mesh.boundsRadius() * scale};
+    }
+
+    // Fills batch.visible with the copies inside the frustum; false when there are none.
+    static bool Cull(Batch& batch, const Frustum& frustum) {
+        batch.visible.clear();
+        for (std::size_t i = 0; i < batch.all.size(); ++i) {
+            if (frustum.Touches(batch.spheres[i])) {
+                batch.visible.push_back(batch.all[i]);
+            }
+        }
+        return !batch.visible.empty();
     }
 
     static MeshInstance InstanceOf(MeshRenderer& mesh) {

@@ -115,7 +115,7 @@ class Part:
         x0, x1, y0, y1, z0, z1 = cx - hx, cx + hx, cy - hy, cy + hy, cz - hz, cz + hz
 
         def cells(w, h):
-            return max(1, min(8, int(math.ceil(max(w, h) / cell))))
+            return max(1, min(4, int(math.ceil(max(w, h) / cell))))
 
         if "X" in faces:
             self.quad((x1, y0, z0), (x1, y0, z1), (x1, y1, z1), (x1, y1, z0), color,
@@ -147,7 +147,7 @@ class Part:
             z0, y0 = profile[i]
             z1, y1 = profile[(i + 1) % count]
             length = math.hypot(z1 - z0, y1 - y0)
-            cells = max(1, min(8, int(math.ceil(max(length, x1 - x0) / cell))))
+            cells = max(1, min(4, int(math.ceil(max(length, x1 - x0) / cell))))
             self.quad((x0, y0, z0), (x0, y1, z1), (x1, y1, z1), (x1, y0, z0), color, cells, glow)
         if caps:
             self._fan([(x1, y, z) for z, y in profile], color, glow)
