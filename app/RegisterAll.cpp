@@ -13,6 +13,7 @@
 #include "game/frontend/RegisterPauseMenu.h"
 #include "game/frontend/RegisterSelectionComponents.h"
 #include "game/rewards/RegisterRewardsComponents.h"
+#include "game/world/RegisterLookComponents.h"
 #include "game/world/RegisterRouteComponents.h"
 #include "game/world/RegisterWorldComponents.h"
 #include "game/world/RegisterZoneComponents.h"
@@ -37,6 +38,7 @@ void RegisterAll(engine::Registry& registry) {
     game::RegisterPlayerControls(registry);
     game::RegisterPauseMenu(registry);
     game::RegisterAdCard(registry);
+    game::RegisterLookComponents(registry);
 }
 
 }  // namespace app

@@ -7,7 +7,7 @@ METRODRIVE_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev libglm-dev nlohmann-json3-dev libfmt-dev libbullet-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core libepoxy-dev libegl-dev
-  libimgui-dev libcli11-dev libstb-dev
+  libimgui-dev libcli11-dev libstb-dev libtinygltf-dev
 )
 
 metrodrive_missing_packages() {

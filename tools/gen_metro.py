@@ -187,7 +187,7 @@ def station_s(side):
 
 
 def obj(name, components=None, children=None, position=None, rotation=None, scale=None,
-        tag=None, active=None):
+        tag=None, active=None, model=None):
     o = {"name": name}
     if tag is not None:
         o["tag"] = tag
@@ -201,6 +201,8 @@ def obj(name, components=None, children=None, position=None, rotation=None, scal
         o["scale"] = r3(scale)
     if components:
         o["components"] = components
+    if model:
+        o["model"] = "model:" + model
     if children:
         o["children"] = children
     return o
@@ -274,12 +276,9 @@ def track_objects():
         mid = [(a[0] + b[0]) / 2, 0, (a[2] + b[2]) / 2]
         yaw = math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
         length = math.hypot(b[0] - a[0], b[2] - a[2]) + 0.3
-        kids = [
-            box("Bed", [0, 0.08, 0], [3.4, 0.16, length], "MetroGravel"),
-            box("RailL", [-0.75, 0.24, 0], [0.14, 0.16, length], "MetroRail"),
-            box("RailR", [0.75, 0.24, 0], [0.14, 0.16, length], "MetroRail"),
-        ]
-        pieces.append(obj(str(i), children=kids, position=mid, rotation=[0, yaw, 0]))
+        # The model is ten metres long; each copy is stretched to close its piece's gap.
+        pieces.append(obj(str(i), position=mid, rotation=[0, yaw, 0],
+                          scale=[1, 1, length / 10.0], model="track"))
     return obj("Track", children=pieces)
 
 
@@ -338,21 +337,16 @@ def station_objects(mode):
             comp("BoxCollider", isTrigger=True, center=[2, 2, 0], size=[14, 4, 100]),
             comp("PassengersGenerator", spawnPoints=spawn_refs, itemChance=mode["itemChance"]),
         ], position=[0, 0, -40])
-        platform = [
-            box("Platform", [PLATFORM_OFFSET, PLATFORM_HEIGHT / 2, 0],
-                [PLATFORM_WIDTH, PLATFORM_HEIGHT, PLATFORM_LENGTH], "Concrete"),
-            box("Edge", [PLATFORM_OFFSET - PLATFORM_WIDTH / 2 + 0.2, PLATFORM_HEIGHT + 0.01, 0],
-                [0.4, 0.02, PLATFORM_LENGTH], "Lamp"),
-            box("Roof", [PLATFORM_OFFSET + 1, 5.6, 0], [PLATFORM_WIDTH, 0.25,
-                                                        PLATFORM_LENGTH - 10], "MetroRoof"),
-            box("PillarA", [PLATFORM_OFFSET + 2, 3.3, -18], [0.3, 4.4, 0.3], "MetroRoof"),
-            box("PillarB", [PLATFORM_OFFSET + 2, 3.3, 0], [0.3, 4.4, 0.3], "MetroRoof"),
-            box("PillarC", [PLATFORM_OFFSET + 2, 3.3, 18], [0.3, 4.4, 0.3], "MetroRoof"),
-            box("Sign", [PLATFORM_OFFSET + 2.4, 3.6, -26], [0.2, 0.8, 3], "MetroSign"),
-        ]
+        # Platform, canopy, benches, stairs and the name signs: the station's own model
+        # (tools/models/station_*.py), laid out in this same frame.
+        platform = [obj("Look", model=station_model(name))]
         stations.append(obj(name, children=platform + [zone] + spots, position=centre,
                             rotation=[0, yaw, 0]))
     return obj("Stations", children=stations)
+
+
+def station_model(name):
+    return "station_" + name.lower().replace(" ", "_")
 
 
 def tunnel_objects():
@@ -370,17 +364,10 @@ def tunnel_objects():
             mid = [(a[0] + b[0]) / 2, 0, (a[2] + b[2]) / 2]
             yaw = math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
             length = math.hypot(b[0] - a[0], b[2] - a[2]) + 0.6
-            width = right_wall + 4.2
-            centre = (right_wall - 4.2) / 2
-            kids = [
-                box("Floor", [centre, 0.02, 0], [width, 0.04, length], "MetroTunnel"),
-                box("WallL", [-4.6, 3.5, 0], [0.8, 7, length], "MetroTunnel"),
-                box("WallR", [right_wall + 0.4, 3.5, 0], [0.8, 7, length], "MetroTunnel"),
-                box("Roof", [centre, 7.4, 0], [width + 1.6, 0.8, length], "MetroTunnel"),
-            ]
-            if i % 3 == 1:
-                kids.append(box("Lamp", [centre, 6.9, 0], [0.6, 0.1, 1.6], "Lamp"))
-            pieces.append(obj(str(i), children=kids, position=mid, rotation=[0, yaw, 0]))
+            # Walls, roof, cables and a lamp: ten metres of tools/models/tunnel.py, stretched.
+            pieces.append(obj(str(i), position=mid, rotation=[0, yaw, 0],
+                              scale=[1, 1, length / 10.6],
+                              model="tunnel_station" if wide else "tunnel"))
         entry, entry_yaw = LOOP.frame(first)
         exit_, exit_yaw = LOOP.frame(last)
         inside, inside_yaw = LOOP.frame(first + 12)
@@ -487,17 +474,19 @@ def building_objects():
     return obj("Buildings", children=blocks)
 
 
+# The model of each train of the carousel (tools/models/train_*.py), by its body material.
+TRAIN_MODELS = {
+    "MetroTrainRed": "train_red_arrow",
+    "TrainBlue": "train_blue_line",
+    "MetroTrainGreen": "train_green_express",
+    "MetroTrainGold": "train_gold_comet",
+}
+
+
 def train_model(name, material, active):
-    """A low-poly train on the carDummy's frame: the body over the collider's box."""
-    return obj(name, children=[
-        box("Body", [0, 2.0, 0], [2.8, 2.3, 14], material),
-        box("Windows", [0, 2.45, 0], [2.86, 0.75, 12.2], "MetroGlass"),
-        box("Front", [0, 2.45, 6.95], [2.3, 0.9, 0.12], "MetroGlass"),
-        box("Roof", [0, 3.25, 0], [2.5, 0.25, 13.4], "MetroRoof"),
-        box("Stripe", [0, 1.3, 0], [2.86, 0.22, 14.02], "Lamp"),
-        box("BogieA", [0, 0.5, 4.5], [2.2, 0.5, 2.6], "Tyre"),
-        box("BogieB", [0, 0.5, -4.5], [2.2, 0.5, 2.6], "Tyre"),
-    ], active=active)
+    """A train on the carDummy's frame: its model's Body (doors, cab with CabView, windscreen)
+    and two bogies with their wheels, over the collider's box."""
+    return obj(name, active=active, model=TRAIN_MODELS[material])
 
 
 def world_objects(mode, routes_holder):
@@ -522,6 +511,9 @@ def world_objects(mode, routes_holder):
         comp("CarAIControl", m_CautiousMaxDistance=6, m_SteerSensitivity=0.1,
              m_LateralWanderDistance=0, m_AccelWanderAmount=0.05, m_Driving=True,
              m_Target="/Train/Target", canDrive=False, handBrake=True),
+        # The models' doors follow the cab's, their wheels the speed.
+        comp("TrainDoors"),
+        comp("VehicleWheels", wheelRadius=0.36, steerFrontWheels=False),
     ], [obj("Target")] + [train_model("Model" + str(i), t[1], False)
                           for i, t in enumerate(TRAINS)] + [
         obj("CameraHD", [comp("Camera", fieldOfView=60, farClipPlane=900, depth=2,

@@ -34,6 +34,12 @@ metrodrive_web_library(nlohmann_json::nlohmann_json INCLUDES "${web_headers}/nlo
 # CLI11 for the command line of app/ (the page passes none, but the parser is compiled in).
 metrodrive_web_library(CLI11 INCLUDES "${web_headers}/CLI")
 metrodrive_web_library(Threads::Threads)
+# tinygltf is a single header in /usr/include: a folder of this build's own holds a link to it
+# alone (it includes <nlohmann/json.hpp>, reached as above).
+set(web_tinygltf "${CMAKE_BINARY_DIR}/headers/tinygltf")
+file(MAKE_DIRECTORY "${web_tinygltf}")
+file(CREATE_LINK /usr/include/tiny_gltf.h "${web_tinygltf}/tiny_gltf.h" SYMBOLIC)
+metrodrive_web_library(TinyGLTF INCLUDES "${web_tinygltf};${web_headers}/nlohmann")
 # Our headers include <SDL2/SDL.h> and <stb/...>; SDL_ttf and SDL_mixer include "SDL.h".
 metrodrive_web_library(PkgConfig::SDL2 INCLUDES "${web_include};${web_include}/SDL2;${web_headers}/stb"
   LIBS "${web_lib}/libSDL2.a")

@@ -16,6 +16,7 @@
 #include "engine/data/Registry.h"
 #include "engine/data/SceneFileContext.h"
 #include "engine/data/SceneFileError.h"
+#include "engine/render/Model.h"
 
 namespace engine {
 
@@ -275,9 +276,9 @@ private:
     }
 
     void FillObject(Object& o, const json& j, const std::string& path, int depth) {
-        CheckKeys(
-            j, path,
-            {"name", "tag", "active", "position", "rotation", "scale", "components", "children"});
+        CheckKeys(j, path,
+                  {"name", "tag", "active", "position", "rotation", "scale", "components", "model",
+                   "children"});
         if (j.contains("tag")) {
             o.SetTag(ReadValue<std::string>(j["tag"], path + "/tag"));
         }
@@ -302,6 +303,9 @@ private:
                 AddComponent(o, components[i], at + Segment(i));
             }
         }
+        if (j.contains("model")) {
+            ReadModel(o, j["model"], path + "/model");
+        }
         if (j.contains("children")) {
             const json& children = j["children"];
             const std::string at = path + "/children";
@@ -313,6 +317,19 @@ private:
             for (std::size_t i = 0; i < children.size(); ++i) {
                 BuildObject(children[i], &o, at + Segment(i), depth + 1);
             }
+        }
+    }
+
+    // "model:NAME": the model's node tree becomes children of `o`, before the file's own. A
+    // missing or damaged model file is logged once by the model loader and left out.
+    void ReadModel(Object& o, const json& j, const std::string& path) {
+        static const std::string kPrefix = "model:";
+        const std::string value = ReadValue<std::string>(j, path);
+        if (value.rfind(kPrefix, 0) != 0 || value.size() == kPrefix.size()) {
+            Fail(path, fmt::format("expected \"model:NAME\", got \"{}\"", value));
+        }
+        if (auto model = Model::Load(value.substr(kPrefix.size()))) {
+            model->Instantiate(*scene_, o);
         }
     }
 

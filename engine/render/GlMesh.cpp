@@ -1,5 +1,6 @@
 #include "engine/render/GlMesh.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/render/MeshInstance.h"
@@ -9,6 +10,18 @@ namespace engine {
 
 GlMesh::GlMesh(const MeshData& data, unsigned instances)
     : indexCount_(static_cast<int>(data.indices.size())) {
+    if (!data.vertices.empty()) {
+        glm::vec3 lo = data.vertices[0].position;
+        glm::vec3 hi = lo;
+        for (const MeshVertex& v : data.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        boundsCentre_ = (lo + hi) * 0.5f;
+        for (const MeshVertex& v : data.vertices) {
+            boundsRadius_ = std::max(boundsRadius_, glm::distance(v.position, boundsCentre_));
+        }
+    }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ebo_);
@@ -31,6 +44,9 @@ GlMesh::GlMesh(const MeshData& data, unsigned instances)
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(11);
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
     glBindBuffer(GL_ARRAY_BUFFER, instances);
     const auto instanceStride = static_cast<GLsizei>(sizeof(MeshInstance));
     auto perInstance = [&](GLuint location, GLint size, std::size_t offset) {

@@ -3,16 +3,23 @@
 #include <memory>
 
 #include "engine/data/Material.h"
+#include "engine/render/MeshData.h"
 #include "engine/render/PrimitiveType.h"
 #include "engine/render/RendererOf.h"
 
 namespace engine {
 
-// Draws a built-in mesh at its object's transform, lit by the scene's light.
+class Sprite;
+
+// Draws a built-in mesh, or a model's, at its object's transform, lit by the scene's light.
 class MeshRenderer : public RendererOf<MeshRenderer> {
 public:
     PrimitiveType mesh = PrimitiveType::Box;
     std::shared_ptr<Material> material;  // unset: plain white
+    // Set by a model's node: drawn instead of `mesh`, with this texture instead of the
+    // material's.
+    std::shared_ptr<const MeshData> customMesh;
+    std::shared_ptr<Sprite> texture;
 };
 
 }  // namespace engine

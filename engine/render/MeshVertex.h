@@ -8,7 +8,8 @@ namespace engine {
 struct MeshVertex {
     glm::vec3 position;
     glm::vec3 normal;
-    glm::vec2 uv;  // v = 0 at the top of a texture, as sprite rows run
+    glm::vec2 uv;                 // v = 0 at the top of a texture, as sprite rows run
+    glm::vec4 color{1, 1, 1, 1};  // a model's vertex colour (baked shading); white otherwise
 };
 
 }  // namespace engine

@@ -37,6 +37,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/SpriteWidget.h"
 #include "engine/ui/UiScale.h"
 
@@ -77,6 +78,36 @@ struct UiPlacement {
     }
 };
 
+// The six planes of a view-projection's clip box, pointing inwards.
+struct Frustum {
+    glm::vec4 planes[6];
+
+    explicit Frustum(const glm::mat4& m) {
+        const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+        const glm::vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+        const glm::vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+        const glm::vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        const glm::vec4 raw[6] = {row3 + row0, row3 - row0, row3 + row1,
+                                  row3 - row1, row3 + row2, row3 - row2};
+        for (int i = 0; i < 6; ++i) {
+            planes[i] = raw[i] / std::max(glm::length(glm::vec3(raw[i])), 1e-6f);
+        }
+    }
+    // A sphere (centre, radius) at least partly inside.
+    bool Touches(const glm::vec4& sphere) const {
+        for (const glm::vec4& p : planes) {
+            if (glm::dot(glm::vec3(p), glm::vec3(sphere)) + p.w < -sphere.w) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+glm::vec3 ToLinear(const glm::vec3& srgb) {
+    return glm::pow(glm::max(srgb, glm::vec3(0)), glm::vec3(2.2f));
+}
+
 }  // namespace
 
 struct RenderSystem::Impl {
@@ -87,10 +118,32 @@ struct RenderSystem::Impl {
     GlProgram meshProgram;
     GlProgram quadProgram;
     GlProgram skyProgram;
+    GlProgram shadowProgram;
     std::unique_ptr<GlMesh> meshes[5];
     GLuint instanceVbo = 0;
-    // Opaque meshes of this frame by (primitive, texture), each batch one instanced draw.
-    std::map<std::pair<int, unsigned>, std::vector<MeshInstance>> batches;
+    // Models' meshes in GL buffers, dropped once no renderer holds the mesh any more.
+    struct CustomMesh {
+        std::weak_ptr<const MeshData> data;
+        std::unique_ptr<GlMesh> gl;
+    };
+    std::map<const MeshData*, CustomMesh> customMeshes;
+    // Opaque meshes of this frame by (mesh, texture), each batch one instanced draw of the
+    // copies in view (and one of those in the shadow map's view).
+    struct Batch {
+        std::vector<MeshInstance> all;
+        std::vector<glm::vec4> spheres;  // world centre and radius of each copy
+        std::vector<MeshInstance> visible;
+    };
+    std::map<std::pair<const GlMesh*, unsigned>, Batch> batches;
+    int drawCalls = 0;
+
+    // The main light's depth from above, for shadows.
+    GLuint shadowFbo = 0;
+    GLuint shadowTexture = 0;
+    int shadowSize = 0;
+    bool shadowsThisFrame = false;
+    glm::mat4 shadowMatrix{1};
+    float shadowTexel = 0;
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<TextCache> texts;
     GLuint quadVao = 0;
@@ -124,9 +177,11 @@ struct RenderSystem::Impl {
         for (auto& m : meshes) {
             m.reset();
         }
+        customMeshes.clear();
         texts.reset();
         textures.reset();
         DeleteTargets();
+        DeleteShadowMap();
         glDeleteBuffers(1, &quadVbo);
         glDeleteBuffers(1, &instanceVbo);
         glDeleteVertexArrays(1, &quadVao);
@@ -136,7 +191,8 @@ struct RenderSystem::Impl {
     bool Init() {
         if (!meshProgram.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) ||
             !quadProgram.Build("quad", shaders::kQuadVertex, shaders::kQuadFragment) ||
-            !skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment)) {
+            !skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
+            !shadowProgram.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment)) {
             return false;
         }
         glGenBuffers(1, &instanceVbo);
@@ -162,10 +218,121 @@ struct RenderSystem::Impl {
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
         glBindVertexArray(0);
+        samples = WantedSamples();
+        return glGetError() == GL_NO_ERROR;
+    }
+
+    int WantedSamples() const {
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-        samples = options.msaaSamples > 1 ? std::min(options.msaaSamples, maxSamples) : 0;
-        return glGetError() == GL_NO_ERROR;
+        return options.msaaSamples > 1 ? std::min(options.msaaSamples, maxSamples) : 0;
+    }
+
+    void ApplyOptions(const RenderOptions& wanted) {
+        options = wanted;
+        const int s = WantedSamples();
+        if (s != samples) {
+            samples = s;
+            DeleteTargets();  // remade at the next frame's size
+            size = {0, 0};
+        }
+    }
+
+    // --- shadows ------------------------------------------------------------------------------
+
+    void DeleteShadowMap() {
+        glDeleteFramebuffers(1, &shadowFbo);
+        glDeleteTextures(1, &shadowTexture);
+        shadowFbo = shadowTexture = 0;
+        shadowSize = 0;
+    }
+
+    bool EnsureShadowMap() {
+        const int wanted = std::clamp(options.shadowMapSize, 256, 4096);
+        if (shadowFbo && wanted == shadowSize) {
+            return true;
+        }
+        DeleteShadowMap();
+        shadowSize = wanted;
+        glGenTextures(1, &shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, wanted, wanted, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        // Compared in the sampler, filtered: each tap is already a 2x2 blend.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture,
+                               0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (!complete) {
+            Log::Error("Renderer: cannot make a shadow map; drawing without shadows");
+            DeleteShadowMap();
+            options.shadows = false;
+            return false;
+        }
+        return true;
+    }
+
+    // The light's view of a square around the part of the world in front of the camera, moved
+    // in whole texels so shadow edges do not crawl as the camera moves.
+    glm::mat4 LightViewProj(const glm::vec3& direction) {
+        const float radius = std::max(5.0f, options.shadowDistance * 0.5f);
+        const glm::vec3 centre = cameraPosition + cameraForward * radius * 0.8f;
+        const glm::vec3 up =
+            std::abs(direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        const float depth = 250.0f;
+        glm::mat4 view = glm::lookAt(centre - direction * depth * 0.5f, centre, up);
+        shadowTexel = 2 * radius / static_cast<float>(shadowSize);
+        glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
+        const glm::vec2 snap = glm::floor(glm::vec2(origin) / shadowTexel) * shadowTexel;
+        view = glm::translate(glm::mat4(1), glm::vec3(snap - glm::vec2(origin), 0)) * view;
+        return glm::ortho(-radius, radius, -radius, radius, 0.0f, depth) * view;
+    }
+
+    void DrawShadowMap() {
+        shadowsThisFrame = false;
+        const Light* light = Light::Main();
+        if (!options.shadows || !light || light->intensity <= 0 || !EnsureShadowMap()) {
+            return;
+        }
+        const glm::vec3 direction = glm::normalize(light->transform().forward());
+        const glm::mat4 lightViewProj = LightViewProj(direction);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, shadowSize, shadowSize);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        shadowProgram.Use();
+        shadowProgram.Set("uViewProj", lightViewProj);
+        const Frustum frustum(lightViewProj);
+        for (auto& [key, batch] : batches) {
+            if (Cull(batch, frustum)) {
+                Upload(batch.visible);
+                key.first->Draw(static_cast<int>(batch.visible.size()));
+                ++drawCalls;
+            }
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        // Clip space to [0, 1] texture coordinates and depth.
+        const glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) *
+                               glm::scale(glm::mat4(1), glm::vec3(0.5f));
+        shadowMatrix = bias * lightViewProj;
+        shadowsThisFrame = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+        glViewport(0, 0, size.x, size.y);
     }
 
     // --- targets ------------------------------------------------------------------------------
@@ -229,6 +396,7 @@ struct RenderSystem::Impl {
         if (!EnsureTargets(wanted)) {
             return;
         }
+        drawCalls = 0;
         glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
         glViewport(0, 0, size.x, size.y);
         glDisable(GL_CULL_FACE);
@@ -257,6 +425,7 @@ struct RenderSystem::Impl {
         texts->EndFrame();
         if (Engine::Exists() && Engine::Get().time().frameCount % 600 == 0) {
             textures->Purge();
+            PurgeMeshes();
         }
     }
 
@@ -272,7 +441,6 @@ struct RenderSystem::Impl {
         cameraForward = ct.forward();
 
         const RenderSettings& settings = Engine::Get().activeScene().renderSettings();
-        DrawSky(settings, proj * glm::mat4(glm::mat3(view)));
 
         std::vector<MeshRenderer*> opaque;
         std::vector<Blended> blended;
@@ -297,19 +465,32 @@ struct RenderSystem::Impl {
             }
         });
 
+        for (auto it = batches.begin(); it != batches.end();) {
+            // A batch left empty a frame is dropped, so a gone model's mesh key goes too.
+            it = it->second.all.empty() ? batches.erase(it) : std::next(it);
+        }
+        for (auto& [key, batch] : batches) {
+            batch.all.clear();
+            batch.spheres.clear();
+        }
+        for (MeshRenderer* mesh : opaque) {
+            const auto key = MeshKey(*mesh);
+            Batch& batch = batches[key];
+            batch.all.push_back(InstanceOf(*mesh));
+            batch.spheres.push_back(SphereOf(*key.first, batch.all.back().model));
+        }
+        DrawShadowMap();
+        DrawSky(settings, proj * glm::mat4(glm::mat3(view)));
+
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
         SetSceneUniforms(meshProgram, settings);
-        for (auto& [key, instances] : batches) {
-            instances.clear();
-        }
-        for (MeshRenderer* mesh : opaque) {
-            const auto [type, texture] = MeshKey(*mesh);
-            batches[{type, texture}].push_back(InstanceOf(*mesh));
-        }
-        for (auto& [key, instances] : batches) {
-            DrawInstances(key.first, key.second, instances);
+        const Frustum frustum(viewProj);
+        for (auto& [key, batch] : batches) {
+            if (Cull(batch, frustum)) {
+                DrawInstances(key.first, key.second, batch.visible);
+            }
         }
 
         std::stable_sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
@@ -359,9 +540,16 @@ struct RenderSystem::Impl {
         skyProgram.Use();
         skyProgram.Set("uInverseViewProj", glm::inverse(rotationViewProj));
         skyProgram.Set("uColor", sky->color());
+        const Light* light = Light::Main();
+        skyProgram.Set("uSun", light && light->intensity > 0 ? 1 : 0);
+        if (light) {
+            skyProgram.Set("uSunDirection", -glm::normalize(light->transform().forward()));
+            skyProgram.Set("uSunColor", glm::vec3(light->color) * std::min(light->intensity, 1.0f));
+        }
         BindTexture(skyProgram, MaterialTexture(*sky));
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++drawCalls;
         glDepthMask(GL_TRUE);
     }
 
@@ -376,10 +564,18 @@ struct RenderSystem::Impl {
             const Light* light = Light::Main();
             program.Set("uLightDirection",
                         light ? glm::normalize(light->transform().forward()) : glm::vec3(0, -1, 0));
-            program.Set("uLightColor",
-                        light ? glm::vec3(light->color) * light->intensity : glm::vec3(0));
+            // Colours are sRGB; the light adds up in linear terms, its intensity scaling them.
+            program.Set("uLightColor", light ? ToLinear(glm::vec3(light->color)) * light->intensity
+                                             : glm::vec3(0));
             program.Set("uAmbient",
-                        glm::vec3(light ? light->ambientColor : Light::kDefaultAmbient));
+                        ToLinear(glm::vec3(light ? light->ambientColor : Light::kDefaultAmbient)));
+            program.Set("uShadows", shadowsThisFrame ? 1 : 0);
+            program.Set("uShadowMatrix", shadowMatrix);
+            program.Set("uShadowTexel", shadowTexel);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadowsThisFrame ? shadowTexture : 0);
+            program.Set("uShadowMap", 1);
+            glActiveTexture(GL_TEXTURE0);
         } else {
             program.Set("uRound", 0);
         }
@@ -398,10 +594,58 @@ struct RenderSystem::Impl {
         program.Set("uTexture", 0);
     }
 
-    std::pair<int, unsigned> MeshKey(MeshRenderer& mesh) {
+    const GlMesh* GlMeshOf(const MeshRenderer& mesh) {
+        if (mesh.customMesh) {
+            CustomMesh& entry = customMeshes[mesh.customMesh.get()];
+            if (!entry.gl || entry.data.expired()) {
+                entry.data = mesh.customMesh;
+                entry.gl = std::make_unique<GlMesh>(*mesh.customMesh, instanceVbo);
+            }
+            return entry.gl.get();
+        }
         const int type = static_cast<int>(mesh.mesh);
-        return {type >= 0 && type < 5 ? type : 0,
-                mesh.material ? MaterialTexture(*mesh.material) : textures->white()};
+        return meshes[type >= 0 && type < 5 ? type : 0].get();
+    }
+
+    void PurgeMeshes() {
+        for (auto it = customMeshes.begin(); it != customMeshes.end();) {
+            if (it->second.data.expired()) {
+                for (auto b = batches.begin(); b != batches.end();) {
+                    b = b->first.first == it->second.gl.get() ? batches.erase(b) : std::next(b);
+                }
+                it = customMeshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    std::pair<const GlMesh*, unsigned> MeshKey(MeshRenderer& mesh) {
+        unsigned texture = textures->white();
+        if (mesh.texture) {
+            texture = textures->Get(mesh.texture);
+        } else if (mesh.material) {
+            texture = MaterialTexture(*mesh.material);
+        }
+        return {GlMeshOf(mesh), texture};
+    }
+
+    static glm::vec4 SphereOf(const GlMesh& mesh, const glm::mat4& model) {
+        const float scale =
+            std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                      glm::length(glm::vec3(model[2]))});
+        return {glm::vec3(model * glm::vec4(mesh.boundsCentre(), 1)), mesh.boundsRadius() * scale};
+    }
+
+    // Fills batch.visible with the copies inside the frustum; false when there are none.
+    static bool Cull(Batch& batch, const Frustum& frustum) {
+        batch.visible.clear();
+        for (std::size_t i = 0; i < batch.all.size(); ++i) {
+            if (frustum.Touches(batch.spheres[i])) {
+                batch.visible.push_back(batch.all[i]);
+            }
+        }
+        return !batch.visible.empty();
     }
 
     static MeshInstance InstanceOf(MeshRenderer& mesh) {
@@ -410,22 +654,28 @@ struct RenderSystem::Impl {
                 mesh.material ? mesh.material->color() : glm::vec4(1)};
     }
 
-    void DrawInstances(int type, unsigned texture, const std::vector<MeshInstance>& instances) {
-        if (instances.empty()) {
-            return;
-        }
+    void Upload(const std::vector<MeshInstance>& instances) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         // Fresh storage each time: writing into a buffer the GL still draws from would wait.
         glBufferData(GL_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
                      instances.data(), GL_STREAM_DRAW);
+    }
+
+    void DrawInstances(const GlMesh* mesh, unsigned texture,
+                       const std::vector<MeshInstance>& instances) {
+        if (instances.empty()) {
+            return;
+        }
+        Upload(instances);
         BindTexture(meshProgram, texture);
-        meshes[type]->Draw(static_cast<int>(instances.size()));
+        mesh->Draw(static_cast<int>(instances.size()));
+        ++drawCalls;
     }
 
     void DrawMesh(MeshRenderer& mesh) {
-        const auto [type, texture] = MeshKey(mesh);
-        DrawInstances(type, texture, {InstanceOf(mesh)});
+        const auto [gl, texture] = MeshKey(mesh);
+        DrawInstances(gl, texture, {InstanceOf(mesh)});
     }
 
     // --- quads ----------------------------------------------------------------------------------
@@ -460,6 +710,7 @@ struct RenderSystem::Impl {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(QuadVertex)),
                      quads.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size()));
+        ++drawCalls;
         quads.clear();
     }
 
@@ -733,6 +984,19 @@ std::vector<std::uint8_t> RenderSystem::ReadPixels(int* width, int* height) cons
 
 void RenderSystem::Finish() {
     glFinish();
+}
+
+const RenderOptions& RenderSystem::options() const {
+    return impl_->options;
+}
+
+void RenderSystem::SetOptions(const RenderOptions& options) {
+    impl_->window->MakeCurrent();
+    impl_->ApplyOptions(options);
+}
+
+int RenderSystem::lastDrawCalls() const {
+    return impl_->drawCalls;
 }
 
 double RenderSystem::lastRenderSeconds() const {

@@ -13,13 +13,14 @@ namespace engine {
 class Window;
 
 // The OpenGL 3.3 renderer. Each frame (its Render hook) it draws, at the Screen size: the main
-// camera's background or the scene's sky material, the mesh renderers lit by the main Light
-// and its ambient colour, the world sprites and particles blended back to front, the scene's
-// exp2 fog over all of the world, and then the UI layout scaled into the window (UiScale), each
-// widget turned by its z rotation (and its UI parents') about its RectTransform pivot. The
-// picture stays in the renderer's own framebuffer: screenshots read it, and a window shows it
-// by PresentToWindow before its swap. The GL context of `window` must stay current while the
-// renderer lives.
+// camera's background or the scene's sky material with the main Light's sun, the mesh renderers
+// (built-in meshes and models' nodes, batched into instanced draws by mesh and texture) lit by
+// the main Light, shadowed by its shadow map when the options ask, and its ambient colour, the
+// world sprites and particles blended back to front, the scene's exp2 fog over all of the world,
+// and then the UI layout scaled into the window (UiScale), each widget turned by its z rotation
+// (and its UI parents') about its RectTransform pivot. The picture stays in the renderer's own
+// framebuffer: screenshots read it, and a window shows it by PresentToWindow before its swap. The
+// GL context of `window` must stay current while the renderer lives.
 class RenderSystem : public EngineSystem {
 public:
     explicit RenderSystem(Window& window, RenderOptions options = {});
@@ -46,6 +47,12 @@ public:
 
     // Waits until the GL has finished everything drawn so far.
     void Finish();
+    const RenderOptions& options() const;
+    // Takes effect from the next frame (a changed MSAA count remakes the picture's buffers).
+    void SetOptions(const RenderOptions& options);
+    // GL draw calls the last frame made, the shadow pass's included.
+    int lastDrawCalls() const;
+
     // Seconds the last frame's Render took: building and handing over the draw calls (the GL
     // may still be working on them; Finish waits for that).
     double lastRenderSeconds() const;

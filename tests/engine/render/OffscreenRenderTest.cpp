@@ -66,14 +66,15 @@ protected:
     }
 
     // A camera at the origin looking along +z, on black, and a light shining the same way, so a
-    // face turned to the camera shows its material's colour exactly (ambient 0.4 + light 0.6).
+    // face turned to the camera shows its material's colour exactly: lighting adds up in linear
+    // terms, where the ambient 0.4 (sRGB) is 0.4^2.2 and the light brings the rest.
     void MakeCameraAndLight() {
         Object& cam = engine().CreateObject("Camera");
         cam.SetTag("MainCamera");
         cam.AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
         Light& light = engine().CreateObject("Sun").AddComponent<Light>();
         light.color = {1, 1, 1, 1};
-        light.intensity = 0.6f;
+        light.intensity = 1.0f - std::pow(0.4f, 2.2f);
         light.ambientColor = {0.4f, 0.4f, 0.4f, 1};
     }
     MeshRenderer& MakeBox(const std::string& name, const glm::vec3& at, const glm::vec4& color) {
@@ -319,6 +320,70 @@ TEST_F(OffscreenRenderTest, UiSpritesTurnAboutTheirPivotCounterClockwise) {
                   (UiRect{glm::vec2(640, 360) + c.offset - c.pivot * rect.size, rect.size}));
         engine().DestroyImmediate(dial);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A unit box standing on a grey floor, seen from straight above, the sun coming in from -x at
+// 45 degrees: its shadow belongs on the +x side.
+class ShadowTest : public OffscreenRenderTest {
+protected:
+    void MakeBoxOnFloor() {
+        Object& cam = engine().CreateObject("Camera");
+        cam.SetTag("MainCamera");
+        cam.AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+        cam.transform().SetPosition({0, 10, 0});
+        cam.transform().SetEulerAngles({90, 0, 0});
+        Object& sun = engine().CreateObject("Sun");
+        sun.transform().SetEulerAngles({45, 90, 0});  // down and towards +x
+        Light& light = sun.AddComponent<Light>();
+        light.color = {1, 1, 1, 1};
+        light.intensity = 1;
+        light.ambientColor = {0.3f, 0.3f, 0.3f, 1};
+        MeshRenderer& floor = MakeBox("Floor", {0, 0, 0}, {0.8f, 0.8f, 0.8f, 1});
+        floor.mesh = PrimitiveType::Plane;
+        MakeBox("Box", {0, 0.5f, 0}, {0.8f, 0.2f, 0.2f, 1});
+    }
+    // The floor 1.1 m either side of the box, along x.
+    static constexpr int kLightSide = kWidth / 2 - 9;
+    static constexpr int kFarSide = kWidth / 2 + 9;
+};
+
+TEST_F(ShadowTest, BoxDarkensTheFloorOnTheSideAwayFromTheLight) {
+    MakeBoxOnFloor();
+    const std::vector<std::uint8_t> shadowed = Draw();
+    const glm::ivec3 lit = At(shadowed, kLightSide, kHeight / 2);
+    const glm::ivec3 dark = At(shadowed, kFarSide, kHeight / 2);
+    EXPECT_LT(dark.g, lit.g - 60) << "the far side is in the box's shadow";
+    // Only the box's own shadow: the floor further out on the far side is lit as the near side.
+    ExpectColor(At(shadowed, kFarSide + 12, kHeight / 2), lit);
+    ExpectColor(At(shadowed, kLightSide - 12, kHeight / 2), lit);
+
+    // With shadows off the two sides match.
+    RenderOptions options = renderer_->options();
+    options.shadows = false;
+    renderer_->SetOptions(options);
+    const std::vector<std::uint8_t> flat = Draw();
+    ExpectColor(At(flat, kFarSide, kHeight / 2), At(flat, kLightSide, kHeight / 2));
+    ExpectColor(At(flat, kLightSide, kHeight / 2), lit);
+}
+
+TEST_F(ShadowTest, MultisamplingCanBeTurnedOffAndBackOn) {
+    MakeBoxOnFloor();
+    const std::vector<std::uint8_t> before = Draw();
+    RenderOptions options = renderer_->options();
+    options.msaaSamples = 0;
+    renderer_->SetOptions(options);
+    const std::vector<std::uint8_t> single = Draw();
+    options.msaaSamples = 4;
+    renderer_->SetOptions(options);
+    const std::vector<std::uint8_t> after = Draw();
+    ExpectColor(At(single, kWidth / 2, kHeight / 2), At(before, kWidth / 2, kHeight / 2));
+    EXPECT_EQ(before, after);
+    EXPECT_GT(renderer_->lastDrawCalls(), 0);
+    EXPECT_TRUE(Errors().empty());
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Model.h"
 #include "engine/ui/ColorTween.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
@@ -16,11 +18,15 @@
 #include "game/drive/FakeVehicle.h"
 #include "game/world/CarAIControl.h"
 #include "game/world/Train.h"
+#include "game/world/TrainDoors.h"
+#include "game/world/VehicleWheels.h"
 #include "game/world/WorldFixture.h"
 
 using namespace engine;
 using game::CarAIControl;
 using game::Train;
+using game::TrainDoors;
+using game::VehicleWheels;
 
 namespace {
 
@@ -244,3 +250,65 @@ TEST_F(TrainTest, AdvertButtonAsksForAPacedInterstitialOnlyWhenThereIsAFacade) {
 }
 
 }  // namespace
+
+// The shipped train model under the train, its doors and wheels moved as the cab and the speed
+// say.
+TEST_F(TrainTest, ModelDoorsSlideOpenWithTheCabAndShutWhenItCloses) {
+    auto model = engine::Model::Load("train_red_arrow");
+    ASSERT_TRUE(model);
+    Object& train = *engine().Find("/Metro");
+    Object& look = Staged("Model", &train);
+    model->Instantiate(engine().activeScene(), look);
+    TrainDoors& doors = train.AddComponent<TrainDoors>();
+    doors.train = cab;
+    look.SetActive(true);
+    Frames(1);
+    Object* left = engine().Find("/Metro/Model/Body/DoorLeft1");
+    Object* right = engine().Find("/Metro/Model/Body/DoorRight4");
+    ASSERT_TRUE(left && right);
+    const glm::vec3 leftShut = left->transform().localPosition();
+    const glm::vec3 rightShut = right->transform().localPosition();
+    Frames(30);
+    EXPECT_EQ(left->transform().localPosition(), leftShut) << "nothing moves while shut";
+
+    game->carSpeed = 0;
+    cab->ToggleDoors();
+    Frames(60);  // more than the slide takes
+    EXPECT_NEAR(left->transform().localPosition().z - leftShut.z, doors.slideDistance, 1e-4);
+    EXPECT_NEAR(right->transform().localPosition().z - rightShut.z, doors.slideDistance, 1e-4);
+    EXPECT_EQ(left->transform().localPosition().x, leftShut.x);
+
+    cab->ToggleDoors();
+    Frames(60);
+    EXPECT_NEAR(glm::distance(left->transform().localPosition(), leftShut), 0, 1e-4);
+    EXPECT_NEAR(glm::distance(right->transform().localPosition(), rightShut), 0, 1e-4);
+}
+
+TEST_F(TrainTest, ModelWheelsTurnWithTheSpeedAndStandStillAtRest) {
+    auto model = engine::Model::Load("train_blue_line");
+    ASSERT_TRUE(model);
+    Object& train = *engine().Find("/Metro");
+    Object& look = Staged("Model", &train);
+    model->Instantiate(engine().activeScene(), look);
+    VehicleWheels& wheels = train.AddComponent<VehicleWheels>();
+    wheels.steerFrontWheels = false;
+    look.SetActive(true);
+    Frames(1);
+    Object* wheel = engine().Find("/Metro/Model/BogieFront/WheelFL");
+    ASSERT_TRUE(wheel);
+    const glm::quat rest = wheel->transform().localRotation();
+    vehicle->speed = 0;
+    Frames(10);
+    EXPECT_NEAR(glm::dot(wheel->transform().localRotation(), rest), 1, 1e-5);
+
+    // 10 mph for 0.2 s is 0.894 m: 142 degrees round a wheel of 0.36 m.
+    vehicle->speed = 10;
+    Frames(10, 0.02f);
+    const glm::quat turned = wheel->transform().localRotation();
+    const float degrees =
+        glm::degrees(2 * std::acos(std::min(1.0f, std::abs(glm::dot(turned, rest)))));
+    EXPECT_NEAR(degrees, 142.3f, 1.0f);
+    // About the axle (x): the wheel's forward axis turns in the y-z plane only.
+    const glm::vec3 axle = (turned * glm::inverse(rest)) * glm::vec3(1, 0, 0);
+    EXPECT_NEAR(axle.x, 1, 1e-4);
+}

@@ -1,0 +1,104 @@
+// The Metro line's look, before and after the models and shadows, side by side: the same view
+// (behind the train at its first station, after Start) drawn offscreen at 1280x720 with 4x MSAA.
+//   before: bench/scenes/MetroBefore.json, the scene as it shipped with boxes, shadows off
+//   after:  assets/scenes/Metro.json with its models, shadows on (and off, to show their cost)
+// Counters: frame_ms (the whole frame, the GL's work included), draw_calls, load_ms.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/Console.h"
+#include "app/CoreCommands.h"
+#include "app/RegisterAll.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/data/Registry.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Model.h"
+#include "engine/render/RenderSystem.h"
+
+namespace {
+
+const char* const kScenes[] = {METRODRIVE_SOURCE_DIR "/bench/scenes/MetroBefore.json",
+                               METRODRIVE_SOURCE_DIR "/assets/scenes/Metro.json"};
+
+// Arguments: scene (0 before, 1 after), shadows (0, 1).
+void BM_MetroLook(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    static const bool registered = (app::RegisterAll(engine::Registry::Get()), true);
+    (void)registered;
+    engine::WindowOptions options;
+    options.offscreen = true;
+    std::unique_ptr<engine::Window> window = engine::Window::Open(options);
+    if (!window) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    engine::Screen::SetSize(1280, 720);
+    engine::RenderOptions renderOptions;
+    renderOptions.msaaSamples =
+        std::getenv("LOOK_BENCH_MSAA") ? std::atoi(std::getenv("LOOK_BENCH_MSAA")) : 4;
+    renderOptions.shadows = state.range(1) != 0;
+    auto renderer = std::make_unique<engine::RenderSystem>(*window, renderOptions);
+    {
+        engine::Engine engine;
+        engine.AddSystem(renderer.get());
+        engine::SceneLoader loader;
+        std::ostringstream out;
+        app::Console console(engine, 1.0f / 60, out);
+        app::AddCoreCommands(console, loader, nullptr);
+        engine::Model::ClearCache();
+        const auto loadStart = std::chrono::steady_clock::now();
+        // LOOK_BENCH_SCENE stands in for the after scene, to try a variant of it.
+        const char* variant = std::getenv("LOOK_BENCH_SCENE");
+        std::unique_ptr<engine::Scene> scene =
+            loader.Load(state.range(0) == 1 && variant ? variant : kScenes[state.range(0)]);
+        const double loadMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart)
+                .count();
+        if (!scene) {
+            state.SkipWithError("the scene does not load");
+            return;
+        }
+        engine.ReplaceScene(std::move(scene));
+        for (const char* line : {"frames 2", "click /Select/Start", "frames 60"}) {
+            console.Execute(line);
+            while (console.Busy()) {
+                console.Step();
+            }
+        }
+        renderer->Finish();
+        double total = 0;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            engine.Frame(1.0f / 60);
+            renderer->Finish();
+            total +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        state.counters["frame_ms"] = total / static_cast<double>(state.iterations()) * 1000;
+        state.counters["draw_calls"] = renderer->lastDrawCalls();
+        state.counters["load_ms"] = loadMs;
+        engine.RemoveSystem(renderer.get());
+    }
+    state.SetLabel(state.range(0) == 0 ? "before" : "after");
+    renderer.reset();
+}
+BENCHMARK(BM_MetroLook)
+    ->ArgNames({"after", "shadows"})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+// One node of a model file, in the engine's axes: its name, local placement, mesh (an index
+// into Model::meshes, or -1) and children (indices into Model::nodes).
+struct ModelNode {
+    std::string name;
+    glm::vec3 position{0};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1};
+    int mesh = -1;
+    std::vector<int> children;
+};
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#include "game/world/RegisterLookComponents.h"
+
+#include "engine/data/Property.h"
+#include "engine/data/Registry.h"
+#include "game/world/TrainDoors.h"
+#include "game/world/VehicleWheels.h"
+
+namespace game {
+
+void RegisterLookComponents(engine::Registry& registry) {
+    auto doors = registry.Add<TrainDoors>("TrainDoors");
+    doors.Field("train", &TrainDoors::train)
+        .Field("slideDistance", &TrainDoors::slideDistance)
+        .Field("slideSeconds", &TrainDoors::slideSeconds);
+    engine::AddReadOnly(doors, "openAmount", &TrainDoors::openAmount);
+
+    auto wheels = registry.Add<VehicleWheels>("VehicleWheels");
+    wheels.Field("car", &VehicleWheels::car)
+        .Field("wheelRadius", &VehicleWheels::wheelRadius)
+        .Field("steerFrontWheels", &VehicleWheels::steerFrontWheels);
+    engine::AddReadOnly(wheels, "rolledDegrees", &VehicleWheels::rolledDegrees);
+    engine::AddReadOnly(wheels, "steerDegrees", &VehicleWheels::steerDegrees);
+}
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class Registry;
+}
+
+namespace game {
+
+// The components that only move models' parts: doors, wheels.
+void RegisterLookComponents(engine::Registry& registry);
+
+}  // namespace game

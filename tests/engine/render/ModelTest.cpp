@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/data/Assets.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
+#include "support/SceneFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class ModelTest : public testing_support::SceneFixture {
+protected:
+    ModelTest() { Model::ClearCache(); }
+    ~ModelTest() override {
+        Model::ClearCache();
+        Assets::SetRoot(METRODRIVE_SOURCE_DIR);
+    }
+
+    // Paths of every node under the model's roots, "/Body/DoorLeft1" style.
+    static std::vector<std::string> Paths(const Model& model) {
+        std::vector<std::string> out;
+        std::vector<std::pair<int, std::string>> stack;
+        for (int r : model.roots()) {
+            stack.push_back({r, ""});
+        }
+        while (!stack.empty()) {
+            auto [i, prefix] = stack.back();
+            stack.pop_back();
+            const ModelNode& n = model.nodes()[static_cast<std::size_t>(i)];
+            const std::string path = prefix + "/" + n.name;
+            out.push_back(path);
+            for (int c : n.children) {
+                stack.push_back({c, path});
+            }
+        }
+        return out;
+    }
+    static bool Has(const std::vector<std::string>& paths, const std::string& path) {
+        return std::find(paths.begin(), paths.end(), path) != paths.end();
+    }
+};
+
+TEST_F(ModelTest, EveryShippedModelLoadsWithMeshesAndNamedNodes) {
+    const std::filesystem::path dir = std::filesystem::path(Assets::AssetsDir()) / "models";
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".glb") {
+            continue;
+        }
+        ++count;
+        const std::string name = entry.path().stem().string();
+        auto model = Model::Load(name);
+        ASSERT_TRUE(model) << name;
+        EXPECT_FALSE(model->roots().empty()) << name;
+        std::size_t triangles = 0;
+        for (const auto& mesh : model->meshes()) {
+            for (const ModelPart& part : mesh) {
+                triangles += part.mesh->indices.size() / 3;
+            }
+        }
+        EXPECT_GT(triangles, 10u) << name;
+    }
+    EXPECT_GE(count, 10);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ModelTest, ModelsHaveTheNodesTheScenesAndComponentsReach) {
+    const std::vector<std::string> trainNodes = {
+        "/Body/DoorLeft1",     "/Body/DoorLeft4",      "/Body/DoorRight1", "/Body/DoorRight4",
+        "/Body/Cab/CabView",   "/Body/Cab/PowerLever", "/Body/Windscreen", "/BogieFront/WheelFL",
+        "/BogieFront/WheelRR", "/BogieRear/WheelFR"};
+    for (const char* train :
+         {"train_red_arrow", "train_blue_line", "train_green_express", "train_gold_comet"}) {
+        auto model = Model::Load(train);
+        ASSERT_TRUE(model) << train;
+        const std::vector<std::string> paths = Paths(*model);
+        for (const std::string& p : trainNodes) {
+            EXPECT_TRUE(Has(paths, p)) << train << " " << p;
+        }
+    }
+    for (const char* station :
+         {"station_riverside", "station_market", "station_old_town", "station_central"}) {
+        auto model = Model::Load(station);
+        ASSERT_TRUE(model) << station;
+        for (const char* p : {"/Platform", "/Canopy", "/Signs"}) {
+            EXPECT_TRUE(Has(Paths(*model), p)) << station << " " << p;
+        }
+    }
+}
+
+TEST_F(ModelTest, SceneObjectGetsTheNodeTreeAsChildrenInTheEnginesAxes) {
+    ASSERT_TRUE(LoadScene(R"({"objects": [{"name": "Train", "model": "model:train_red_arrow",
+        "children": [{"name": "Target"}]}]})"));
+    Object* door = engine().Find("/Train/Body/DoorRight1");
+    ASSERT_TRUE(door);
+    EXPECT_TRUE(door->GetComponent<MeshRenderer>());
+    EXPECT_TRUE(door->GetComponent<MeshRenderer>()->customMesh);
+    // Right is +x here; the file, right-handed, keeps it at -x.
+    EXPECT_GT(door->transform().localPosition().x, 1.0f);
+    EXPECT_LT(engine().Find("/Train/Body/DoorLeft1")->transform().localPosition().x, -1.0f);
+    EXPECT_TRUE(engine().Find("/Train/Target")) << "the file's own children stay";
+    // The cab camera's node looks forward from the front of the train.
+    EXPECT_GT(engine().Find("/Train/Body/Cab/CabView")->transform().position().z, 4.0f);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ModelTest, MissingOrDamagedModelIsOneErrorEachAndTheSceneLoads) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("metrodrive-models-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "assets" / "models");
+    std::ofstream(root / "assets" / "models" / "broken.glb") << "glTF not really a model";
+    // A real header whose chunks run past the end.
+    std::ofstream(root / "assets" / "models" / "cut.glb", std::ios::binary)
+        << std::string("glTF\x02\0\0\0\xff\0\0\0", 12);
+    Assets::SetRoot(root.string());
+
+    for (const char* name : {"gone", "broken", "cut"}) {
+        Log::ClearCapture();
+        ASSERT_TRUE(LoadScene(std::string(R"({"objects": [{"name": "A", "model": "model:)") + name +
+                              R"("}, {"name": "B", "model": "model:)" + name + R"("},
+                {"name": "Still"}]})"))
+            << name;
+        EXPECT_TRUE(engine().Find("/Still")) << name;
+        EXPECT_TRUE(engine().Find("/A")) << name;
+        ASSERT_EQ(Errors().size(), 1u) << name;  // once, however many objects use it
+        EXPECT_NE(Errors()[0].find(std::string(name) + ".glb"), std::string::npos) << Errors()[0];
+    }
+    // Not a model reference at all: the scene file's own error.
+    EXPECT_FALSE(LoadScene(R"({"objects": [{"name": "A", "model": "train"}]})"));
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
