@@ -8,6 +8,7 @@
 #include "game/ads/RegisterAdCard.h"
 #include "game/ads/RegisterAdsComponents.h"
 #include "game/drive/RegisterDriveComponents.h"
+#include "game/drive/RegisterDriveFeedback.h"
 #include "game/drive/RegisterPlayerControls.h"
 #include "game/frontend/RegisterFrontendComponents.h"
 #include "game/frontend/RegisterPauseMenu.h"
@@ -37,6 +38,7 @@ void RegisterAll(engine::Registry& registry) {
     game::RegisterPlayerControls(registry);
     game::RegisterPauseMenu(registry);
     game::RegisterAdCard(registry);
+    game::RegisterDriveFeedback(registry);
 }
 
 }  // namespace app

@@ -104,6 +104,24 @@ def sprite(role):
     return "sprite:" + SPRITES[role]
 
 
+# Where the driver stops: the train's front (half its 14 m ahead of its centre) at the mark leaves
+# the whole train along the platform, its middle at the platform's middle.
+TRAIN_FRONT = 7
+STOP_MARK_ALONG = TRAIN_FRONT  # metres from the platform's middle, in the running direction
+
+
+def clip_name(station):
+    """The clip of a station's announcement: "Announce_OldTown", "Announce_OldTown_ru"."""
+    return "Announce_" + station.replace(" ", "")
+
+
+# Every text the HUD and the end panel add for the drive's feedback, in one place.
+FEEDBACK_TEXTS = {
+    "view": "View: Cab",
+    "aboard": "0 aboard \u00b7 0 coins",
+    "newRecord": "New record!",
+}
+
 START_BEFORE_FIRST_STATION = 60  # metres from the train's centre to the first platform's
 
 SHOWROOM = (0.0, 0.0, 1600.0)  # far from the line; the carousel's trains turn here
@@ -251,10 +269,10 @@ def icon(name, anchor, offset, size, image, color=(1, 1, 1, 1)):
                                                        color=list(color), preserveAspect=True)])
 
 
-def panel(name, anchor, offset, size, children, active=None, color=(1, 1, 1, 0.92)):
+def panel(name, anchor, offset, size, children, active=None, color=(1, 1, 1, 0.92), extra=None):
     return obj(name, [rect(anchor, offset, size),
-                      comp("Sprite", sprite=sprite("panel"), color=list(color))], children,
-               active=active)
+                      comp("Sprite", sprite=sprite("panel"), color=list(color))] + (extra or []),
+               children, active=active)
 
 
 # --- the world -----------------------------------------------------------------------------------
@@ -348,9 +366,40 @@ def station_objects(mode):
             box("PillarC", [PLATFORM_OFFSET + 2, 3.3, 18], [0.3, 4.4, 0.3], "MetroRoof"),
             box("Sign", [PLATFORM_OFFSET + 2.4, 3.6, -26], [0.2, 0.8, 3], "MetroSign"),
         ]
+        # The station's name on boards facing the track, at both ends and the middle.
+        for k, along in enumerate((-20, 9, 24)):
+            platform.append(obj("NameBoard" + str(k), [
+                comp("SpriteRenderer", sprite="sprite:" + sign_sprite(name), size=[4.2, 0.9])],
+                position=[PLATFORM_OFFSET + 2.2, 3.9, along], rotation=[0, 90, 0]))
+        # The stop mark: where the train's front stands when the train is at the platform.
+        platform.append(obj("StopMark", children=[
+            box("Line", [PLATFORM_OFFSET - 0.2, PLATFORM_HEIGHT + 0.02, 0],
+                [PLATFORM_WIDTH - 0.4, 0.03, 0.35], "StopMark"),
+            box("Post", [PLATFORM_OFFSET - 1.5, PLATFORM_HEIGHT + 1.1, 0], [0.1, 2.2, 0.1],
+                "MetroRoof"),
+            obj("Board", [comp("SpriteRenderer", sprite="sprite:StopBoard", size=[0.9, 0.9])],
+                position=[PLATFORM_OFFSET - 1.5, PLATFORM_HEIGHT + 2.6, 0]),
+        ], position=[0, 0, STOP_MARK_ALONG]))
         stations.append(obj(name, children=platform + [zone] + spots, position=centre,
                             rotation=[0, yaw, 0]))
     return obj("Stations", children=stations)
+
+
+def sign_sprite(station):
+    return "Station" + station.replace(" ", "")
+
+
+def guide_objects():
+    """The station guide: next station, distance to its mark, the stop line, announcements."""
+    names = [name for name, _, _ in STATIONS]
+    return obj("Guide", [comp(
+        "StationGuide", circuit="/World/Circuit#WaypointCircuit", train="/Train",
+        frontOffset=TRAIN_FRONT, platformReach=PLATFORM_LENGTH / 2 - TRAIN_FRONT,
+        announceDistance=250,
+        stopMarks=["/World/Stations/" + n + "/StopMark" for n in names],
+        announcements=["sound:" + clip_name(n) for n in names],
+        announcementsRu=["sound:" + clip_name(n) + "_ru" for n in names],
+        nextLabel="/HUD/Next#Label", stopLabel="/HUD/StopLine#Label")])
 
 
 def tunnel_objects():
@@ -528,6 +577,11 @@ def world_objects(mode, routes_holder):
         obj("CameraTablet", [comp("Camera", fieldOfView=70, farClipPlane=900, depth=2,
                                   backgroundColor=list(DAY_FOG))],
             position=[0, 5.2, -18], rotation=[11, 0, 0], tag="MainCamera", active=False),
+        # The driver's seat, just behind the windscreen; it outranks the chase cameras while
+        # its camera is enabled (the cab view).
+        obj("CabCamera", [comp("Camera", fieldOfView=65, nearClipPlane=0.1, farClipPlane=900,
+                               depth=3, backgroundColor=list(DAY_FOG))],
+            position=[0, 2.5, TRAIN_FRONT + 0.1], rotation=[3, 0, 0], tag="MainCamera"),
     ], position=start, rotation=[0, start_yaw, 0], tag="Player")
     ground = [
         obj("Ground", [comp("BoxCollider", size=[2400, 1, 2400])], position=[0, -0.5, 0]),
@@ -577,10 +631,15 @@ def templates():
     t = {"Car": vehicle_template("CarYellow", 4.2, 28), "Van": vehicle_template("CarWhite",
                                                                                  5.2, 24)}
     for name, value in t.items():
-        for c in value["components"]:
+        for c in value.get("components", []):
             for key in ("target", "m_Target"):
                 if key in c:
                     c[key] = c[key].format(name)
+    # A boarding's pop-up on the HUD: what the passenger adds, fading out.
+    t["PopUp"] = obj("PopUp", [rect((0.5, 0.5), (0, 0), (120, 40)),
+                               comp("Label", text="+20", fontSize=30, color=[1, 0.85, 0.3, 1],
+                                    alignment=4),
+                               comp("ScoreTextScript", fadeTime=1.2)])
     return t
 
 
@@ -596,7 +655,8 @@ def showroom_objects():
             comps.append(comp("LockItem", typeLock=0 if lock[0] == "Simple" else 1,
                               lockOnStart=True, useGlobalLock=True))
         multiplier = REWARD_MULTIPLIERS[i]
-        caption = "{}   {} mph   earns x{:g}".format(name, speed, multiplier)
+        # The cab's speed label doubles the whole miles per hour; the caption shows that number.
+        caption = "{}   top speed {}   earns x{:g}".format(name, speed * 2, multiplier)
         previews.append(obj("Train" + str(i), comps, [
             train_model("Model", material, True),
             label("Name", (0.5, 1), (0, -130), (900, 50), caption, 30, (1, 1, 1, 1)),
@@ -802,9 +862,23 @@ def hud_objects(scene, mode):
             binding(g, "OpenControlsChooser")], font=20),
         button("PauseButton", (1, 1), (-50, -50), (64, 64), "", [
             binding("/Pause#PauseMenu", "Pause")], image="pause"),
+        button("View", (1, 1), (-85, -205), (150, 44), FEEDBACK_TEXTS["view"], [
+            binding("/Views#TrainView", "ToggleView")], font=20),
+        # The station guide's two lines, under the countdown where there is one.
+        label("Next", (0.5, 1), (0, -110 if countdown else -40), (640, 44), "", 30,
+              (1, 1, 1, 1)),
+        label("StopLine", (0.5, 1), (0, -150 if countdown else -80), (640, 34), "", 24,
+              (1, 0.85, 0.3, 1)),
+        # Passengers aboard and what they will pay; the boarding pop-ups rise beside it.
+        label("Aboard", (0, 1), (170, -110 if countdown else -180), (300, 30),
+              FEEDBACK_TEXTS["aboard"], 22, (1, 1, 1, 1), 3),
+        obj("PopUps", [rect((0, 1), (410, -110 if countdown else -180), (120, 40))]),
     ]
     return obj("HUD", [
         rect((0.5, 0.5), (0, 0), (1280, 720)),
+        comp("DriveHud", passengersLabel=h + "/Aboard#Label", popUp="template:PopUp",
+             popUpParent=h + "/PopUps", fuelGauge=None if countdown else h + "/Fuel",
+             fuelLabel=None if countdown else h + "/FuelName#Label", lowFuel=0.2),
         comp("GameUIController", controlsContainer=h + "/ControlsChooser",
              accelerometerControls=h + "/CompactCab", simpleControls=h + "/Cab",
              gearLabel=h + "/Gear#Label", distanceLabel=h + "/Distance#Label",
@@ -842,10 +916,15 @@ def pause_objects():
 
 def end_objects(scene, mode):
     title = "Time's up!" if mode["countdown"] else "Out of fuel!"
-    return panel("EndPanel", (0.5, 0.5), (0, 0), (640, 400), [
-        label("Title", (0.5, 1), (0, -60), (560, 60), title, 44),
-        label("Earned", (0.5, 1), (0, -185), (560, 50), "", 36, (1, 0.85, 0.3, 1)),
-        label("Best", (0.5, 1), (0, -240), (560, 36), "", 24, (0.85, 0.9, 1, 1)),
+    e = "/EndPanel"
+    return panel("EndPanel", (0.5, 0.5), (0, 0), (680, 460), [
+        label("Title", (0.5, 1), (0, -50), (600, 60), title, 44),
+        label("Summary", (0.5, 1), (0, -110), (640, 36), "", 24, (0.85, 0.9, 1, 1)),
+        label("Earned", (0.5, 1), (0, -165), (600, 50), "", 36, (1, 0.85, 0.3, 1)),
+        label("Bonus", (0.5, 1), (0, -212), (640, 34), "", 22, (1, 1, 1, 1)),
+        label("Best", (0.5, 1), (0, -260), (600, 36), "", 26, (0.85, 0.9, 1, 1)),
+        label("NewRecord", (0.5, 1), (0, -300), (600, 40), FEEDBACK_TEXTS["newRecord"], 30,
+              (0.4, 1, 0.5, 1), active=False),
         button("Again", (0.5, 0), (-130, 60), (220, 70), "Drive again", [
             binding("/EndPanel/Again#LoadLevelOnClickAsync", "OnClick")], image="wide",
                color=(0.3, 0.75, 0.4, 1), caption_color=(1, 1, 1, 1),
@@ -854,7 +933,10 @@ def end_objects(scene, mode):
             binding("/EndPanel/Menu#LoadLevelOnClickAsync", "OnClick")], image="wide",
                color=(0.55, 0.55, 0.6, 1), caption_color=(1, 1, 1, 1),
                extra=[comp("LoadLevelOnClickAsync", levelName="Menu")]),
-    ], active=False, color=(0.12, 0.14, 0.22, 0.96))
+    ], active=False, color=(0.12, 0.14, 0.22, 0.96),
+        extra=[comp("DriveResults", summaryLabel=e + "/Summary#Label",
+                    bonusLabel=e + "/Bonus#Label", bestLabel=e + "/Best#Label",
+                    newRecord=e + "/NewRecord")])
 
 
 # --- the scene ----------------------------------------------------------------------------------
@@ -935,6 +1017,10 @@ def scene(name):
                              endGameScoreLabel="/EndPanel/Best#Label")]),
         obj("Display", [comp("CheckAspectRatio", CameraHD="/Train/CameraHD",
                              CameraTablet="/Train/CameraTablet")]),
+        obj("Views", [comp("TrainView", cabCamera="/Train/CabCamera#Camera",
+                           chaseCameras=["/Train/CameraHD", "/Train/CameraTablet"],
+                           viewLabel="/HUD/View/Caption#Label")]),
+        guide_objects(),
         obj("Game", [game]),
     ]
     return {"templates": templates(), "objects": objects,

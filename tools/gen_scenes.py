@@ -76,6 +76,10 @@ WHITE = [1, 1, 1, 1]
 INK = [0.1, 0.1, 0.14, 1]
 GOLD = [1, 0.82, 0.25, 1]
 
+# The Menu's record rows: the mode's name and the key its scene keeps the record under.
+MENU_RECORDS = [("Metro", "BestScore"), ("Metro Rush", "BestScore_MetroRush"),
+                ("City", "BestScore_City")]
+
 
 def ui(name, parent, anchor=(0.5, 0.5), offset=(0, 0), size=(100, 100), pivot=None, **props):
     o = Obj(name, parent, **props)
@@ -380,13 +384,17 @@ def menu_scene():
     text("Subtitle", canvas, "Drive the metro. Drive the city.", (0.5, 1), (0, -130),
          (900, 40), 26, [0.9, 0.95, 1, 1])
 
-    # The best record, whichever drive set it.
-    best = ui("Best", canvas, (1, 1), (-150, -50), (260, 56))
-    sprite(ui("Trophy", best, (0, 0.5), (28, 0), (48, 48)), "Trophy")
-    text("Caption", best, "BEST", (0, 0.5), (64, 12), (120, 26), 20, WHITE, 3, pivot=(0, 0.5))
-    record = text("Record", best, "0", (0, 0.5), (64, -12), (180, 32), 30, GOLD, 3,
-                  pivot=(0, 0.5))
-    best.add("LoadBestScore", bestScore=record.ref("Label"))
+    # Each mode's own record: a distance, a passenger count and a distance are not comparable.
+    best = ui("Best", canvas, (1, 1), (-150, -70), (260, 104))
+    sprite(ui("Trophy", best, (0, 1), (28, -28), (48, 48)), "Trophy")
+    text("Caption", best, "BEST", (0, 1), (64, -14), (120, 26), 20, WHITE, 3, pivot=(0, 0.5))
+    for row, (mode, key) in enumerate(MENU_RECORDS):
+        y = -40 - row * 26
+        text(mode.replace(" ", "") + "Name", best, mode, (0, 1), (64, y), (110, 26), 18, WHITE,
+             3, pivot=(0, 0.5))
+        record = text(mode.replace(" ", "") + "Record", best, "0", (0, 1), (176, y), (84, 26),
+                      22, GOLD, 3, pivot=(0, 0.5))
+        record.add("LoadBestScore", recordKey=key, bestScore=record.ref("Label"))
 
     modes = ui("Modes", canvas, (0.5, 0.5), (0, -30), (1000, 140))
     metro = scene_button("Metro", modes, "METRO", "Metro", anchor=(0.5, 0.5), offset=(-330, 0),
@@ -871,7 +879,7 @@ def city_scene():
 
     sound_player(roots, [engine_hum])
     records = Obj("Records")
-    records.add("BestScore", scoreType=0, recordKey="BestScore_City",
+    records.add("BestScore", scoreType=0, recordKey=MENU_RECORDS[2][1],
                 bestScoreLabel=best_label.ref("Label"),
                 currentScoreLabel=current_score.ref("Label"),
                 endGameScoreLabel=end_score.ref("Label"))

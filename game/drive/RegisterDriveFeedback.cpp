@@ -1,0 +1,62 @@
+#include "game/drive/RegisterDriveFeedback.h"
+
+#include "engine/data/Registry.h"
+#include "game/drive/DriveHud.h"
+#include "game/drive/DriveResults.h"
+#include "game/world/StationGuide.h"
+#include "game/world/TrainView.h"
+
+namespace game {
+
+void RegisterDriveFeedback(engine::Registry& registry) {
+    using G = StationGuide;
+    registry.Add<G>("StationGuide")
+        .Field("circuit", &G::circuit)
+        .Field("train", &G::train)
+        .Field("frontOffset", &G::frontOffset)
+        .Field("platformReach", &G::platformReach)
+        .Field("markTolerance", &G::markTolerance)
+        .Field("announceDistance", &G::announceDistance)
+        .Field("overrunSeconds", &G::overrunSeconds)
+        .Field("stopMarks", &G::stopMarks)
+        .Field("announcements", &G::announcements)
+        .Field("announcementsRu", &G::announcementsRu)
+        .Field("nextLabel", &G::nextLabel)
+        .Field("stopLabel", &G::stopLabel)
+        .Field("nextStation", &G::nextStation)
+        .Field("distanceToMark", &G::distanceToMark)
+        .Field("stationsServed", &G::stationsServed)
+        .Field("stopDistanceSum", &G::stopDistanceSum)
+        .Op("MeanStopDistance", &G::MeanStopDistance);
+
+    using V = TrainView;
+    registry.Add<V>("TrainView")
+        .Field("cabCamera", &V::cabCamera)
+        .Field("chaseCameras", &V::chaseCameras)
+        .Field("viewLabel", &V::viewLabel)
+        .Field("viewKeyName", &V::viewKeyName)
+        .Field("followRate", &V::followRate)
+        .Field("view", &V::view)
+        .Op("ToggleView", &V::ToggleView)
+        .Op("SetView", &V::SetView);
+
+    using H = DriveHud;
+    registry.Add<H>("DriveHud")
+        .Field("passengersLabel", &H::passengersLabel)
+        .Field("popUp", &H::popUp)
+        .Field("popUpParent", &H::popUpParent)
+        .Field("fuelGauge", &H::fuelGauge)
+        .Field("fuelLabel", &H::fuelLabel)
+        .Field("lowFuel", &H::lowFuel)
+        .Field("flashSeconds", &H::flashSeconds);
+
+    using R = DriveResults;
+    registry.Add<R>("DriveResults")
+        .Field("summaryLabel", &R::summaryLabel)
+        .Field("bonusLabel", &R::bonusLabel)
+        .Field("bestLabel", &R::bestLabel)
+        .Field("newRecord", &R::newRecord)
+        .Op("Fill", &R::Fill);
+}
+
+}  // namespace game
