@@ -873,12 +873,17 @@ def hud_objects(scene, mode):
         label("Aboard", (0, 1), (170, -110 if countdown else -180), (300, 30),
               FEEDBACK_TEXTS["aboard"], 22, (1, 1, 1, 1), 3),
         obj("PopUps", [rect((0, 1), (410, -110 if countdown else -180), (120, 40))]),
+        # First-drive hints: under the guide's lines, clear of every control.
+        panel("Hint", (0.5, 1), (0, -205), (640, 56), [
+            label("Text", (0.5, 0.5), (0, 0), (620, 50), "", 24, (1, 1, 1, 1))],
+            active=False, color=(0.05, 0.3, 0.55, 0.92)),
     ]
     return obj("HUD", [
         rect((0.5, 0.5), (0, 0), (1280, 720)),
         comp("DriveHud", passengersLabel=h + "/Aboard#Label", popUp="template:PopUp",
              popUpParent=h + "/PopUps", fuelGauge=None if countdown else h + "/Fuel",
              fuelLabel=None if countdown else h + "/FuelName#Label", lowFuel=0.2),
+        comp("FirstDriveHints", panel=h + "/Hint", hintLabel=h + "/Hint/Text#Label"),
         comp("GameUIController", controlsContainer=h + "/ControlsChooser",
              accelerometerControls=h + "/CompactCab", simpleControls=h + "/Cab",
              gearLabel=h + "/Gear#Label", distanceLabel=h + "/Distance#Label",
@@ -1003,7 +1008,15 @@ def scene(name):
                  loopSoundSource="/Audio/Loop#SoundSource",
                  sources=["/Audio/OneShots#SoundSource", "/Audio/Loop#SoundSource"]),
         ], [obj("OneShots", [comp("SoundSource")]),
-            obj("Loop", [comp("SoundSource", loop=True)])]),
+            obj("Loop", [comp("SoundSource", loop=True)]),
+            # The train's own: the motor's hum, and wheels, brake and doors.
+            obj("Motor", [comp("SoundSource", loop=True)]),
+            obj("Wheels", [comp("SoundSource"),
+                           comp("TrainSounds", motorSource="/Audio/Motor#SoundSource",
+                                effectSource="/Audio/Wheels#SoundSource",
+                                motorHum="sound:MotorHum", railClick="sound:RailClick",
+                                brakeSqueal="sound:BrakeSqueal", doorMotor="sound:DoorMotor",
+                                doorChime="sound:DoorChime")])]),
         world,
         train,
         select_objects(name),

@@ -3,7 +3,9 @@
 #include "engine/data/Registry.h"
 #include "game/drive/DriveHud.h"
 #include "game/drive/DriveResults.h"
+#include "game/drive/FirstDriveHints.h"
 #include "game/world/StationGuide.h"
+#include "game/world/TrainSounds.h"
 #include "game/world/TrainView.h"
 
 namespace game {
@@ -40,6 +42,25 @@ void RegisterDriveFeedback(engine::Registry& registry) {
         .Op("ToggleView", &V::ToggleView)
         .Op("SetView", &V::SetView);
 
+    using S = TrainSounds;
+    registry.Add<S>("TrainSounds")
+        .Field("motorSource", &S::motorSource)
+        .Field("effectSource", &S::effectSource)
+        .Field("motorHum", &S::motorHum)
+        .Field("railClick", &S::railClick)
+        .Field("brakeSqueal", &S::brakeSqueal)
+        .Field("doorMotor", &S::doorMotor)
+        .Field("doorChime", &S::doorChime)
+        .Field("idlePitch", &S::idlePitch)
+        .Field("topPitch", &S::topPitch)
+        .Field("pitchStep", &S::pitchStep)
+        .Field("idleVolume", &S::idleVolume)
+        .Field("topVolume", &S::topVolume)
+        .Field("jointMetres", &S::jointMetres)
+        .Field("squealBelowMph", &S::squealBelowMph)
+        .Field("squealAboveMph", &S::squealAboveMph)
+        .Field("motorPitch", &S::motorPitch);
+
     using H = DriveHud;
     registry.Add<H>("DriveHud")
         .Field("passengersLabel", &H::passengersLabel)
@@ -49,6 +70,14 @@ void RegisterDriveFeedback(engine::Registry& registry) {
         .Field("fuelLabel", &H::fuelLabel)
         .Field("lowFuel", &H::lowFuel)
         .Field("flashSeconds", &H::flashSeconds);
+
+    using F = FirstDriveHints;
+    registry.Add<F>("FirstDriveHints")
+        .Field("panel", &F::panel)
+        .Field("hintLabel", &F::hintLabel)
+        .Field("approachMetres", &F::approachMetres)
+        .Field("closeAfterSeconds", &F::closeAfterSeconds)
+        .Field("shownHint", &F::shownHint);
 
     using R = DriveResults;
     registry.Add<R>("DriveResults")
