@@ -872,7 +872,7 @@ def hud_objects(scene, mode):
         # Passengers aboard and what they will pay; the boarding pop-ups rise beside it.
         label("Aboard", (0, 1), (170, -110 if countdown else -180), (300, 30),
               FEEDBACK_TEXTS["aboard"], 22, (1, 1, 1, 1), 3),
-        obj("PopUps", [rect((0, 1), (410, -110 if countdown else -180), (120, 40))]),
+        obj("PopUps", [rect((0, 1), (250, -145 if countdown else -215), (120, 40))]),
         # First-drive hints: under the guide's lines, clear of every control.
         panel("Hint", (0.5, 1), (0, -205), (640, 56), [
             label("Text", (0.5, 0.5), (0, 0), (620, 50), "", 24, (1, 1, 1, 1))],

@@ -99,7 +99,7 @@ void StationGuide::OnUpdate() {
     if (served_) {
         shown = (current_ + 1) % static_cast<int>(markDistance_.size());
         metres = Wrap(markDistance_[shown] - (markDistance_[current_] - distanceToMark));
-    } else if (!announced_ && metres <= announceDistance) {
+    } else if (!announced_ && metres <= announceDistance && game && game->isStart) {
         announced_ = true;
         Announce(current_);
     }
