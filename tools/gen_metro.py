@@ -734,7 +734,8 @@ def wallet_objects():
             simpleLockDialogUI=w + "/SimpleLockDialog", shopLockUI=w + "/ShopLock",
             shopLockDialogUI=w + "/ShopLockDialog", rewardDialogUI=w + "/RewardDialog",
             rewardAmountLabel=w + "/RewardDialog/Amount#Label", videoRewardAmount=2000,
-            successSound=sound("success"), denySound=sound("deny")),
+            successSound=sound("success"), denySound=sound("deny"),
+            notEnoughLabel=w + "/ShopLockDialog/NotEnough#Label"),
     ], [
         icon("Coin", (1, 1), (-330, -40), (40, 40), "coin"),
         label("Balance", (1, 1), (-210, -40), (180, 44), "0", 30, (1, 0.85, 0.3, 1), 3),
@@ -764,6 +765,7 @@ def wallet_objects():
         panel("ShopLockDialog", (0.5, 0.5), (0, 0), (560, 300), [
             label("Text", (0.5, 1), (0, -70), (500, 60), "Buy this train?", 30),
             label("Price", (0.5, 1), (0, -130), (300, 50), "", 34, (1, 0.85, 0.3, 1)),
+            label("NotEnough", (0.5, 1), (0, -175), (500, 36), "", 26, (1, 0.4, 0.35, 1)),
         ] + yes_no("ShopLockDialogYes", "CloseShopLockDialog"),
             active=False, color=(0.15, 0.17, 0.25, 0.97)),
         panel("RewardDialog", (0.5, 0.5), (0, 0), (560, 300), [
@@ -807,8 +809,12 @@ def hud_objects(scene, mode):
                                (1, 1, 1, 1))]),
         button("Beep", (0.5, 0), (-190, BOTTOM + 40), (80, 70), "", [binding(t, "Beep")],
                image="horn"),
-        button("Advert", (0.5, 0), (190, BOTTOM + 40), (80, 70), "", [binding(t, "ShowBanner")],
-               image="advert"),
+        # The wait is read before the cab asks for the advert.
+        button("Advert", (0.5, 0), (190, BOTTOM + 40), (80, 70), "", [
+            binding(h + "/Cab/Advert#AdvertWait", "Check"), binding(t, "ShowBanner")],
+               image="advert", extra=[comp("AdvertWait", label=h + "/Cab/Advert/Wait#Label")],
+               children=[label("Wait", (0.5, 1), (0, 22), (220, 30), "", 22,
+                               (1, 0.85, 0.3, 1))]),
         label("Speed", (0, 0), (300, 118), (120, 44), "0", 34, (1, 1, 1, 1)),
         label("SpeedName", (0, 0), (300, 92), (120, 24), "speed", 16, (0.8, 0.85, 0.9, 1)),
         label("Time", (1, 1), (-130, -100), (200, 36), "00:00:00", 26, (1, 1, 1, 1), 5),
@@ -904,7 +910,9 @@ def pause_objects():
     return obj("Pause", [
         rect((0.5, 0.5), (0, 0), (1280, 720)),
         comp("PauseMenu", pausePanel="/Pause/Panel", soundLabel=box_path + "/Sound/Caption#Label",
-             menuLoader=box_path + "/Menu#LoadLevelOnClickAsync", pauseKey="escape"),
+             menuLoader=box_path + "/Menu#LoadLevelOnClickAsync",
+             confirmPanel="/Pause/Panel/Confirm", confirmLabel="/Pause/Panel/Confirm/Text#Label",
+             blockingPanels=["/EndPanel"], pauseKey="escape"),
     ], [obj("Panel", [rect((0.5, 0.5), (0, 0), (1280, 720))], [
         # Takes every click while the game stands, so nothing under the panel is pressed.
         obj("Backdrop", [rect((0.5, 0.5), (0, 0), (1280, 720)),
@@ -916,6 +924,15 @@ def pause_objects():
             wide("Menu", (0, -110), "Menu", "BackToMenu", (0.55, 0.55, 0.6, 1),
                  extra=[comp("LoadLevelOnClickAsync", levelName="Menu")]),
         ], color=(0.1, 0.12, 0.17, 0.96)),
+        # Asked before leaving with passengers aboard: they would be lost unpaid.
+        panel("Confirm", (0.5, 0.5), (0, 0), (600, 260), [
+            label("Text", (0.5, 1), (0, -60), (560, 80), "", 26, (1, 1, 1, 1)),
+            button("Leave", (0.5, 0), (-140, 60), (240, 70), "Leave", [binding(p, "ConfirmLeave")],
+                   image="wide", color=(0.75, 0.2, 0.2, 1), caption_color=(1, 1, 1, 1), font=26),
+            button("Stay", (0.5, 0), (140, 60), (240, 70), "Keep driving",
+                   [binding(p, "CancelLeave")], image="wide", color=(0.3, 0.75, 0.4, 1),
+                   caption_color=(1, 1, 1, 1), font=26),
+        ], active=False, color=(0.12, 0.14, 0.22, 0.98)),
     ], active=False)])
 
 

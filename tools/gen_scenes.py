@@ -261,6 +261,9 @@ def wallet(canvas, balance_parent, balance_anchor, balance_offset, lock_items):
     text("Caption", shop_box, "Your wallet:", (0.5, 0.5), (-80, -10), (240, 40), 22)
     buy_price = text("BuyPrice", shop_box, "-0", (0.5, 0.5), (90, -10), (160, 40), 24,
                      [1, 0.45, 0.4, 1])
+    # Says why the purchase was refused, beside the deny sound.
+    not_enough = text("NotEnough", shop_box, "", (0.5, 0.5), (0, -50), (500, 34), 24,
+                      [1, 0.45, 0.4, 1])
 
     controller = holder.ref("RewardedVideoController")
     for box, yes_op, no_op, yes_text in (
@@ -283,7 +286,8 @@ def wallet(canvas, balance_parent, balance_anchor, balance_offset, lock_items):
                shopLockUI=shop_lock.ref(), shopLockDialogUI=shop_root.ref(),
                rewardDialogUI=reward_root.ref(), rewardAmountLabel=amount.ref("Label"),
                videoRewardAmount=2000,
-               successSound="sound:Success", denySound="sound:Deny")
+               successSound="sound:Success", denySound="sound:Deny",
+               notEnoughLabel=not_enough.ref("Label"))
     return holder
 
 
@@ -866,7 +870,8 @@ def city_scene():
                      (0.5, 0.5), (0, -110), (300, 70), (0.55, 0.55, 0.6, 1), 28)
     to_menu.add("LoadLevelOnClickAsync", levelName="Menu")
     pause.add("PauseMenu", pausePanel=pause_panel.ref(), soundLabel=sound.path + "/Caption#Label",
-              menuLoader=to_menu.ref("LoadLevelOnClickAsync"), pauseKey="escape")
+              menuLoader=to_menu.ref("LoadLevelOnClickAsync"), blockingPanels=[end.ref()],
+              pauseKey="escape")
 
     # --- the game's components ---
     player.add("PlayerCarInput", car=player.ref("CarController"), useKeys=True, steerSpeed=2.5,

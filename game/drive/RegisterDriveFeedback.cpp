@@ -4,6 +4,7 @@
 #include "game/drive/DriveHud.h"
 #include "game/drive/DriveResults.h"
 #include "game/drive/FirstDriveHints.h"
+#include "game/world/AdvertWait.h"
 #include "game/world/StationGuide.h"
 #include "game/world/TrainSounds.h"
 #include "game/world/TrainView.h"
@@ -78,6 +79,11 @@ void RegisterDriveFeedback(engine::Registry& registry) {
         .Field("approachMetres", &F::approachMetres)
         .Field("closeAfterSeconds", &F::closeAfterSeconds)
         .Field("shownHint", &F::shownHint);
+
+    registry.Add<AdvertWait>("AdvertWait")
+        .Field("label", &AdvertWait::label)
+        .Field("messageSeconds", &AdvertWait::messageSeconds)
+        .Op("Check", &AdvertWait::Check);
 
     using R = DriveResults;
     registry.Add<R>("DriveResults")
