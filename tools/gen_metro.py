@@ -399,6 +399,7 @@ def guide_objects():
         stopMarks=["/World/Stations/" + n + "/StopMark" for n in names],
         announcements=["sound:" + clip_name(n) for n in names],
         announcementsRu=["sound:" + clip_name(n) + "_ru" for n in names],
+        announceSource="/Audio/OneShots#SoundSource",
         nextLabel="/HUD/Next#Label", stopLabel="/HUD/StopLine#Label")])
 
 
@@ -1023,7 +1024,8 @@ def scene(name):
         obj("Audio", [
             comp("AudioPlayer", oneShotSoundsSource="/Audio/OneShots#SoundSource",
                  loopSoundSource="/Audio/Loop#SoundSource",
-                 sources=["/Audio/OneShots#SoundSource", "/Audio/Loop#SoundSource"]),
+                 sources=["/Audio/OneShots#SoundSource", "/Audio/Loop#SoundSource",
+                          "/Audio/Motor#SoundSource", "/Audio/Wheels#SoundSource"]),
         ], [obj("OneShots", [comp("SoundSource")]),
             obj("Loop", [comp("SoundSource", loop=True)]),
             # The train's own: the motor's hum, and wheels, brake and doors.
@@ -1053,6 +1055,11 @@ def scene(name):
         guide_objects(),
         obj("Game", [game]),
     ]
+    # Every button of the screens around the drive clicks (the cab's levers have their own).
+    for o in objects:
+        if o["name"] in ("Select", "Wallet", "EndPanel", "Pause"):
+            o["components"].append(comp("ButtonClickSound", source="/Audio/OneShots#SoundSource",
+                                        clip="sound:Click"))
     return {"templates": templates(), "objects": objects,
             "render": {"fog": True, "fogColor": list(DAY_FOG), "fogDensity": DAY_FOG_DENSITY,
                        "sky": "material:Day"}}

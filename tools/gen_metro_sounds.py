@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the Metro drive's own sounds and station boards:
-    assets/sounds/Sounds/ the motor hum, rail clicks, brake squeal, door chime and door motor,
+    assets/sounds/Metro/  the motor hum, rail clicks, brake squeal, door chime and door motor,
                           and each station's announcement in English and Russian
     assets/sprites/       each station's name board (Station<Name>.png) and the stop board
 
@@ -161,7 +161,8 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(
         os.path.abspath(__file__)))
     ensure_tools()
-    sounds = os.path.join(root, "assets", "sounds", "Sounds")
+    # A folder of their own: the sound player's table ("Sounds") keeps to short effects.
+    sounds = os.path.join(root, "assets", "sounds", "Metro")
     sprites = os.path.join(root, "assets", "sprites")
     os.makedirs(sounds, exist_ok=True)
     os.makedirs(sprites, exist_ok=True)

@@ -384,6 +384,11 @@ def menu_scene():
 
     canvas = ui("Canvas", None, (0.5, 0.5), (0, 0), (1280, 720))
     roots.append(canvas)
+    # Every button of the menu clicks.
+    clicks = Obj("Clicks")
+    clicks.add("SoundSource")
+    roots.append(clicks)
+    canvas.add("ButtonClickSound", source=clicks.ref("SoundSource"), clip="sound:Click")
     text("Title", canvas, "METRODRIVE", (0.5, 1), (0, -70), (900, 90), 72, [1, 1, 1, 1])
     text("Subtitle", canvas, "Drive the metro. Drive the city.", (0.5, 1), (0, -130),
          (900, 40), 26, [0.9, 0.95, 1, 1])

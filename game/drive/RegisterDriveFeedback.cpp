@@ -4,6 +4,7 @@
 #include "game/drive/DriveHud.h"
 #include "game/drive/DriveResults.h"
 #include "game/drive/FirstDriveHints.h"
+#include "game/frontend/ButtonClickSound.h"
 #include "game/world/AdvertWait.h"
 #include "game/world/StationGuide.h"
 #include "game/world/TrainSounds.h"
@@ -24,6 +25,7 @@ void RegisterDriveFeedback(engine::Registry& registry) {
         .Field("stopMarks", &G::stopMarks)
         .Field("announcements", &G::announcements)
         .Field("announcementsRu", &G::announcementsRu)
+        .Field("announceSource", &G::announceSource)
         .Field("nextLabel", &G::nextLabel)
         .Field("stopLabel", &G::stopLabel)
         .Field("nextStation", &G::nextStation)
@@ -84,6 +86,11 @@ void RegisterDriveFeedback(engine::Registry& registry) {
         .Field("label", &AdvertWait::label)
         .Field("messageSeconds", &AdvertWait::messageSeconds)
         .Op("Check", &AdvertWait::Check);
+
+    registry.Add<ButtonClickSound>("ButtonClickSound")
+        .Field("source", &ButtonClickSound::source)
+        .Field("clip", &ButtonClickSound::clip)
+        .Op("PlayClick", &ButtonClickSound::PlayClick);
 
     using R = DriveResults;
     registry.Add<R>("DriveResults")

@@ -8,7 +8,6 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "game/drive/MakeGame.h"
-#include "game/frontend/AudioPlayer.h"
 #include "game/world/Train.h"
 
 namespace game {
@@ -138,7 +137,7 @@ void StationGuide::Locate() {
 }
 
 void StationGuide::Announce(int mark) {
-    if (!AudioPlayer::Instance) {
+    if (!announceSource) {
         return;
     }
     const std::size_t i = static_cast<std::size_t>(mark);
@@ -150,7 +149,7 @@ void StationGuide::Announce(int mark) {
         clip = announcements[i];
     }
     if (clip) {
-        AudioPlayer::Instance->PlaySound(clip);
+        announceSource->PlayOneShot(clip);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/SoundClip.h"
+#include "engine/audio/SoundSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
@@ -35,6 +36,7 @@ public:
     std::vector<engine::Ref<engine::Object>> stopMarks;               // in running order
     std::vector<std::shared_ptr<engine::SoundClip>> announcements;    // by mark, English
     std::vector<std::shared_ptr<engine::SoundClip>> announcementsRu;  // by mark, optional
+    engine::Ref<engine::SoundSource> announceSource;  // optional: no announcements without
     engine::Ref<engine::Label> nextLabel;
     engine::Ref<engine::Label> stopLabel;  // optional
 

@@ -17,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/data/SettingsStore.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Label.h"
 #include "game/drive/FirstDriveHints.h"
@@ -141,6 +142,36 @@ TEST_F(DriveFeedbackTest, ATrainThatOverrunsThePlatformIsToldSo) {
         announced = announced || p.clip == "Announce_Riverside";
     }
     EXPECT_TRUE(announced);
+    EXPECT_TRUE(Warnings().empty()) << testing::PrintToString(Warnings());
+}
+
+TEST_F(DriveFeedbackTest, TheAnnouncementIsRussianOnARussianDevice) {
+    engine::Platform::SetLanguage("ru");
+    StartDrive("Metro");
+    SetLevers(true, false);
+    Run(30);
+    engine::Platform::SetLanguage("");
+    std::vector<std::string> clips;
+    for (const engine::SoundPlayRecord& p : plays_->Plays()) {
+        if (p.clip.rfind("Announce_", 0) == 0) {
+            clips.push_back(p.clip);
+        }
+    }
+    EXPECT_EQ(clips, std::vector<std::string>{"Announce_Riverside_ru"});
+}
+
+TEST_F(DriveFeedbackTest, EveryMenuButtonClicks) {
+    ASSERT_TRUE(Load("Menu"));
+    Run(2);
+    plays_->TakePlays();
+    for (const char* button : {"/Canvas/Rewards/Free", "/Canvas/Wallet/RewardDialog/Box/No"}) {
+        Click(button);
+        Run(1);
+        const std::vector<engine::SoundPlayRecord> played = plays_->TakePlays();
+        ASSERT_FALSE(played.empty()) << button;
+        EXPECT_EQ(played[0].clip, "Click") << button;
+        EXPECT_EQ(played[0].source, "/Clicks") << button;
+    }
 }
 
 TEST_F(DriveFeedbackTest, EachHintShowsUntilItsActionIsDoneAndStaysDoneInLaterRuns) {
