@@ -394,7 +394,8 @@ def menu_scene():
          (900, 40), 26, [0.9, 0.95, 1, 1])
 
     # Each mode's own record: a distance, a passenger count and a distance are not comparable.
-    best = ui("Best", canvas, (1, 1), (-150, -70), (260, 104))
+    best = ui("Best", canvas, (1, 1), (-150, -70), (270, 112))
+    sprite(best, None, [0.05, 0.07, 0.12, 0.55])  # readable over any building
     sprite(ui("Trophy", best, (0, 1), (28, -28), (48, 48)), "Trophy")
     text("Caption", best, "BEST", (0, 1), (64, -14), (120, 26), 20, WHITE, 3, pivot=(0, 0.5))
     for row, (mode, key) in enumerate(MENU_RECORDS):
