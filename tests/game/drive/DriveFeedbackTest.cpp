@@ -254,6 +254,29 @@ TEST_F(DriveFeedbackTest, TheEndPanelTellsTheDriveAndEachModeKeepsItsOwnRecord) 
     }
 }
 
+TEST_F(DriveFeedbackTest, TheHudCountsWhatThePassengersWillPayAndFlashesALowTank) {
+    StartDrive("Metro");
+    Game().itemIndex = 1;  // a x1.25 train
+    Game().countPickUpItems = 2;
+    Run(1);
+    EXPECT_EQ(Text("/HUD/Aboard"), "2 aboard \u00b7 50 coins");
+    // The boarding's pop-up shows what it added.
+    engine::Object* popUps = engine().Find("/HUD/PopUps");
+    ASSERT_EQ(popUps->children().size(), 1u);
+    EXPECT_EQ(popUps->children()[0]->GetComponent<engine::Label>()->text, "+50");
+    EXPECT_EQ(Text("/HUD/FuelName"), "fuel");
+    Game().fuel = 0.1f;
+    int shown = 0;
+    int hidden = 0;
+    for (int i = 0; i < 60; ++i) {
+        Run(1);
+        (Shown("/HUD/Fuel") ? shown : hidden) += 1;
+    }
+    EXPECT_GT(shown, 10);
+    EXPECT_GT(hidden, 10);
+    EXPECT_EQ(Text("/HUD/FuelName"), "LOW FUEL");
+}
+
 TEST_F(DriveFeedbackTest, TheMotorHumRisesInPitchAndVolumeWithTheSpeed) {
     StartDrive("Metro");
     SetLevers(true, false);
