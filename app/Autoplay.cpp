@@ -16,11 +16,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "game/drive/BestScore.h"
 #include "game/drive/MakeGame.h"
 #include "game/frontend/MakeSelect.h"
 #include "game/rewards/RewardedVideoController.h"
 #include "game/world/PassengersGenerator.h"
 #include "game/world/PickUpItemsSpawn.h"
+#include "game/world/StationGuide.h"
 #include "game/world/Train.h"
 #include "vehicles/WaypointCircuit.h"
 #include "vehicles/WaypointProgressTracker.h"
@@ -396,7 +398,14 @@ void Autoplay::Finish(bool driveOver, const std::string& why) {
         summary["earned"] = wallet->currency - balanceBefore_;
         summary["balance"] = wallet->currency;
     }
-    summary["record"] = engine_.settings().GetInt("BestScore");
+    if (const game::StationGuide* guide = game::StationGuide::Instance.Get()) {
+        summary["stationsServed"] = guide->stationsServed;
+        // Metres from the stop marks, to the centimetre.
+        summary["meanStopMetres"] = std::round(guide->MeanStopDistance() * 100) / 100;
+    }
+    // The mode's own record.
+    const game::BestScore* records = game::BestScore::Instance.Get();
+    summary["record"] = engine_.settings().GetInt(records ? records->recordKey : "BestScore");
     // The earnings count only once stored: what only memory holds is lost with the process.
     saved_ = engine_.settings().Flush();
     summary["saved"] = saved_;
@@ -409,9 +418,10 @@ void Autoplay::Finish(bool driveOver, const std::string& why) {
     if (driveOver) {
         engine::Log::Info(fmt::format(
             "Autoplay: the drive is over after {} stops: distance {}, {} passengers, {} fuel "
-            "cans, {} earned, record {}",
+            "cans, {} earned, record {}, {} stations served {:.2f} m from the marks on average",
             stops_, summary.value("distance", 0LL), summary.value("passengers", 0), fuelCans_,
-            summary.value("earned", 0), summary["record"].get<int>()));
+            summary.value("earned", 0), summary["record"].get<int>(),
+            summary.value("stationsServed", 0), summary.value("meanStopMetres", 0.0)));
     }
     out_ << summary.dump() << "\n";
     out_.flush();

@@ -247,7 +247,8 @@ void AddCoreCommands(Console& console, const engine::SceneLoader& loader,
                              {"oneShot", p.oneShot},
                              {"loop", p.loop},
                              {"muted", p.muted},
-                             {"volume", p.volume}});
+                             {"volume", p.volume},
+                             {"pitch", p.pitch}});
         }
         return json{{"plays", plays}};
     });

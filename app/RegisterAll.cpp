@@ -8,6 +8,7 @@
 #include "game/ads/RegisterAdCard.h"
 #include "game/ads/RegisterAdsComponents.h"
 #include "game/drive/RegisterDriveComponents.h"
+#include "game/drive/RegisterDriveFeedback.h"
 #include "game/drive/RegisterPlayerControls.h"
 #include "game/frontend/RegisterFrontendComponents.h"
 #include "game/frontend/RegisterPauseMenu.h"
@@ -39,6 +40,7 @@ void RegisterAll(engine::Registry& registry) {
     game::RegisterPauseMenu(registry);
     game::RegisterAdCard(registry);
     game::RegisterLookComponents(registry);
+    game::RegisterDriveFeedback(registry);
 }
 
 }  // namespace app

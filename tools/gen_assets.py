@@ -398,8 +398,22 @@ def train_icon():
                     (segment(16, 54, 24, 60, 4), DARK), (segment(48, 54, 40, 60, 4), DARK)])
 
 
+# Every shipped clip peaks here, inside the -6 to -1 dBFS band, so no clip is lost under another.
+PEAK_DBFS = -3.0
+
+
+def normalised(samples, peak_dbfs=PEAK_DBFS):
+    peak = max((abs(s) for s in samples), default=0.0)
+    if peak == 0:
+        return list(samples)
+    gain = 10 ** (peak_dbfs / 20) / peak
+    return [s * gain for s in samples]
+
+
 def write_wav(path, samples):
-    frames = b"".join(struct.pack("<h", max(-32767, min(32767, int(s * 32767)))) for s in samples)
+    """A 16-bit mono clip, loudness-normalised to PEAK_DBFS."""
+    frames = b"".join(struct.pack("<h", max(-32767, min(32767, int(s * 32767))))
+                      for s in normalised(samples))
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
@@ -486,8 +500,9 @@ def main():
     write_wav(os.path.join(sounds, "Door.wav"), door(0.6))
     write_wav(os.path.join(sounds, "Engine.wav"), engine(1.0))
     write_wav(os.path.join(sounds, "Success.wav"),
-              tone([(523, 0.33), (659, 0.33), (784, 0.34)], 0.5, 0.005, 0.08))
-    write_wav(os.path.join(sounds, "Deny.wav"), tone([(196, 0.5), (147, 0.5)], 0.4, 0.005, 0.05))
+              tone([(523, 0.33), (659, 0.33), (784, 0.34)], 0.5, attack=0.005, release=0.08))
+    write_wav(os.path.join(sounds, "Deny.wav"),
+              tone([(196, 0.5), (147, 0.5)], 0.4, attack=0.005, release=0.05))
     write_wav(os.path.join(sounds, "Click.wav"), click(0.2))
     write_wav(os.path.join(sounds, "Lever.wav"), lever_clunk(0.35))
     write_wav(os.path.join(sounds, "Pickup.wav"), chime(0.45))

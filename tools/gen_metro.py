@@ -106,6 +106,24 @@ def sprite(role):
     return "sprite:" + SPRITES[role]
 
 
+# Where the driver stops: the train's front (half its 14 m ahead of its centre) at the mark leaves
+# the whole train along the platform, its middle at the platform's middle.
+TRAIN_FRONT = 7
+STOP_MARK_ALONG = TRAIN_FRONT  # metres from the platform's middle, in the running direction
+
+
+def clip_name(station):
+    """The clip of a station's announcement: "Announce_OldTown", "Announce_OldTown_ru"."""
+    return "Announce_" + station.replace(" ", "")
+
+
+# Every text the HUD and the end panel add for the drive's feedback, in one place.
+FEEDBACK_TEXTS = {
+    "view": "View: Cab",
+    "aboard": "0 aboard \u00b7 0 coins",
+    "newRecord": "New record!",
+}
+
 START_BEFORE_FIRST_STATION = 60  # metres from the train's centre to the first platform's
 
 SHOWROOM = (0.0, 0.0, 1600.0)  # far from the line; the carousel's trains turn here
@@ -255,10 +273,10 @@ def icon(name, anchor, offset, size, image, color=(1, 1, 1, 1)):
                                                        color=list(color), preserveAspect=True)])
 
 
-def panel(name, anchor, offset, size, children, active=None, color=(1, 1, 1, 0.92)):
+def panel(name, anchor, offset, size, children, active=None, color=(1, 1, 1, 0.92), extra=None):
     return obj(name, [rect(anchor, offset, size),
-                      comp("Sprite", sprite=sprite("panel"), color=list(color))], children,
-               active=active)
+                      comp("Sprite", sprite=sprite("panel"), color=list(color))] + (extra or []),
+               children, active=active)
 
 
 # --- the world -----------------------------------------------------------------------------------
@@ -340,6 +358,15 @@ def station_objects(mode):
         # Platform, canopy, benches, stairs and the name signs: the station's own model
         # (tools/models/station_*.py), laid out in this same frame.
         platform = [obj("Look", model=station_model(name))]
+        # The stop mark: where the train's front stands when the train is at the platform.
+        platform.append(obj("StopMark", children=[
+            box("Line", [PLATFORM_OFFSET - 0.2, PLATFORM_HEIGHT + 0.02, 0],
+                [PLATFORM_WIDTH - 0.4, 0.03, 0.35], "StopMark"),
+            box("Post", [PLATFORM_OFFSET - 1.5, PLATFORM_HEIGHT + 1.1, 0], [0.1, 2.2, 0.1],
+                "MetroRoof"),
+            obj("Board", [comp("SpriteRenderer", sprite="sprite:StopBoard", size=[0.9, 0.9])],
+                position=[PLATFORM_OFFSET - 1.5, PLATFORM_HEIGHT + 2.6, 0]),
+        ], position=[0, 0, STOP_MARK_ALONG]))
         stations.append(obj(name, children=platform + [zone] + spots, position=centre,
                             rotation=[0, yaw, 0]))
     return obj("Stations", children=stations)
@@ -347,6 +374,24 @@ def station_objects(mode):
 
 def station_model(name):
     return "station_" + name.lower().replace(" ", "_")
+
+
+def sign_sprite(station):
+    return "Station" + station.replace(" ", "")
+
+
+def guide_objects():
+    """The station guide: next station, distance to its mark, the stop line, announcements."""
+    names = [name for name, _, _ in STATIONS]
+    return obj("Guide", [comp(
+        "StationGuide", circuit="/World/Circuit#WaypointCircuit", train="/Train",
+        frontOffset=TRAIN_FRONT, platformReach=PLATFORM_LENGTH / 2 - TRAIN_FRONT,
+        announceDistance=250,
+        stopMarks=["/World/Stations/" + n + "/StopMark" for n in names],
+        announcements=["sound:" + clip_name(n) for n in names],
+        announcementsRu=["sound:" + clip_name(n) + "_ru" for n in names],
+        announceSource="/Audio/OneShots#SoundSource",
+        nextLabel="/HUD/Next#Label", stopLabel="/HUD/StopLine#Label")])
 
 
 def tunnel_objects():
@@ -522,6 +567,11 @@ def world_objects(mode, routes_holder):
         obj("CameraTablet", [comp("Camera", fieldOfView=70, farClipPlane=900, depth=2,
                                   backgroundColor=list(DAY_FOG))],
             position=[0, 5.2, -18], rotation=[11, 0, 0], tag="MainCamera", active=False),
+        # The driver's seat, just behind the windscreen; it outranks the chase cameras while
+        # its camera is enabled (the cab view).
+        obj("CabCamera", [comp("Camera", fieldOfView=65, nearClipPlane=0.1, farClipPlane=900,
+                               depth=3, backgroundColor=list(DAY_FOG))],
+            position=[0, 2.5, TRAIN_FRONT + 0.1], rotation=[3, 0, 0], tag="MainCamera"),
     ], position=start, rotation=[0, start_yaw, 0], tag="Player")
     ground = [
         obj("Ground", [comp("BoxCollider", size=[2400, 1, 2400])], position=[0, -0.5, 0]),
@@ -571,10 +621,15 @@ def templates():
     t = {"Car": vehicle_template("CarYellow", 4.2, 28), "Van": vehicle_template("CarWhite",
                                                                                  5.2, 24)}
     for name, value in t.items():
-        for c in value["components"]:
+        for c in value.get("components", []):
             for key in ("target", "m_Target"):
                 if key in c:
                     c[key] = c[key].format(name)
+    # A boarding's pop-up on the HUD: what the passenger adds, fading out.
+    t["PopUp"] = obj("PopUp", [rect((0.5, 0.5), (0, 0), (120, 40)),
+                               comp("Label", text="+20", fontSize=30, color=[1, 0.85, 0.3, 1],
+                                    alignment=4),
+                               comp("ScoreTextScript", fadeTime=1.2)])
     return t
 
 
@@ -590,7 +645,8 @@ def showroom_objects():
             comps.append(comp("LockItem", typeLock=0 if lock[0] == "Simple" else 1,
                               lockOnStart=True, useGlobalLock=True))
         multiplier = REWARD_MULTIPLIERS[i]
-        caption = "{}   {} mph   earns x{:g}".format(name, speed, multiplier)
+        # The cab's speed label doubles the whole miles per hour; the caption shows that number.
+        caption = "{}   top speed {}   earns x{:g}".format(name, speed * 2, multiplier)
         previews.append(obj("Train" + str(i), comps, [
             train_model("Model", material, True),
             label("Name", (0.5, 1), (0, -130), (900, 50), caption, 30, (1, 1, 1, 1)),
@@ -668,7 +724,8 @@ def wallet_objects():
             simpleLockDialogUI=w + "/SimpleLockDialog", shopLockUI=w + "/ShopLock",
             shopLockDialogUI=w + "/ShopLockDialog", rewardDialogUI=w + "/RewardDialog",
             rewardAmountLabel=w + "/RewardDialog/Amount#Label", videoRewardAmount=2000,
-            successSound=sound("success"), denySound=sound("deny")),
+            successSound=sound("success"), denySound=sound("deny"),
+            notEnoughLabel=w + "/ShopLockDialog/NotEnough#Label"),
     ], [
         icon("Coin", (1, 1), (-330, -40), (40, 40), "coin"),
         label("Balance", (1, 1), (-210, -40), (180, 44), "0", 30, (1, 0.85, 0.3, 1), 3),
@@ -698,6 +755,7 @@ def wallet_objects():
         panel("ShopLockDialog", (0.5, 0.5), (0, 0), (560, 300), [
             label("Text", (0.5, 1), (0, -70), (500, 60), "Buy this train?", 30),
             label("Price", (0.5, 1), (0, -130), (300, 50), "", 34, (1, 0.85, 0.3, 1)),
+            label("NotEnough", (0.5, 1), (0, -175), (500, 36), "", 26, (1, 0.4, 0.35, 1)),
         ] + yes_no("ShopLockDialogYes", "CloseShopLockDialog"),
             active=False, color=(0.15, 0.17, 0.25, 0.97)),
         panel("RewardDialog", (0.5, 0.5), (0, 0), (560, 300), [
@@ -741,8 +799,12 @@ def hud_objects(scene, mode):
                                (1, 1, 1, 1))]),
         button("Beep", (0.5, 0), (-190, BOTTOM + 40), (80, 70), "", [binding(t, "Beep")],
                image="horn"),
-        button("Advert", (0.5, 0), (190, BOTTOM + 40), (80, 70), "", [binding(t, "ShowBanner")],
-               image="advert"),
+        # The wait is read before the cab asks for the advert.
+        button("Advert", (0.5, 0), (190, BOTTOM + 40), (80, 70), "", [
+            binding(h + "/Cab/Advert#AdvertWait", "Check"), binding(t, "ShowBanner")],
+               image="advert", extra=[comp("AdvertWait", label=h + "/Cab/Advert/Wait#Label")],
+               children=[label("Wait", (0.5, 1), (0, 22), (220, 30), "", 22,
+                               (1, 0.85, 0.3, 1))]),
         label("Speed", (0, 0), (300, 118), (120, 44), "0", 34, (1, 1, 1, 1)),
         label("SpeedName", (0, 0), (300, 92), (120, 24), "speed", 16, (0.8, 0.85, 0.9, 1)),
         label("Time", (1, 1), (-130, -100), (200, 36), "00:00:00", 26, (1, 1, 1, 1), 5),
@@ -796,9 +858,28 @@ def hud_objects(scene, mode):
             binding(g, "OpenControlsChooser")], font=20),
         button("PauseButton", (1, 1), (-50, -50), (64, 64), "", [
             binding("/Pause#PauseMenu", "Pause")], image="pause"),
+        button("View", (1, 1), (-85, -205), (150, 44), FEEDBACK_TEXTS["view"], [
+            binding("/Views#TrainView", "ToggleView")], font=20),
+        # The station guide's two lines, under the countdown where there is one.
+        label("Next", (0.5, 1), (0, -110 if countdown else -40), (640, 44), "", 30,
+              (1, 1, 1, 1)),
+        label("StopLine", (0.5, 1), (0, -150 if countdown else -80), (640, 34), "", 24,
+              (1, 0.85, 0.3, 1)),
+        # Passengers aboard and what they will pay; the boarding pop-ups rise beside it.
+        label("Aboard", (0, 1), (170, -110 if countdown else -180), (300, 30),
+              FEEDBACK_TEXTS["aboard"], 22, (1, 1, 1, 1), 3),
+        obj("PopUps", [rect((0, 1), (250, -145 if countdown else -215), (120, 40))]),
+        # First-drive hints: under the guide's lines, clear of every control.
+        panel("Hint", (0.5, 1), (0, -205), (640, 56), [
+            label("Text", (0.5, 0.5), (0, 0), (620, 50), "", 24, (1, 1, 1, 1))],
+            active=False, color=(0.05, 0.3, 0.55, 0.92)),
     ]
     return obj("HUD", [
         rect((0.5, 0.5), (0, 0), (1280, 720)),
+        comp("DriveHud", passengersLabel=h + "/Aboard#Label", popUp="template:PopUp",
+             popUpParent=h + "/PopUps", fuelGauge=None if countdown else h + "/Fuel",
+             fuelLabel=None if countdown else h + "/FuelName#Label", lowFuel=0.2),
+        comp("FirstDriveHints", panel=h + "/Hint", hintLabel=h + "/Hint/Text#Label"),
         comp("GameUIController", controlsContainer=h + "/ControlsChooser",
              accelerometerControls=h + "/CompactCab", simpleControls=h + "/Cab",
              gearLabel=h + "/Gear#Label", distanceLabel=h + "/Distance#Label",
@@ -819,7 +900,9 @@ def pause_objects():
     return obj("Pause", [
         rect((0.5, 0.5), (0, 0), (1280, 720)),
         comp("PauseMenu", pausePanel="/Pause/Panel", soundLabel=box_path + "/Sound/Caption#Label",
-             menuLoader=box_path + "/Menu#LoadLevelOnClickAsync", pauseKey="escape"),
+             menuLoader=box_path + "/Menu#LoadLevelOnClickAsync",
+             confirmPanel="/Pause/Panel/Confirm", confirmLabel="/Pause/Panel/Confirm/Text#Label",
+             blockingPanels=["/EndPanel"], pauseKey="escape"),
     ], [obj("Panel", [rect((0.5, 0.5), (0, 0), (1280, 720))], [
         # Takes every click while the game stands, so nothing under the panel is pressed.
         obj("Backdrop", [rect((0.5, 0.5), (0, 0), (1280, 720)),
@@ -831,15 +914,29 @@ def pause_objects():
             wide("Menu", (0, -110), "Menu", "BackToMenu", (0.55, 0.55, 0.6, 1),
                  extra=[comp("LoadLevelOnClickAsync", levelName="Menu")]),
         ], color=(0.1, 0.12, 0.17, 0.96)),
+        # Asked before leaving with passengers aboard: they would be lost unpaid.
+        panel("Confirm", (0.5, 0.5), (0, 0), (600, 260), [
+            label("Text", (0.5, 1), (0, -60), (560, 80), "", 26, (1, 1, 1, 1)),
+            button("Leave", (0.5, 0), (-140, 60), (240, 70), "Leave", [binding(p, "ConfirmLeave")],
+                   image="wide", color=(0.75, 0.2, 0.2, 1), caption_color=(1, 1, 1, 1), font=26),
+            button("Stay", (0.5, 0), (140, 60), (240, 70), "Keep driving",
+                   [binding(p, "CancelLeave")], image="wide", color=(0.3, 0.75, 0.4, 1),
+                   caption_color=(1, 1, 1, 1), font=26),
+        ], active=False, color=(0.12, 0.14, 0.22, 0.98)),
     ], active=False)])
 
 
 def end_objects(scene, mode):
     title = "Time's up!" if mode["countdown"] else "Out of fuel!"
-    return panel("EndPanel", (0.5, 0.5), (0, 0), (640, 400), [
-        label("Title", (0.5, 1), (0, -60), (560, 60), title, 44),
-        label("Earned", (0.5, 1), (0, -185), (560, 50), "", 36, (1, 0.85, 0.3, 1)),
-        label("Best", (0.5, 1), (0, -240), (560, 36), "", 24, (0.85, 0.9, 1, 1)),
+    e = "/EndPanel"
+    return panel("EndPanel", (0.5, 0.5), (0, 0), (680, 460), [
+        label("Title", (0.5, 1), (0, -50), (600, 60), title, 44),
+        label("Summary", (0.5, 1), (0, -110), (640, 36), "", 24, (0.85, 0.9, 1, 1)),
+        label("Earned", (0.5, 1), (0, -165), (600, 50), "", 36, (1, 0.85, 0.3, 1)),
+        label("Bonus", (0.5, 1), (0, -212), (640, 34), "", 22, (1, 1, 1, 1)),
+        label("Best", (0.5, 1), (0, -260), (600, 36), "", 26, (0.85, 0.9, 1, 1)),
+        label("NewRecord", (0.5, 1), (0, -300), (600, 40), FEEDBACK_TEXTS["newRecord"], 30,
+              (0.4, 1, 0.5, 1), active=False),
         button("Again", (0.5, 0), (-130, 60), (220, 70), "Drive again", [
             binding("/EndPanel/Again#LoadLevelOnClickAsync", "OnClick")], image="wide",
                color=(0.3, 0.75, 0.4, 1), caption_color=(1, 1, 1, 1),
@@ -848,7 +945,10 @@ def end_objects(scene, mode):
             binding("/EndPanel/Menu#LoadLevelOnClickAsync", "OnClick")], image="wide",
                color=(0.55, 0.55, 0.6, 1), caption_color=(1, 1, 1, 1),
                extra=[comp("LoadLevelOnClickAsync", levelName="Menu")]),
-    ], active=False, color=(0.12, 0.14, 0.22, 0.96))
+    ], active=False, color=(0.12, 0.14, 0.22, 0.96),
+        extra=[comp("DriveResults", summaryLabel=e + "/Summary#Label",
+                    bonusLabel=e + "/Bonus#Label", bestLabel=e + "/Best#Label",
+                    newRecord=e + "/NewRecord")])
 
 
 # --- the scene ----------------------------------------------------------------------------------
@@ -913,9 +1013,18 @@ def scene(name):
         obj("Audio", [
             comp("AudioPlayer", oneShotSoundsSource="/Audio/OneShots#SoundSource",
                  loopSoundSource="/Audio/Loop#SoundSource",
-                 sources=["/Audio/OneShots#SoundSource", "/Audio/Loop#SoundSource"]),
+                 sources=["/Audio/OneShots#SoundSource", "/Audio/Loop#SoundSource",
+                          "/Audio/Motor#SoundSource", "/Audio/Wheels#SoundSource"]),
         ], [obj("OneShots", [comp("SoundSource")]),
-            obj("Loop", [comp("SoundSource", loop=True)])]),
+            obj("Loop", [comp("SoundSource", loop=True)]),
+            # The train's own: the motor's hum, and wheels, brake and doors.
+            obj("Motor", [comp("SoundSource", loop=True)]),
+            obj("Wheels", [comp("SoundSource"),
+                           comp("TrainSounds", motorSource="/Audio/Motor#SoundSource",
+                                effectSource="/Audio/Wheels#SoundSource",
+                                motorHum="sound:MotorHum", railClick="sound:RailClick",
+                                brakeSqueal="sound:BrakeSqueal", doorMotor="sound:DoorMotor",
+                                doorChime="sound:DoorChime")])]),
         world,
         train,
         select_objects(name),
@@ -929,8 +1038,17 @@ def scene(name):
                              endGameScoreLabel="/EndPanel/Best#Label")]),
         obj("Display", [comp("CheckAspectRatio", CameraHD="/Train/CameraHD",
                              CameraTablet="/Train/CameraTablet")]),
+        obj("Views", [comp("TrainView", cabCamera="/Train/CabCamera#Camera",
+                           chaseCameras=["/Train/CameraHD", "/Train/CameraTablet"],
+                           viewLabel="/HUD/View/Caption#Label")]),
+        guide_objects(),
         obj("Game", [game]),
     ]
+    # Every button of the screens around the drive clicks (the cab's levers have their own).
+    for o in objects:
+        if o["name"] in ("Select", "Wallet", "EndPanel", "Pause"):
+            o["components"].append(comp("ButtonClickSound", source="/Audio/OneShots#SoundSource",
+                                        clip="sound:Click"))
     return {"templates": templates(), "objects": objects,
             "render": {"fog": True, "fogColor": list(DAY_FOG), "fogDensity": DAY_FOG_DENSITY,
                        "sky": "material:Day"}}

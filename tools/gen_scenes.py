@@ -76,6 +76,10 @@ WHITE = [1, 1, 1, 1]
 INK = [0.1, 0.1, 0.14, 1]
 GOLD = [1, 0.82, 0.25, 1]
 
+# The Menu's record rows: the mode's name and the key its scene keeps the record under.
+MENU_RECORDS = [("Metro", "BestScore"), ("Metro Rush", "BestScore_MetroRush"),
+                ("City", "BestScore_City")]
+
 
 def ui(name, parent, anchor=(0.5, 0.5), offset=(0, 0), size=(100, 100), pivot=None, **props):
     o = Obj(name, parent, **props)
@@ -264,6 +268,9 @@ def wallet(canvas, balance_parent, balance_anchor, balance_offset, lock_items, f
     text("Caption", shop_box, "Your wallet:", (0.5, 0.5), (-80, -10), (240, 40), 22)
     buy_price = text("BuyPrice", shop_box, "-0", (0.5, 0.5), (90, -10), (160, 40), 24,
                      [1, 0.45, 0.4, 1])
+    # Says why the purchase was refused, beside the deny sound.
+    not_enough = text("NotEnough", shop_box, "", (0.5, 0.5), (0, -50), (500, 34), 24,
+                      [1, 0.45, 0.4, 1])
 
     controller = holder.ref("RewardedVideoController")
     for box, yes_op, no_op, yes_text in (
@@ -286,7 +293,8 @@ def wallet(canvas, balance_parent, balance_anchor, balance_offset, lock_items, f
                shopLockUI=shop_lock.ref(), shopLockDialogUI=shop_root.ref(),
                rewardDialogUI=reward_root.ref(), rewardAmountLabel=amount.ref("Label"),
                videoRewardAmount=2000,
-               successSound="sound:Success", denySound="sound:Deny")
+               successSound="sound:Success", denySound="sound:Deny",
+               notEnoughLabel=not_enough.ref("Label"))
     return holder
 
 
@@ -383,17 +391,27 @@ def menu_scene():
 
     canvas = ui("Canvas", None, (0.5, 0.5), (0, 0), (1280, 720))
     roots.append(canvas)
+    # Every button of the menu clicks.
+    clicks = Obj("Clicks")
+    clicks.add("SoundSource")
+    roots.append(clicks)
+    canvas.add("ButtonClickSound", source=clicks.ref("SoundSource"), clip="sound:Click")
     text("Title", canvas, "METRODRIVE", (0.5, 1), (0, -70), (900, 90), 72, [1, 1, 1, 1])
     text("Subtitle", canvas, "Drive the metro. Drive the city.", (0.5, 1), (0, -130),
          (900, 40), 26, [0.9, 0.95, 1, 1])
 
-    # The best record, whichever drive set it.
-    best = ui("Best", canvas, (1, 1), (-150, -50), (260, 56))
-    sprite(ui("Trophy", best, (0, 0.5), (28, 0), (48, 48)), "Trophy")
-    text("Caption", best, "BEST", (0, 0.5), (64, 12), (120, 26), 20, WHITE, 3, pivot=(0, 0.5))
-    record = text("Record", best, "0", (0, 0.5), (64, -12), (180, 32), 30, GOLD, 3,
-                  pivot=(0, 0.5))
-    best.add("LoadBestScore", bestScore=record.ref("Label"))
+    # Each mode's own record: a distance, a passenger count and a distance are not comparable.
+    best = ui("Best", canvas, (1, 1), (-150, -70), (270, 112))
+    sprite(best, None, [0.05, 0.07, 0.12, 0.55])  # readable over any building
+    sprite(ui("Trophy", best, (0, 1), (28, -28), (48, 48)), "Trophy")
+    text("Caption", best, "BEST", (0, 1), (64, -14), (120, 26), 20, WHITE, 3, pivot=(0, 0.5))
+    for row, (mode, key) in enumerate(MENU_RECORDS):
+        y = -40 - row * 26
+        text(mode.replace(" ", "") + "Name", best, mode, (0, 1), (64, y), (110, 26), 18, WHITE,
+             3, pivot=(0, 0.5))
+        record = text(mode.replace(" ", "") + "Record", best, "0", (0, 1), (176, y), (84, 26),
+                      22, GOLD, 3, pivot=(0, 0.5))
+        record.add("LoadBestScore", recordKey=key, bestScore=record.ref("Label"))
 
     modes = ui("Modes", canvas, (0.5, 0.5), (0, -30), (1000, 140))
     metro = scene_button("Metro", modes, "METRO", "Metro", anchor=(0.5, 0.5), offset=(-330, 0),
@@ -865,7 +883,8 @@ def city_scene():
                      (0.5, 0.5), (0, -110), (300, 70), (0.55, 0.55, 0.6, 1), 28)
     to_menu.add("LoadLevelOnClickAsync", levelName="Menu")
     pause.add("PauseMenu", pausePanel=pause_panel.ref(), soundLabel=sound.path + "/Caption#Label",
-              menuLoader=to_menu.ref("LoadLevelOnClickAsync"), pauseKey="escape")
+              menuLoader=to_menu.ref("LoadLevelOnClickAsync"), blockingPanels=[end.ref()],
+              pauseKey="escape")
 
     # --- the game's components ---
     player.add("PlayerCarInput", car=player.ref("CarController"), useKeys=True, steerSpeed=2.5,
@@ -878,7 +897,7 @@ def city_scene():
 
     sound_player(roots, [engine_hum])
     records = Obj("Records")
-    records.add("BestScore", scoreType=0, recordKey="BestScore_City",
+    records.add("BestScore", scoreType=0, recordKey=MENU_RECORDS[2][1],
                 bestScoreLabel=best_label.ref("Label"),
                 currentScoreLabel=current_score.ref("Label"),
                 endGameScoreLabel=end_score.ref("Label"))

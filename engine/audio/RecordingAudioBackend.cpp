@@ -16,6 +16,7 @@ void RecordingAudioBackend::Play(SoundSource& source, const SoundClip& clip, boo
     record.loop = loop;
     record.muted = source.mute();
     record.volume = source.volume();
+    record.pitch = source.pitch();
     plays_.push_back(std::move(record));
 }
 

@@ -69,11 +69,15 @@ void SdlMixerAudioBackend::FreeChunk(Converted& converted) {
     converted.chunk = nullptr;
 }
 
-void* SdlMixerAudioBackend::ChunkFor(const SoundClip& clip) {
+void* SdlMixerAudioBackend::ChunkFor(const SoundClip& clip, float pitch) {
     if (clip.samples().empty() || clip.sampleRate() <= 0 || clip.channels() <= 0) {
         return nullptr;  // a clip with a name and length only: nothing to hear
     }
-    auto it = chunks_.find(&clip);
+    const int pitchPercent = std::max(1, static_cast<int>(std::lround(pitch * 100)));
+    const std::pair<const SoundClip*, int> key{&clip, pitchPercent};
+    // Read as if recorded at a scaled rate, the clip plays faster and higher (or slower, lower).
+    const int sourceRate = std::max(1, clip.sampleRate() * pitchPercent / 100);
+    auto it = chunks_.find(key);
     if (it != chunks_.end()) {
         if (it->second.samples == clip.samples().data() &&
             it->second.bytes == clip.samples().size()) {
@@ -89,11 +93,11 @@ void* SdlMixerAudioBackend::ChunkFor(const SoundClip& clip) {
     Mix_QuerySpec(&frequency, &format, &channels);
     SDL_AudioCVT cvt;
     const SDL_AudioFormat from = clip.bitsPerSample() == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-    if (SDL_BuildAudioCVT(&cvt, from, static_cast<Uint8>(clip.channels()), clip.sampleRate(),
-                          format, static_cast<Uint8>(channels), frequency) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, from, static_cast<Uint8>(clip.channels()), sourceRate, format,
+                          static_cast<Uint8>(channels), frequency) < 0) {
         Log::Warning(fmt::format("Sound: {} cannot be converted for the device: {}", clip.name(),
                                  SDL_GetError()));
-        chunks_[&clip] = Converted{clip.samples().data(), clip.samples().size(), {}, nullptr};
+        chunks_[key] = Converted{clip.samples().data(), clip.samples().size(), {}, nullptr};
         return nullptr;
     }
     Converted converted;
@@ -106,13 +110,13 @@ void* SdlMixerAudioBackend::ChunkFor(const SoundClip& clip) {
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
         Log::Warning(fmt::format("Sound: {} cannot be converted for the device: {}", clip.name(),
                                  SDL_GetError()));
-        chunks_[&clip] = Converted{clip.samples().data(), clip.samples().size(), {}, nullptr};
+        chunks_[key] = Converted{clip.samples().data(), clip.samples().size(), {}, nullptr};
         return nullptr;
     }
     converted.data.resize(static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
     converted.chunk =
         Mix_QuickLoad_RAW(converted.data.data(), static_cast<Uint32>(converted.data.size()));
-    return chunks_.emplace(&clip, std::move(converted)).first->second.chunk;
+    return chunks_.emplace(key, std::move(converted)).first->second.chunk;
 }
 
 int SdlMixerAudioBackend::StartChannel(void* chunk, bool loop) {
@@ -146,7 +150,7 @@ void SdlMixerAudioBackend::Play(SoundSource& source, const SoundClip& clip, bool
             }
         }
     }
-    void* chunk = ChunkFor(clip);
+    void* chunk = ChunkFor(clip, source.pitch());
     if (!chunk) {
         return;
     }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -12,7 +13,8 @@ namespace engine {
 // Sound through SDL2_mixer: a source's Play runs on a channel of its own (looping until Stop
 // when asked), each one-shot on any free channel, so they overlap; mute and volume set the
 // source's channels, the listener volume the master volume. Positions are not used: all sound
-// is flat. Clips are converted to the device's format once and kept.
+// is flat. Clips are converted to the device's format once and kept, once per pitch the source
+// asks for (a pitch is a conversion from a sample rate scaled by it, rounded to hundredths).
 class SdlMixerAudioBackend : public AudioBackend {
 public:
     // Opens the default sound device; null, after one warning, when there is none (the caller
@@ -43,12 +45,12 @@ private:
         void* chunk = nullptr;  // Mix_Chunk over `data`
     };
 
-    void* ChunkFor(const SoundClip& clip);
+    void* ChunkFor(const SoundClip& clip, float pitch);
     void FreeChunk(Converted& converted);
     int StartChannel(void* chunk, bool loop);
     float VolumeOf(const SoundSource& source) const;
 
-    std::map<const SoundClip*, Converted> chunks_;
+    std::map<std::pair<const SoundClip*, int>, Converted> chunks_;  // by clip and pitch x 100
     std::vector<const SoundSource*> owners_;  // by channel; may name a gone source once silent
     std::vector<bool> mainChannel_;           // the channel holds the owner's Play, not a one-shot
     bool warnedFull_ = false;

@@ -13,6 +13,7 @@ struct SoundPlayRecord {
     bool loop = false;
     bool muted = false;  // the source was muted: played silently
     float volume = 1;    // the source's volume
+    float pitch = 1;     // the source's pitch at the play
 };
 
 }  // namespace engine

@@ -22,6 +22,10 @@ void SoundSource::SetMute(bool mute) {
     }
 }
 
+void SoundSource::SetPitch(float pitch) {
+    pitch_ = std::isfinite(pitch) ? std::clamp(pitch, 0.25f, 4.0f) : 1.0f;
+}
+
 void SoundSource::SetVolume(float volume) {
     volume_ = Clamp01(volume);
     if (HasObject()) {
@@ -52,7 +56,7 @@ void SoundSource::Play() {
     AudioBackend::Current().Play(*this, *clip, false, loop);
     playing_ = true;
     playingLoop_ = loop;
-    playEnd_ = Now() + clip->lengthSeconds();
+    playEnd_ = Now() + clip->lengthSeconds() / pitch_;
 }
 
 void SoundSource::Stop() {
@@ -77,7 +81,7 @@ void SoundSource::PlayOneShot(std::shared_ptr<SoundClip> oneShot) {
         return;
     }
     AudioBackend::Current().Play(*this, *oneShot, true, false);
-    oneShotEnd_ = std::max(oneShotEnd_, Now() + oneShot->lengthSeconds());
+    oneShotEnd_ = std::max(oneShotEnd_, Now() + oneShot->lengthSeconds() / pitch_);
 }
 
 bool SoundSource::IsPlaying() const {

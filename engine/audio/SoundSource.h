@@ -22,6 +22,9 @@ public:
     void SetVolume(float volume);  // clamped to 0..1
     float spatialBlend() const { return spatialBlend_; }
     void SetSpatialBlend(float blend);  // clamped to 0..1: 0 flat 2D, 1 fully 3D
+    float pitch() const { return pitch_; }
+    // Playback rate, clamped to 0.25..4 (2 is an octave up); it applies from the next play.
+    void SetPitch(float pitch);
 
     // Plays clip from its start, replacing what the source played (nothing without a clip).
     void Play();
@@ -42,6 +45,7 @@ private:
     bool mute_ = false;
     float volume_ = 1;
     float spatialBlend_ = 0;
+    float pitch_ = 1;
     bool playing_ = false;
     bool playingLoop_ = false;
     double playEnd_ = 0;     // unscaled seconds when the Play clip ends

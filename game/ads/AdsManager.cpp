@@ -14,6 +14,7 @@ engine::ActionEvent AdsManager::OnAdsNotInitEvent;
 engine::Ref<IAds> AdsManager::adsScript;
 bool AdsManager::isInit = false;
 bool AdsManager::canShowInterstitial = true;
+double AdsManager::interstitialReopensAt = 0;
 
 namespace {
 
@@ -92,6 +93,7 @@ void AdsManager::ShowInterstitial(bool instantShow, std::optional<engine::Action
         // Closed even when the backend had nothing to show: the interval counts from the request.
         canShowInterstitial = false;
         if (AdsManager* owner = Instance.Get()) {
+            interstitialReopensAt = engine::Engine::Get().time().time + owner->timeBetweenIntBanner;
             owner->Invoke(kReopenCall, owner->timeBetweenIntBanner,
                           [owner] { owner->UpdateInterstitialAvailable(); });
         }
@@ -114,6 +116,7 @@ void AdsManager::RestartInterstitialTimer() {
     // Without a facade nothing re-opens the gate until the next restart, as when the facade that
     // held the re-open is destroyed.
     if (facade) {
+        interstitialReopensAt = engine::Engine::Get().time().time + facade->timeBetweenIntBanner;
         facade->Invoke(kReopenCall, facade->timeBetweenIntBanner,
                        [facade] { facade->UpdateInterstitialAvailable(); });
     }
@@ -140,6 +143,14 @@ void AdsManager::InvokeCallbacks() {
 
 bool AdsManager::CanShowInterstitial() {
     return canShowInterstitial;
+}
+
+float AdsManager::SecondsUntilInterstitial() {
+    if (canShowInterstitial || !engine::Engine::Exists()) {
+        return 0;
+    }
+    const double left = interstitialReopensAt - engine::Engine::Get().time().time;
+    return left > 0 ? static_cast<float>(left) : 0;
 }
 
 // --- rewarded ---------------------------------------------------------------------------------
@@ -236,6 +247,7 @@ void AdsManager::ResetForTests() {
     OnAdsNotInitEvent.Clear();
     isInit = false;
     canShowInterstitial = true;
+    interstitialReopensAt = 0;
 }
 
 }  // namespace game

@@ -65,6 +65,8 @@ public:
     static void DisableAds();
     static void RestartInterstitialTimer();
     static bool CanShowInterstitial();
+    // Game seconds until a paced interstitial may show again; 0 while one may.
+    static float SecondsUntilInterstitial();
 
     void SetKeys(const std::string& bannerID, const std::string& interstitialID,
                  const std::string& rewardedID, const std::string& sdkKey);
@@ -93,6 +95,7 @@ private:
     static engine::Ref<IAds> adsScript;
     static bool isInit;
     static bool canShowInterstitial;
+    static double interstitialReopensAt;  // game time the pacing gate opens again
 
     std::vector<engine::Action> _interstitialShownCallbacks;
 };

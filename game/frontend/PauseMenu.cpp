@@ -1,14 +1,28 @@
 #include "game/frontend/PauseMenu.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/Engine.h"
 #include "engine/platform/Input.h"
+#include "game/drive/MakeGame.h"
 #include "game/frontend/AudioPlayer.h"
 
 namespace game {
 
+namespace {
+
+// The confirmation's texts, in one place.
+constexpr char kLeaveText[] = "Leave the drive? {} passengers aboard will be lost";
+constexpr char kLeaveOneText[] = "Leave the drive? 1 passenger aboard will be lost";
+
+}  // namespace
+
 void PauseMenu::OnCreate() {
     if (pausePanel) {
         pausePanel->SetActive(false);
+    }
+    if (confirmPanel) {
+        confirmPanel->SetActive(false);
     }
     UpdateSoundLabel();
 }
@@ -21,7 +35,7 @@ void PauseMenu::OnUpdate() {
 }
 
 void PauseMenu::Pause() {
-    if (isPaused) {
+    if (isPaused || Blocked()) {
         return;
     }
     // The panel first: without one the game must not stop with no way to resume.
@@ -39,6 +53,7 @@ void PauseMenu::Resume() {
     // Time first, so a missing panel cannot keep the game stopped.
     engine::Engine::Get().time().timeScale = savedTimeScale;
     isPaused = false;
+    CancelLeave();
     pausePanel->SetActive(false);
 }
 
@@ -59,8 +74,40 @@ void PauseMenu::ToggleSound() {
 }
 
 void PauseMenu::BackToMenu() {
+    const MakeGame* game = MakeGame::Instance.Get();
+    const int aboard = game && game->isStart ? game->countPickUpItems : 0;
+    if (aboard > 0 && confirmPanel && !confirmPanel->activeSelf()) {
+        if (confirmLabel) {
+            confirmLabel->text =
+                aboard == 1 ? std::string(kLeaveOneText) : fmt::format(kLeaveText, aboard);
+        }
+        confirmPanel->SetActive(true);
+        return;
+    }
+    ConfirmLeave();
+}
+
+void PauseMenu::ConfirmLeave() {
+    if (confirmPanel) {
+        confirmPanel->SetActive(false);
+    }
     Resume();
     menuLoader->OnClick();
+}
+
+void PauseMenu::CancelLeave() {
+    if (confirmPanel) {
+        confirmPanel->SetActive(false);
+    }
+}
+
+bool PauseMenu::Blocked() const {
+    for (const engine::Ref<engine::Object>& panel : blockingPanels) {
+        if (panel && panel->activeInHierarchy()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void PauseMenu::UpdateSoundLabel() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -15,12 +16,16 @@ namespace game {
 // that had not started, or had ended, stays stopped. From the panel the player switches the sound
 // player's sources off and on (AudioPlayer.MuteSounds) and goes back to the menu through a scene
 // button (menuLoader), which brings the loading screen and the interstitial as every scene
-// button does.
+// button does. While a drive has passengers aboard, leaving first asks on confirmPanel, since
+// they would be lost unpaid. The panel never opens over a blocking panel (the end panel).
 class PauseMenu : public engine::ComponentOf<PauseMenu> {
 public:
     engine::Ref<engine::Object> pausePanel;
     engine::Ref<engine::Label> soundLabel;  // optional: "Sound: On" or "Sound: Off"
     engine::Ref<LoadLevelOnClickAsync> menuLoader;
+    engine::Ref<engine::Object> confirmPanel;  // optional: asks before passengers are lost
+    engine::Ref<engine::Label> confirmLabel;   // optional
+    std::vector<engine::Ref<engine::Object>> blockingPanels;  // no pause while one shows
     std::string pauseKey = "escape";
     bool isPaused = false;
     float savedTimeScale = 1;  // the time scale found at the pause
@@ -31,12 +36,15 @@ public:
     void TogglePause();
     void ToggleSound();
     void BackToMenu();
+    void ConfirmLeave();
+    void CancelLeave();
 
     void OnCreate() override;
     void OnUpdate() override;
 
 private:
     void UpdateSoundLabel();
+    bool Blocked() const;
 };
 
 }  // namespace game

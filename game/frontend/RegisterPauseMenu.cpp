@@ -10,6 +10,9 @@ void RegisterPauseMenu(engine::Registry& registry) {
         .Field("pausePanel", &PauseMenu::pausePanel)
         .Field("soundLabel", &PauseMenu::soundLabel)
         .Field("menuLoader", &PauseMenu::menuLoader)
+        .Field("confirmPanel", &PauseMenu::confirmPanel)
+        .Field("confirmLabel", &PauseMenu::confirmLabel)
+        .Field("blockingPanels", &PauseMenu::blockingPanels)
         .Field("pauseKey", &PauseMenu::pauseKey)
         .Field("isPaused", &PauseMenu::isPaused)
         .Field("savedTimeScale", &PauseMenu::savedTimeScale)
@@ -18,7 +21,9 @@ void RegisterPauseMenu(engine::Registry& registry) {
         .Op("Resume", &PauseMenu::Resume)
         .Op("TogglePause", &PauseMenu::TogglePause)
         .Op("ToggleSound", &PauseMenu::ToggleSound)
-        .Op("BackToMenu", &PauseMenu::BackToMenu);
+        .Op("BackToMenu", &PauseMenu::BackToMenu)
+        .Op("ConfirmLeave", &PauseMenu::ConfirmLeave)
+        .Op("CancelLeave", &PauseMenu::CancelLeave);
 }
 
 }  // namespace game

@@ -78,6 +78,7 @@ void RegisterRewardsComponents(engine::Registry& registry) {
         .Field("shopItems", &R::shopItems)
         .Field("startVideoRewardAmount", &R::startVideoRewardAmount)
         .Field("currentRewardType", &R::currentRewardType)
+        .Field("notEnoughLabel", &R::notEnoughLabel)
         .Op("AddCurrency", &R::AddCurrency)
         .Op("GetItemRewardMultiplierByIndex", &R::GetItemRewardMultiplierByIndex)
         .Op("CanBuy", &R::CanBuy)

@@ -14,6 +14,9 @@ namespace game {
 
 namespace {
 
+// The refusal's words, shown beside the deny sound.
+constexpr char kNotEnoughText[] = "Not enough coins";
+
 const char* const kCurrencyKey = "shopcurrency";
 const int32_t kDebugBalance = 999999;
 
@@ -382,6 +385,9 @@ void RewardedVideoController::SimpleLockDialogYes() {
 }
 
 void RewardedVideoController::ShowShopLockDialog() {
+    if (notEnoughLabel) {
+        notEnoughLabel->text = "";
+    }
     shopLockDialogUI->SetActive(true);
 }
 
@@ -397,6 +403,9 @@ void RewardedVideoController::ShopLockDialogYes() {
     }
     if (currency < item->price) {
         PlayDeny();
+        if (notEnoughLabel) {
+            notEnoughLabel->text = kNotEnoughText;
+        }
         return;
     }
     CloseShopLockDialog();

@@ -67,6 +67,8 @@ public:
     std::vector<engine::Ref<LockItem>> shopItems;  // the shop-locked items among lockItems
     int32_t startVideoRewardAmount = 0;
     TypeOfReward currentRewardType = TypeOfReward::Free;
+    // Optional: says why a purchase was refused, in the shop dialog; emptied when it opens.
+    engine::Ref<engine::Label> notEnoughLabel;
 
     // Credits value times the multiplier of itemIndex (none for -1 or an index past the table)
     // and returns the amount credited.

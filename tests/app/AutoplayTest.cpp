@@ -40,12 +40,38 @@ TEST_F(AutoplayTest, PlaysAWholeMetroDriveAndStoresWhatTheDriveAndTheWalletSay) 
     const int distance = summary["distance"];
     EXPECT_GT(distance, 1000);
     EXPECT_EQ(summary["record"], distance);
+    // Every stop was at a platform, close to its mark.
+    EXPECT_EQ(summary["stationsServed"], summary["stops"]);
+    EXPECT_GE(summary["meanStopMetres"].get<double>(), 0);
+    EXPECT_LT(summary["meanStopMetres"].get<double>(), 4);
 
     engine::SqliteSettingsStore store(engine::SqliteSettingsStore::FileIn(data));
     EXPECT_EQ(store.GetInt("BestScore", -1), distance);
     EXPECT_EQ(store.GetInt("shopcurrency", -1), passengers * 20);
     EXPECT_EQ(run.errors.find("[warning]"), std::string::npos) << run.errors;
     EXPECT_EQ(run.errors.find("[error]"), std::string::npos) << run.errors;
+}
+
+// Metro Rush plays to its clock and keeps its record under its own key, apart from Metro's.
+TEST_F(AutoplayTest, PlaysMetroRushAndKeepsItsRecordApart) {
+    const std::string data = dir.path() + "/data";
+    {
+        engine::SqliteSettingsStore store(engine::SqliteSettingsStore::FileIn(data));
+        store.SetInt("BestScore", 9999);
+    }
+    const GameRun run = RunGame({"--headless", "--autoplay", "--scene", "Metro Rush", "--data-dir",
+                                 data, "--seed", "1", "--frame-time", "0.05"},
+                                dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.answers.size(), 1u);
+    const json& summary = run.answers[0];
+    EXPECT_EQ(summary["over"], true);
+    EXPECT_GE(summary["stationsServed"].get<int>(), 3);
+    const int passengers = summary["passengers"];
+    EXPECT_EQ(summary["record"], passengers * 20);
+    engine::SqliteSettingsStore store(engine::SqliteSettingsStore::FileIn(data));
+    EXPECT_EQ(store.GetInt("BestScore_MetroRush", -1), passengers * 20);
+    EXPECT_EQ(store.GetInt("BestScore", -1), 9999);
 }
 
 TEST_F(AutoplayTest, TakesNoScriptAndEndsAtOnceOnASceneItCannotPlay) {

@@ -325,7 +325,8 @@ async function labelsOf(game, scene) {
       for (const c of o.components || []) {
         if (c.type === 'RewardedVideoController') {
           labels.currency = c.currencyLabel;
-        } else if (c.type === 'LoadBestScore') {
+        } else if (c.type === 'LoadBestScore' && (c.recordKey || 'BestScore') === 'BestScore') {
+          // The Metro row: the Menu shows each mode's record under its own key.
           labels.record = c.bestScore;
         } else if (c.type === 'BestScore') {
           labels.record = c.bestScoreLabel;

@@ -35,13 +35,19 @@ TEST_F(MenuSceneTest, LoadsAndRunsTenSecondsWithACleanLog) {
     EXPECT_TRUE(engine().Find("/Ads")->GetComponent<game::AdCard>()->bannerShown);
 }
 
-TEST_F(MenuSceneTest, ShowsTheStoredBalanceAndRecord) {
+// Each mode's record sits in its own row, read from that mode's own key.
+TEST_F(MenuSceneTest, ShowsTheStoredBalanceAndEachModesRecord) {
     engine().settings().SetInt("shopcurrency", 1234);
     engine().settings().SetInt("BestScore", 5678);
+    engine().settings().SetInt("BestScore_MetroRush", 14);
+    engine().settings().SetInt("BestScore_City", 910);
     ASSERT_TRUE(Load("Menu"));
     Run(2);
     EXPECT_EQ(Text("/Canvas/Balance/Amount"), "1234");
-    EXPECT_EQ(Text("/Canvas/Best/Record"), "5678");
+    EXPECT_EQ(Text("/Canvas/Best/MetroRecord"), "5678");
+    EXPECT_EQ(Text("/Canvas/Best/MetroRushRecord"), "14");
+    EXPECT_EQ(Text("/Canvas/Best/CityRecord"), "910");
+    EXPECT_EQ(Text("/Canvas/Best/MetroRushName"), "Metro Rush");
 }
 
 // The free timed reward, claimed through the reward dialog, pays a quarter of the video reward.

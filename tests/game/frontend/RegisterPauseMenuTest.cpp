@@ -15,9 +15,10 @@ protected:
 TEST_F(RegisterPauseMenuTest, EveryFieldInOrderAndEveryOperation) {
     testing_support::ExpectSchemas({
         {"PauseMenu",
-         {"pausePanel", "soundLabel", "menuLoader", "pauseKey", "isPaused", "savedTimeScale",
-          "soundOn"},
-         {"Pause", "Resume", "TogglePause", "ToggleSound", "BackToMenu"}},
+         {"pausePanel", "soundLabel", "menuLoader", "confirmPanel", "confirmLabel",
+          "blockingPanels", "pauseKey", "isPaused", "savedTimeScale", "soundOn"},
+         {"Pause", "Resume", "TogglePause", "ToggleSound", "BackToMenu", "ConfirmLeave",
+          "CancelLeave"}},
     });
 }
 

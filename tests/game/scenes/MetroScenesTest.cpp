@@ -114,9 +114,10 @@ click /Select/Start
 get /Game#MakeGame itemIndex
 get /Train#CarController topSpeed
 settings
+text /Wallet/ShopLockDialog/NotEnough
 quit
 )");
-    ASSERT_EQ(a.size(), 38u);
+    ASSERT_EQ(a.size(), 39u);
     EXPECT_EQ(a[1]["text"], "5000");
     // The video-locked train: its lock covers the Start button until a video pays out.
     EXPECT_EQ(a[3]["active"], true);
@@ -135,8 +136,13 @@ quit
     EXPECT_EQ(a[24]["text"], "4500");
     EXPECT_EQ(a[28]["active"], true);
     EXPECT_EQ(a[29]["active"], true);
-    ASSERT_EQ(a[30]["plays"].size(), 1u) << a[30].dump();
-    EXPECT_EQ(a[30]["plays"][0]["clip"], "Deny");
+    // The refusal is said in words too, and the button clicks as every dialog button does.
+    std::vector<std::string> clips;
+    for (const json& play : a[30]["plays"]) {
+        clips.push_back(play["clip"]);
+    }
+    EXPECT_EQ(clips, (std::vector<std::string>{"Click", "Deny", "Click"})) << a[30].dump();
+    EXPECT_EQ(a[37]["text"], "Not enough coins");
     // The bought train drives, at its own top speed.
     EXPECT_EQ(a[34]["value"], 2);
     EXPECT_EQ(a[35]["value"], 38.0);

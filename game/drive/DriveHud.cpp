@@ -1,0 +1,69 @@
+#include "game/drive/DriveHud.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/core/Engine.h"
+#include "game/drive/DrivePay.h"
+#include "game/drive/MakeGame.h"
+
+namespace game {
+
+namespace {
+
+// Every text the account shows, in one place.
+constexpr char kAboardText[] = "{} aboard \u00b7 {} coins";
+constexpr char kPopUpText[] = "+{}";
+constexpr char kLowFuelText[] = "LOW FUEL";
+const glm::vec4 kLowFuelColor{1, 0.3f, 0.25f, 1};
+
+}  // namespace
+
+void DriveHud::OnStart() {
+    if (fuelLabel) {
+        fuelText_ = fuelLabel->text;
+        fuelColor_ = fuelLabel->color;
+    }
+}
+
+void DriveHud::OnUpdate() {
+    const MakeGame* game = MakeGame::Instance.Get();
+    if (!game) {
+        return;
+    }
+    const int32_t count = game->countPickUpItems;
+    const int32_t pay = DrivePay(*game);
+    passengersLabel->text = fmt::format(kAboardText, count, pay);
+    if (count > lastCount_ && popUp) {
+        engine::Object& copy = engine::Engine::Get().Instantiate(*popUp, popUpParent.Get());
+        if (auto* text = copy.GetComponent<engine::Label>()) {
+            text->text = fmt::format(kPopUpText, pay - lastPay_);
+        }
+        copy.SetActive(true);
+    }
+    lastCount_ = count;
+    lastPay_ = pay;
+    if (!game->isCollectedItem) {
+        UpdateFuel();
+    }
+}
+
+void DriveHud::UpdateFuel() {
+    const MakeGame& game = *MakeGame::Instance;
+    const bool low = game.isStart && game.fuel < lowFuel;
+    bool shown = true;
+    if (low) {
+        const double t = engine::Engine::Get().time().unscaledTime;
+        shown = std::fmod(t, 2.0 * flashSeconds) < flashSeconds;
+    }
+    if (fuelGauge && fuelGauge->activeSelf() != shown) {
+        fuelGauge->SetActive(shown);
+    }
+    if (fuelLabel) {
+        fuelLabel->text = low ? kLowFuelText : fuelText_;
+        fuelLabel->color = low ? kLowFuelColor : fuelColor_;
+    }
+}
+
+}  // namespace game

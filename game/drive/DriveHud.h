@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Label.h"
+
+namespace game {
+
+// The drive's running account on the HUD: passengers aboard and what they will pay into the
+// wallet at the end, a score pop-up (a copy of popUp, with its ScoreTextScript) on every boarding,
+// and, in a fuel drive, the fuel gauge flashing while the tank runs low.
+class DriveHud : public engine::ComponentOf<DriveHud> {
+public:
+    engine::Ref<engine::Label> passengersLabel;
+    engine::Ref<engine::Object> popUp;        // a template: a Label with a ScoreTextScript
+    engine::Ref<engine::Object> popUpParent;  // where the pop-ups appear
+    engine::Ref<engine::Object> fuelGauge;    // optional, blinks while low
+    engine::Ref<engine::Label> fuelLabel;     // optional, says so
+    float lowFuel = 0.2f;                     // fraction of a tank under which the gauge flashes
+    float flashSeconds = 0.35f;               // half a blink
+
+    void OnStart() override;
+    void OnUpdate() override;
+
+private:
+    void UpdateFuel();
+
+    int32_t lastCount_ = 0;
+    int32_t lastPay_ = 0;
+    std::string fuelText_;
+    glm::vec4 fuelColor_{1, 1, 1, 1};
+};
+
+}  // namespace game

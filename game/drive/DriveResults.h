@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Label.h"
+
+namespace game {
+
+// The end panel's account of the drive, on the panel itself: distance (fuel drives),
+// passengers and stations served, what the wallet received with the train's bonus in words,
+// the mode's record and whether this drive set it. MakeGame writes "You Earn: ..." and saves the
+// record when it shows the panel; this fills the rest in the panel's next frame, once the record
+// is stored.
+class DriveResults : public engine::ComponentOf<DriveResults> {
+public:
+    engine::Ref<engine::Label> summaryLabel;  // distance, passengers, stations
+    engine::Ref<engine::Label> bonusLabel;
+    engine::Ref<engine::Label> bestLabel;
+    engine::Ref<engine::Object> newRecord;  // shown when this drive set the record
+
+    void Fill();
+
+    void OnEnable() override;
+    void OnUpdate() override;
+
+private:
+    bool filled_ = false;
+};
+
+}  // namespace game

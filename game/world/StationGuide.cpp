@@ -1,0 +1,166 @@
+#include "game/world/StationGuide.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "game/drive/MakeGame.h"
+#include "game/world/Train.h"
+
+namespace game {
+
+namespace {
+
+// Every text the guide shows, in one place.
+constexpr char kNextText[] = "Next: {} \u00b7 {} m";
+constexpr char kAtMarkText[] = "Stopped at the mark";
+constexpr char kPastMarkText[] = "Stopped {:.1f} m past the mark";
+constexpr char kShortOfMarkText[] = "Stopped {:.1f} m short of the mark";
+constexpr char kOverranText[] = "Overran {}! Brake earlier to stop at the mark";
+
+double GameTime() {
+    return engine::Engine::Get().time().time;
+}
+
+}  // namespace
+
+engine::Ref<StationGuide> StationGuide::Instance;
+
+void StationGuide::OnCreate() {
+    Instance = this;
+}
+
+void StationGuide::OnStart() {
+    length_ = circuit->Length();
+    markDistance_.clear();
+    for (std::size_t i = 0; i < stopMarks.size(); ++i) {
+        if (!stopMarks[i]) {
+            engine::Log::Error(
+                fmt::format("StationGuide: stop mark {} of {} is missing", i, object().Path()));
+            markDistance_.push_back(0);
+            continue;
+        }
+        int hint = 0;
+        markDistance_.push_back(
+            circuit->NearestDistance(stopMarks[i]->transform().position(), hint));
+    }
+}
+
+float StationGuide::MeanStopDistance() const {
+    return stationsServed > 0 ? stopDistanceSum / static_cast<float>(stationsServed) : 0;
+}
+
+std::string StationGuide::StationName(int mark) const {
+    if (mark < 0 || static_cast<std::size_t>(mark) >= stopMarks.size() || !stopMarks[mark]) {
+        return "";
+    }
+    const engine::Object* station = stopMarks[mark]->parent();
+    return station ? station->name() : stopMarks[mark]->name();
+}
+
+float StationGuide::Wrap(float metres) const {
+    float wrapped = std::fmod(metres, length_);
+    return wrapped < 0 ? wrapped + length_ : wrapped;
+}
+
+void StationGuide::OnUpdate() {
+    if (markDistance_.empty() || !(length_ > 0)) {
+        return;
+    }
+    Locate();
+    const MakeGame* game = MakeGame::Instance.Get();
+    const float speed = game ? game->carSpeed : 0;
+    const bool doorsOpen = Train::Instance && Train::Instance->isDoorOpen;
+    const bool atPlatform = std::fabs(distanceToMark) <= platformReach;
+
+    if (doorsOpen && !doorsWereOpen_ && atPlatform && !served_) {
+        served_ = true;
+        ++stationsServed;
+        stopDistanceSum += std::fabs(distanceToMark);
+    }
+    doorsWereOpen_ = doorsOpen;
+
+    if (speed > 0) {
+        moved_ = true;
+        if (stopLabel && GameTime() >= overrunUntil_) {
+            stopLabel->text = "";
+        }
+    } else if (moved_ && atPlatform && stopLabel) {
+        ShowStop(distanceToMark);
+    }
+
+    // While the train stands at a station it has served, the guide already points ahead.
+    int shown = current_;
+    float metres = distanceToMark;
+    if (served_) {
+        shown = (current_ + 1) % static_cast<int>(markDistance_.size());
+        metres = Wrap(markDistance_[shown] - (markDistance_[current_] - distanceToMark));
+    } else if (!announced_ && metres <= announceDistance && game && game->isStart) {
+        announced_ = true;
+        Announce(current_);
+    }
+    nextStation = StationName(shown);
+    nextLabel->text =
+        fmt::format(kNextText, nextStation, static_cast<long>(std::lround(std::fmax(0, metres))));
+}
+
+void StationGuide::Locate() {
+    const engine::Transform& t = train->transform();
+    const float front =
+        circuit->NearestDistanceFrom(t.position() + t.forward() * frontOffset, hint_);
+    // The mark ahead, or the one the front passed by less than a platform's reach.
+    int best = 0;
+    float bestAhead = length_ * 2;
+    for (std::size_t i = 0; i < markDistance_.size(); ++i) {
+        const float ahead = Wrap(markDistance_[i] - front + platformReach);
+        if (ahead < bestAhead) {
+            bestAhead = ahead;
+            best = static_cast<int>(i);
+        }
+    }
+    distanceToMark = bestAhead - platformReach;
+    if (best == current_) {
+        return;
+    }
+    if (current_ >= 0 && !served_ && moved_) {
+        if (stopLabel) {
+            stopLabel->text = fmt::format(kOverranText, StationName(current_));
+        }
+        overrunUntil_ = GameTime() + overrunSeconds;
+    }
+    current_ = best;
+    served_ = false;
+    announced_ = false;
+}
+
+void StationGuide::Announce(int mark) {
+    if (!announceSource) {
+        return;
+    }
+    const std::size_t i = static_cast<std::size_t>(mark);
+    std::shared_ptr<engine::SoundClip> clip;
+    if (engine::Platform::Language() == "ru" && i < announcementsRu.size()) {
+        clip = announcementsRu[i];
+    }
+    if (!clip && i < announcements.size()) {
+        clip = announcements[i];
+    }
+    if (clip) {
+        announceSource->PlayOneShot(clip);
+    }
+}
+
+void StationGuide::ShowStop(float metresShort) {
+    if (std::fabs(metresShort) <= markTolerance) {
+        stopLabel->text = kAtMarkText;
+    } else if (metresShort < 0) {
+        stopLabel->text = fmt::format(kPastMarkText, -metresShort);
+    } else {
+        stopLabel->text = fmt::format(kShortOfMarkText, metresShort);
+    }
+}
+
+}  // namespace game

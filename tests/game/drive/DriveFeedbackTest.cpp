@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "assets/scenes/ShippedSceneFixture.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/data/SettingsStore.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Label.h"
+#include "game/drive/FirstDriveHints.h"
+#include "game/drive/MakeGame.h"
+#include "game/frontend/PauseMenu.h"
+#include "game/world/StationGuide.h"
+#include "game/world/Train.h"
+
+namespace {
+
+constexpr float kMetresPerSecondPerMph = 0.44704f;
+
+// The shipped subway scenes as a player drives them, with the sounds recorded.
+class DriveFeedbackTest : public testing_support::ShippedSceneFixture {
+protected:
+    DriveFeedbackTest() : plays_(std::make_shared<engine::RecordingAudioBackend>()) {
+        engine::AudioBackend::Use(plays_);
+    }
+    ~DriveFeedbackTest() override {
+        engine::AudioBackend::Use(std::make_shared<engine::RecordingAudioBackend>());
+    }
+
+    std::string Text(const std::string& path) {
+        engine::Object* o = engine().Find(path);
+        auto* label = o ? o->GetComponent<engine::Label>() : nullptr;
+        return label ? label->text : "<no label at " + path + ">";
+    }
+    bool Shown(const std::string& path) {
+        engine::Object* o = engine().Find(path);
+        return o && o->activeInHierarchy();
+    }
+    void StartDrive(const std::string& scene) {
+        ASSERT_TRUE(Load(scene)) << testing::PrintToString(Errors());
+        Run(2);
+        Click("/Select/Start");
+        Run(1);
+    }
+    game::Train& Cab() { return *game::Train::Instance; }
+    game::MakeGame& Game() { return *game::MakeGame::Instance; }
+    game::StationGuide& Guide() { return *game::StationGuide::Instance; }
+    void SetLevers(bool power, bool brake) {
+        if (Cab().isAccel != power) {
+            Click("/HUD/Cab/Accel");
+        }
+        if (Cab().isBreak != brake) {
+            Click("/HUD/Cab/Brake");
+        }
+    }
+    // Drives on to the next mark and stands shortOf metres before it (less than 0: past it),
+    // braking as a careful driver does.
+    void StopAt(float shortOf) {
+        bool moved = false;
+        for (int frame = 0; frame < 60 * 120; ++frame) {
+            const float v = Game().carSpeed * kMetresPerSecondPerMph;
+            const float stopping = v * v / (2 * 1.3f) + v / 60;
+            const bool brake = Guide().distanceToMark - shortOf <= stopping;
+            SetLevers(!brake, brake);
+            Run(1);
+            moved = moved || Game().carSpeed > 0;
+            if (moved && Game().carSpeed == 0) {
+                return;
+            }
+        }
+        FAIL() << "the train did not come to a stand";
+    }
+    int Metres(const std::string& next) {
+        const std::size_t dot = next.rfind("\u00b7 ");
+        return dot == std::string::npos ? -1 : std::stoi(next.substr(dot + 3));
+    }
+
+    std::shared_ptr<engine::RecordingAudioBackend> plays_;
+};
+
+TEST_F(DriveFeedbackTest, TheNextStationCountsDownToItsMarkAndThenPointsOn) {
+    StartDrive("Metro");
+    EXPECT_EQ(Text("/HUD/Next"), "Next: Riverside \u00b7 60 m");
+    SetLevers(true, false);
+    int last = 1000;
+    for (int i = 0; i < 4; ++i) {
+        Run(60);
+        const std::string next = Text("/HUD/Next");
+        EXPECT_EQ(next.rfind("Next: Riverside \u00b7 ", 0), 0u) << next;
+        EXPECT_LT(Metres(next), last) << next;
+        last = Metres(next);
+    }
+    StopAt(1.5f);
+    Run(1);
+    ASSERT_GT(Guide().distanceToMark, 0.5f);
+    EXPECT_EQ(Text("/HUD/StopLine"),
+              fmt::format("Stopped {:.1f} m short of the mark", Guide().distanceToMark));
+    // Served: the guide names the next station at once, and the stop is counted.
+    Click("/HUD/Cab/Doors");
+    Run(2);
+    EXPECT_EQ(Guide().stationsServed, 1);
+    EXPECT_NEAR(Guide().MeanStopDistance(), Guide().distanceToMark, 0.01f);
+    EXPECT_EQ(Text("/HUD/Next").rfind("Next: Market \u00b7 ", 0), 0u) << Text("/HUD/Next");
+    EXPECT_GT(Metres(Text("/HUD/Next")), 300);
+    EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
+}
+
+TEST_F(DriveFeedbackTest, AStopPastTheMarkSaysSo) {
+    StartDrive("Metro");
+    StopAt(-4);
+    Run(1);
+    ASSERT_LT(Guide().distanceToMark, -0.5f);
+    EXPECT_EQ(Text("/HUD/StopLine"),
+              fmt::format("Stopped {:.1f} m past the mark", -Guide().distanceToMark));
+}
+
+TEST_F(DriveFeedbackTest, ATrainThatOverrunsThePlatformIsToldSo) {
+    StartDrive("Metro");
+    SetLevers(true, false);
+    for (int frame = 0; frame < 60 * 60 && Guide().nextStation == "Riverside"; ++frame) {
+        Run(1);
+    }
+    ASSERT_EQ(Guide().nextStation, "Market");
+    EXPECT_EQ(Text("/HUD/StopLine"), "Overran Riverside! Brake earlier to stop at the mark");
+    EXPECT_EQ(Guide().stationsServed, 0);
+    // The announcement of the first station played on its approach, in English.
+    bool announced = false;
+    for (const engine::SoundPlayRecord& p : plays_->Plays()) {
+        announced = announced || p.clip == "Announce_Riverside";
+    }
+    EXPECT_TRUE(announced);
+    EXPECT_TRUE(Warnings().empty()) << testing::PrintToString(Warnings());
+}
+
+TEST_F(DriveFeedbackTest, TheAnnouncementIsRussianOnARussianDevice) {
+    engine::Platform::SetLanguage("ru");
+    StartDrive("Metro");
+    SetLevers(true, false);
+    Run(30);
+    engine::Platform::SetLanguage("");
+    std::vector<std::string> clips;
+    for (const engine::SoundPlayRecord& p : plays_->Plays()) {
+        if (p.clip.rfind("Announce_", 0) == 0) {
+            clips.push_back(p.clip);
+        }
+    }
+    EXPECT_EQ(clips, std::vector<std::string>{"Announce_Riverside_ru"});
+}
+
+TEST_F(DriveFeedbackTest, EveryMenuButtonClicks) {
+    ASSERT_TRUE(Load("Menu"));
+    Run(2);
+    plays_->TakePlays();
+    for (const char* button : {"/Canvas/Rewards/Free", "/Canvas/Wallet/RewardDialog/Box/No"}) {
+        Click(button);
+        Run(1);
+        const std::vector<engine::SoundPlayRecord> played = plays_->TakePlays();
+        ASSERT_FALSE(played.empty()) << button;
+        EXPECT_EQ(played[0].clip, "Click") << button;
+        EXPECT_EQ(played[0].source, "/Clicks") << button;
+    }
+}
+
+TEST_F(DriveFeedbackTest, EachHintShowsUntilItsActionIsDoneAndStaysDoneInLaterRuns) {
+    StartDrive("Metro");
+    EXPECT_EQ(Text("/HUD/Hint/Text"), "Release the brake: tap Brake");
+    EXPECT_TRUE(Shown("/HUD/Hint"));
+    Click("/HUD/Cab/Brake");
+    Run(1);
+    EXPECT_EQ(engine().settings().GetInt("Hint_ReleaseBrake"), 1);
+    EXPECT_EQ(Text("/HUD/Hint/Text"), "Tap Power to accelerate");
+    Click("/HUD/Cab/Accel");
+    Run(1);
+    EXPECT_EQ(engine().settings().GetInt("Hint_Power"), 1);
+    Run(60);
+    EXPECT_EQ(Text("/HUD/Hint/Text"), "Brake to stop with the cab at the red STOP mark");
+    StopAt(1);
+    Run(1);
+    EXPECT_EQ(engine().settings().GetInt("Hint_StopAtMark"), 1);
+    EXPECT_EQ(Text("/HUD/Hint/Text"), "Tap Doors to let the passengers board");
+    Click("/HUD/Cab/Doors");
+    Run(1);
+    EXPECT_EQ(engine().settings().GetInt("Hint_OpenDoors"), 1);
+    EXPECT_FALSE(Shown("/HUD/Hint"));
+    Run(60 * 3 + 5);
+    EXPECT_EQ(Text("/HUD/Hint/Text"), "Close the doors to drive on");
+    Click("/HUD/Cab/Doors");
+    Run(1);
+    EXPECT_EQ(engine().settings().GetInt("Hint_CloseDoors"), 1);
+    EXPECT_FALSE(Shown("/HUD/Hint"));
+
+    // The next run of the scene, on the same store: the brake is on, and no hint shows.
+    StartDrive("Metro");
+    for (int i = 0; i < 30; ++i) {
+        Run(1);
+        ASSERT_FALSE(Shown("/HUD/Hint")) << Text("/HUD/Hint/Text");
+    }
+    EXPECT_TRUE(Cab().isBreak);
+}
+
+// Three passengers on the 1.25 train: 60 earned, 75 paid. Metro keeps its distance record,
+// Metro Rush its own; neither touches the other's.
+TEST_F(DriveFeedbackTest, TheEndPanelTellsTheDriveAndEachModeKeepsItsOwnRecord) {
+    struct Case {
+        const char* scene;
+        const char* key;
+        bool newRecord;
+    };
+    engine().settings().SetInt("BestScore", 5000);
+    for (const Case c :
+         {Case{"Metro", "BestScore", false}, Case{"Metro Rush", "BestScore_MetroRush", true}}) {
+        SCOPED_TRACE(c.scene);
+        StartDrive(c.scene);
+        SetLevers(true, false);
+        Run(120);
+        Game().countPickUpItems = 3;
+        Game().itemIndex = 1;
+        if (Game().isCollectedItem) {
+            Game().timeInSeconds = 0;
+        } else {
+            Game().fuel = -1;
+        }
+        Run(3);
+        ASSERT_TRUE(Shown("/EndPanel"));
+        EXPECT_EQ(Text("/EndPanel/Earned"), "You Earn: 60");
+        EXPECT_EQ(Text("/EndPanel/Bonus"), "x1.25 train bonus: 75 added to your wallet");
+        const std::string summary = Text("/EndPanel/Summary");
+        if (Game().isCollectedItem) {
+            EXPECT_EQ(summary, "3 passengers  \u00b7  0 stations served");
+            EXPECT_EQ(Text("/EndPanel/Best"), "Best: 60");
+            EXPECT_EQ(engine().settings().GetInt(c.key), 60);
+        } else {
+            const int metres = static_cast<int>(Game().currentDistance);
+            EXPECT_GT(metres, 0);
+            EXPECT_EQ(summary,
+                      fmt::format("{} m  \u00b7  3 passengers  \u00b7  0 stations served", metres));
+            EXPECT_EQ(Text("/EndPanel/Best"), "Best: 5000 m");
+        }
+        EXPECT_EQ(Shown("/EndPanel/NewRecord"), c.newRecord);
+        EXPECT_EQ(engine().settings().GetInt("BestScore"), 5000);
+    }
+}
+
+TEST_F(DriveFeedbackTest, TheHudCountsWhatThePassengersWillPayAndFlashesALowTank) {
+    StartDrive("Metro");
+    Game().itemIndex = 1;  // a x1.25 train
+    Game().countPickUpItems = 2;
+    Run(1);
+    EXPECT_EQ(Text("/HUD/Aboard"), "2 aboard \u00b7 50 coins");
+    // The boarding's pop-up shows what it added.
+    engine::Object* popUps = engine().Find("/HUD/PopUps");
+    ASSERT_EQ(popUps->children().size(), 1u);
+    EXPECT_EQ(popUps->children()[0]->GetComponent<engine::Label>()->text, "+50");
+    EXPECT_EQ(Text("/HUD/FuelName"), "fuel");
+    Game().fuel = 0.1f;
+    int shown = 0;
+    int hidden = 0;
+    for (int i = 0; i < 60; ++i) {
+        Run(1);
+        (Shown("/HUD/Fuel") ? shown : hidden) += 1;
+    }
+    EXPECT_GT(shown, 10);
+    EXPECT_GT(hidden, 10);
+    EXPECT_EQ(Text("/HUD/FuelName"), "LOW FUEL");
+}
+
+TEST_F(DriveFeedbackTest, TheMotorHumRisesInPitchAndVolumeWithTheSpeed) {
+    StartDrive("Metro");
+    SetLevers(true, false);
+    Run(400);
+    std::vector<engine::SoundPlayRecord> hum;
+    for (const engine::SoundPlayRecord& p : plays_->TakePlays()) {
+        if (p.clip == "MotorHum") {
+            hum.push_back(p);
+        }
+    }
+    ASSERT_GE(hum.size(), 3u);
+    for (std::size_t i = 1; i < hum.size(); ++i) {
+        EXPECT_GT(hum[i].pitch, hum[i - 1].pitch) << i;
+        EXPECT_GT(hum[i].volume, hum[i - 1].volume) << i;
+        EXPECT_TRUE(hum[i].loop);
+    }
+    EXPECT_NEAR(hum.front().pitch, 0.6f, 0.01f);  // the idle hum at the start
+    // The wheels click over the joints once under way.
+    Run(600);
+    int clicks = 0;
+    for (const engine::SoundPlayRecord& p : plays_->TakePlays()) {
+        clicks += p.clip == "RailClick";
+    }
+    EXPECT_GE(clicks, 5);
+}
+
+// Every clip the game ships peaks between -6 and -1 dBFS.
+TEST(ShippedSounds, EveryClipPeaksInsideTheLoudnessBand) {
+    int checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             std::filesystem::path(METRODRIVE_SOURCE_DIR) / "assets" / "sounds")) {
+        if (entry.path().extension() != ".wav") {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 44u) << entry.path();
+        // 16-bit PCM after the 44-byte header every generator writes.
+        int peak = 0;
+        for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+            const auto lo = static_cast<uint8_t>(bytes[i]);
+            const auto hi = static_cast<uint8_t>(bytes[i + 1]);
+            const int v = static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
+            peak = std::max(peak, std::abs(v));
+        }
+        const double dbfs = 20 * std::log10(std::max(peak, 1) / 32768.0);
+        EXPECT_GE(dbfs, -6.0) << entry.path();
+        EXPECT_LE(dbfs, -1.0) << entry.path();
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+}
+
+TEST_F(DriveFeedbackTest, LeavingAsksOnlyWithPassengersAboard) {
+    for (const int aboard : {0, 3}) {
+        SCOPED_TRACE(aboard);
+        StartDrive("Metro");
+        Game().countPickUpItems = aboard;
+        Click("/HUD/PauseButton");
+        Click("/Pause/Panel/Box/Menu");
+        EXPECT_EQ(Shown("/Pause/Panel/Confirm"), aboard > 0);
+        EXPECT_EQ(engine().IsLoading(), aboard == 0);
+        if (aboard > 0) {
+            EXPECT_EQ(Text("/Pause/Panel/Confirm/Text"),
+                      "Leave the drive? 3 passengers aboard will be lost");
+            Click("/Pause/Panel/Confirm/Stay");
+            EXPECT_FALSE(Shown("/Pause/Panel/Confirm"));
+            EXPECT_FALSE(engine().IsLoading());
+            Click("/Pause/Panel/Box/Menu");
+            Click("/Pause/Panel/Confirm/Leave");
+            EXPECT_TRUE(engine().IsLoading());
+        }
+        Run(3);
+    }
+}
+
+TEST_F(DriveFeedbackTest, TheViewSwitchesByButtonAndKeyAndIsKept) {
+    StartDrive("Metro");
+    engine::Camera* cab = engine().Find("/Train/CabCamera")->GetComponent<engine::Camera>();
+    EXPECT_EQ(engine::Camera::Main(), cab);  // a first drive is seen from the cab
+    EXPECT_EQ(Text("/HUD/View/Caption"), "View: Cab");
+    Click("/HUD/View");
+    EXPECT_NE(engine::Camera::Main(), cab);
+    EXPECT_EQ(engine::Camera::Main()->object().parent()->name(), "Train");
+    EXPECT_EQ(Text("/HUD/View/Caption"), "View: Chase");
+    EXPECT_EQ(engine().settings().GetInt("TrainView", -1), 1);
+    engine::Input::SetKey("v", true);
+    Run(1);
+    engine::Input::SetKey("v", false);
+    Run(1);
+    EXPECT_EQ(engine::Camera::Main(), cab);
+    EXPECT_EQ(engine().settings().GetInt("TrainView", -1), 0);
+
+    engine().settings().SetInt("TrainView", 1);
+    StartDrive("Metro");
+    EXPECT_EQ(Text("/HUD/View/Caption"), "View: Chase");
+    EXPECT_NE(engine::Camera::Main(),
+              engine().Find("/Train/CabCamera")->GetComponent<engine::Camera>());
+}
+
+TEST_F(DriveFeedbackTest, ThePausePanelNeverOpensOverTheEndPanel) {
+    StartDrive("Metro");
+    Game().fuel = -1;
+    Run(2);
+    ASSERT_TRUE(Shown("/EndPanel"));
+    Click("/HUD/PauseButton");
+    EXPECT_FALSE(Shown("/Pause/Panel"));
+    engine::Input::SetKey("escape", true);
+    Run(1);
+    engine::Input::SetKey("escape", false);
+    Run(1);
+    EXPECT_FALSE(Shown("/Pause/Panel"));
+    EXPECT_TRUE(Shown("/EndPanel/Again"));
+}
+
+}  // namespace
