@@ -727,7 +727,7 @@ def city_scene():
     player = Obj("PlayerCar", world, tag="Player", active=False, position=[LANE, 0.1, -40])
     player.add("Rigidbody", mass=1500)
     player.add("BoxCollider", center=[0, 0.95, 0], size=[1.8, 0.9, 4.2])
-    player.add("CarController", topSpeed=70, maxEngineForce=7000)
+    player.add("CarController", topSpeed=70, maxEngineForce=7000, canReverse=True)
     engine_hum = player.ref("SoundSource")
     player.add("SoundSource", clip="sound:Engine", loop=True, playOnAwake=True, volume=0.4)
     player.add("Underwater", underwaterLevel=UNDERWATER_LEVEL, defaultSkybox="material:Day",

@@ -122,7 +122,8 @@ void MakeGame::UpdateSpeed() {
 
 void MakeGame::UpdateGear() {
     carGear = carController->CurrentGear();
-    ui->UpdateGearLabel(carGear, carSpeed);
+    // carSpeed never goes negative; the label reads a backward speed as R.
+    ui->UpdateGearLabel(carGear, carController->IsReversing() ? -carSpeed : carSpeed);
 }
 
 int32_t MakeGame::Earned() const {
