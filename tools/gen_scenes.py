@@ -488,6 +488,50 @@ def ground(world):
     return water
 
 
+def lake(world):
+    """The lake as the game plays it: shore walls round the pit, so nothing drives out under the
+    ground, and the water itself, which slows what goes in and puts drowned cars back on the
+    road with a splash."""
+    x0, x1, z0, z1 = PIT
+    shore = Obj("Shore", world)
+    low, high = -PIT_DEPTH - 1, 0
+    for name, ax, bx, az, bz in (("West", x0 - 1, x0, z0 - 1, z1 + 1),
+                                 ("East", x1, x1 + 1, z0 - 1, z1 + 1),
+                                 ("North", x0, x1, z1, z1 + 1),
+                                 ("South", x0, x1, z0 - 1, z0)):
+        block(name, shore, ((ax + bx) / 2, (low + high) / 2, (az + bz) / 2),
+              (bx - ax, high - low, bz - az), "Sand")
+    volume = Obj("WaterVolume", world, position=r([(x0 + x1) / 2, (-PIT_DEPTH + WATER_Y) / 2,
+                                                   (z0 + z1) / 2]))
+    volume.add("BoxCollider", isTrigger=True, size=r([x1 - x0, WATER_Y + PIT_DEPTH, z1 - z0]))
+    volume.add("SoundSource", volume=0.9)
+    volume.add("WaterZone", underwaterHeight=UNDERWATER_LEVEL, waterDrag=1.5, recoverSeconds=2,
+               splash="sound:Splash", splashSource=volume.ref("SoundSource"))
+    return volume
+
+
+def street_loops(world):
+    """Each block quadrant's inner lanes as a clockwise loop, turning right at every corner: with
+    the traffic's ring they cover every lane of the city. No traffic runs on them; they are the
+    road points a car is put back on, and the streets the fuel cans and fares wait along."""
+    loops = Obj("Streets", world)
+    circuits = {}
+    a, b = LANE, 80 - LANE
+    for name, (sx, sz) in (("NorthEast", (1, 1)), ("SouthEast", (1, -1)),
+                           ("SouthWest", (-1, -1))):
+        # Clockwise seen from above: up the west side, along the north, down the east.
+        xs = sorted((sx * a, sx * b))
+        zs = sorted((sz * a, sz * b))
+        corners = [(xs[0], zs[0]), (xs[0], zs[1]), (xs[1], zs[1]), (xs[1], zs[0])]
+        loop = Obj(name, loops)
+        refs = []
+        for i, (x, z) in enumerate(corner_route(corners)):
+            refs.append(Obj("%d" % i, loop, position=r([x, 0.5, z])).ref())
+        loop.add("WaypointCircuit", waypoints=refs)
+        circuits[name] = loop
+    return circuits
+
+
 def roads(world):
     streets = Obj("Roads", world)
     length = 2 * HALF
@@ -723,6 +767,9 @@ def city_scene():
     borders(world)
     fog_zones(world)
     traffic(world)
+    water_volume = lake(world)
+    street_loops(world)
+    world.add("WorldEdge", floorHeight=-25, flipSeconds=3)
 
     player = Obj("PlayerCar", world, tag="Player", active=False, position=[LANE, 0.1, -40])
     player.add("Rigidbody", mass=1500)
@@ -869,7 +916,7 @@ def city_scene():
     player.add("LockItem", typeLock=0, lockOnStart=False, useGlobalLock=False,
                localLockUI=car_lock.ref())
 
-    sound_player(roots, [engine_hum])
+    sound_player(roots, [engine_hum, water_volume.ref("SoundSource")])
     records = Obj("Records")
     records.add("BestScore", scoreType=0, recordKey="BestScore_City",
                 bestScoreLabel=best_label.ref("Label"),

@@ -11,6 +11,8 @@
 #include "game/world/QuatFieldCodec.h"
 #include "game/world/SubwayTrigger.h"
 #include "game/world/Underwater.h"
+#include "game/world/WaterZone.h"
+#include "game/world/WorldEdge.h"
 
 namespace game {
 
@@ -30,6 +32,19 @@ void RegisterZoneComponents(engine::Registry& registry) {
         .Field("noSkybox", &Underwater::noSkybox)
         .Field("fogDensityMyValue", &Underwater::fogDensityMyValue)
         .Field("isUnderwater", &Underwater::isUnderwater);
+    registry.Add<WaterZone>("WaterZone")
+        .Field("underwaterHeight", &WaterZone::underwaterHeight)
+        .Field("waterDrag", &WaterZone::waterDrag)
+        .Field("recoverSeconds", &WaterZone::recoverSeconds)
+        .Field("splash", &WaterZone::splash)
+        .Field("splashSource", &WaterZone::splashSource)
+        .Field("recovered", &WaterZone::recovered);
+    registry.Add<WorldEdge>("WorldEdge")
+        .Field("floorHeight", &WorldEdge::floorHeight)
+        .Field("flipSeconds", &WorldEdge::flipSeconds)
+        .Field("checkSeconds", &WorldEdge::checkSeconds)
+        .Field("putBack", &WorldEdge::putBack)
+        .Field("righted", &WorldEdge::righted);
     registry.Add<SubwayTrigger>("SubwayTrigger")
         .Field("activeState", &SubwayTrigger::activeState)
         .Field("subwayObjects", &SubwayTrigger::subwayObjects)
