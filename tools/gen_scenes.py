@@ -444,6 +444,13 @@ def menu_scene():
 
 # --- City ---------------------------------------------------------------------------------------
 
+# Every text of the City drive that this generator adds for the drive's goal and recovery.
+CITY_TEXTS = {
+    "reset": "RESET",
+    "stuck": "Stuck? Back to the road",
+    "goal": "Pick up fares at the kerb and fuel on the road: stop on them",
+}
+
 HALF = 120          # the city spans -HALF..HALF in x and z
 ROADS = (-80, 0, 80)  # road centre lines, both ways
 ROAD_WIDTH = 12
@@ -508,6 +515,57 @@ def lake(world):
     volume.add("WaterZone", underwaterHeight=UNDERWATER_LEVEL, waterDrag=1.5, recoverSeconds=2,
                splash="sound:Splash", splashSource=volume.ref("SoundSource"))
     return volume
+
+
+# Fuel cans on the lane and fares waiting at the kerb along the street loops: loop, kind, the
+# lane point, the kerb side (a unit step towards the kerb).
+STREET_ITEMS = [
+    ("SouthEast", "Fare", (LANE, -60), (1, 0)),
+    ("SouthEast", "Fuel", (40, -LANE), (0, -1)),
+    ("SouthEast", "Fare", (80 - LANE, -30), (-1, 0)),
+    ("SouthEast", "Fare", (50, -80 + LANE), (0, 1)),
+    ("SouthEast", "Fuel", (20, -80 + LANE), (0, 1)),
+    ("NorthEast", "Fare", (LANE, 40), (1, 0)),
+    ("NorthEast", "Fuel", (40, 80 - LANE), (0, -1)),
+    ("NorthEast", "Fare", (80 - LANE, 20), (-1, 0)),
+    ("SouthWest", "Fare", (-80 + LANE, -40), (1, 0)),
+    ("SouthWest", "Fuel", (-40, -LANE), (0, -1)),
+    ("SouthWest", "Fare", (-20, -80 + LANE), (0, 1)),
+]
+FUEL_RESPAWN = 600   # seconds: a can is taken once in a drive
+FARE_RESPAWN = 45
+
+
+def street_items(world):
+    """The City's goal: stop on a fuel can to refuel, stop by a waiting fare to take them on
+    (the pick-up rules of the Metro; a car has no doors, so standing is enough)."""
+    holder = Obj("StreetItems", world)
+    for i, (loop, kind, (x, z), (kx, kz)) in enumerate(STREET_ITEMS):
+        spot = Obj("%s%d" % (kind, i), holder, position=r([x, 0, z]))
+        path = spot.path + "/Item"
+        if kind == "Fuel":
+            item = Obj("Item", spot, tag="Fuel", position=[0, 1.3, 0])
+            item.add("SphereCollider", isTrigger=True, radius=3.5)
+            item.add("PickUpItem", variants=["sprite:Fuel"], renderer=path + "/Look#SpriteRenderer",
+                     ItemSpawn=spot.ref("PickUpItemsSpawn"), tagForFuel="Fuel",
+                     tagForPickUpItems="Passenger", speed=0.5, isRotate=True, isMoved=True,
+                     collectWithoutCab=True)
+            Obj("Look", item).add("SpriteRenderer", sprite="sprite:Fuel", size=[1.4, 1.4])
+            respawn = FUEL_RESPAWN
+        else:
+            item = Obj("Item", spot, tag="Passenger", position=r([kx * 3.2, 0, kz * 3.2]))
+            # The trigger reaches over the lane from the kerb.
+            item.add("SphereCollider", isTrigger=True, radius=4.5, center=[0, 0.9, 0])
+            looks = ["sprite:Passenger", "sprite:MetroPassengerGreen", "sprite:MetroPassengerRed"]
+            item.add("PickUpItem", variants=looks, renderer=path + "/Look#SpriteRenderer",
+                     ItemSpawn=spot.ref("PickUpItemsSpawn"), tagForFuel="Fuel",
+                     tagForPickUpItems="Passenger", speed=0.5, isBillBoard=True,
+                     collectWithoutCab=True)
+            Obj("Look", item, position=[0, 0.9, 0]).add("SpriteRenderer", sprite=looks[0],
+                                                         size=[1.1, 1.8])
+            respawn = FARE_RESPAWN
+        spot.add("PickUpItemsSpawn", itemModel=item.ref(), manualSpawner=False,
+                 timeToRespawn=respawn)
 
 
 def street_loops(world):
@@ -769,6 +827,7 @@ def city_scene():
     traffic(world)
     water_volume = lake(world)
     street_loops(world)
+    street_items(world)
     world.add("WorldEdge", floorHeight=-25, flipSeconds=3)
 
     player = Obj("PlayerCar", world, tag="Player", active=False, position=[LANE, 0.1, -40])
@@ -805,6 +864,7 @@ def city_scene():
     text("Title", select_ui, "CITY DRIVE", (0.5, 1), (0, -60), (800, 80), 60)
     text("Hint", select_ui, "Up/W gas  Down/S brake  Left/A Right/D steer  Space hand brake  "
          "Esc pause", (0.5, 0), (0, 180), (1200, 36), 22, [0.9, 0.95, 1, 1])
+    text("Goal", select_ui, CITY_TEXTS["goal"], (0.5, 0), (0, 216), (1200, 36), 22, GOLD)
     best = ui("Best", select_ui, (1, 1), (-150, -50), (260, 56))
     sprite(ui("Trophy", best, (0, 0.5), (28, 0), (48, 48)), "Trophy")
     best_label = text("Record", best, "0", (0, 0.5), (64, 0), (180, 40), 30, GOLD, 3,
@@ -834,6 +894,10 @@ def city_scene():
     sprite(needle, "Needle")
     gear = text("Gear", speedo, "P", (0.5, 0.5), (0, -40), (80, 40), 30, GOLD)
     controls_button = icon_button("ControlsButton", hud, "Buttons", [], (1, 1), (-140, -56), 64)
+    reset = button("Reset", hud, CITY_TEXTS["reset"],
+                   [{"target": player.ref("CarRecovery"), "op": "Reset"}], (0.5, 1), (0, -120),
+                   (260, 76), (0.85, 0.35, 0.2, 1), 30, active=False)
+    text("Why", reset, CITY_TEXTS["stuck"], (0.5, 0), (0, -20), (420, 30), 22)
     icon_button("PauseButton", hud, "Pause", [{"target": "/Pause#PauseMenu", "op": "Pause"}],
                 (1, 1), (-56, -56), 64)
 
@@ -913,6 +977,7 @@ def city_scene():
                gasButtons=[gas.ref("HoldButton"), tilt_gas.ref("HoldButton")],
                brakeButtons=[brake.ref("HoldButton"), tilt_brake.ref("HoldButton")],
                handBrakeButtons=[hand.ref("HoldButton")], tilt=tilt.ref("TiltControl"))
+    player.add("CarRecovery", resetButton=reset.ref(), stuckSeconds=3, progressMetres=2)
     player.add("LockItem", typeLock=0, lockOnStart=False, useGlobalLock=False,
                localLockUI=car_lock.ref())
 
@@ -937,7 +1002,7 @@ def city_scene():
     game.add("MakeGame", is2dMode=False, isCollectedItem=False,
              carController=player.ref("CarController"), isOneCarController=False,
              scene3D=world.ref(), carModels=[player.ref()], endScoreUI=earned.ref("Label"),
-             endGame=end.ref(), startEngine="sound:Engine", fuel=1, factor=0.0001,
+             endGame=end.ref(), startEngine="sound:Engine", fuel=1, factor=0.00025,
              jerrycan=0.3, fuelFill=fuel.ref("Slider"), pickUpItemSound="sound:Pickup",
              itemsSpeed=[70], itemRewardValue=20)
     roots.append(game)

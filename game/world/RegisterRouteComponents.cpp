@@ -56,6 +56,7 @@ void RegisterRouteComponents(engine::Registry& registry) {
         .Field("isRotate", &PickUpItem::isRotate)
         .Field("isMoved", &PickUpItem::isMoved)
         .Field("trainScript", &PickUpItem::trainScript)
+        .Field("collectWithoutCab", &PickUpItem::collectWithoutCab)
         .Field("mainCamera", &PickUpItem::mainCamera);
 
     using S = PickUpItemsSpawn;
