@@ -1,5 +1,7 @@
 #include "app/Autoplay.h"
 
+#include "app/CityAutoplay.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -61,9 +63,25 @@ Autoplay::Autoplay(engine::Engine& engine, float frameSeconds, std::ostream& out
     : engine_(engine),
       frameSeconds_(frameSeconds),
       out_(out),
-      maxFrames_(static_cast<long long>(std::ceil(kMaxGameSeconds / frameSeconds))) {}
+      maxFrames_(static_cast<long long>(std::ceil(kMaxGameSeconds / frameSeconds))) {
+    if (CityAutoplay::Plays(engine)) {
+        city_ = std::make_unique<CityAutoplay>(engine, frameSeconds, out);
+    }
+}
+
+Autoplay::~Autoplay() = default;
+
+int Autoplay::ExitCode() const {
+    if (city_) {
+        return city_->ExitCode();
+    }
+    return finishedDrive_ ? 0 : 1;
+}
 
 bool Autoplay::Step() {
+    if (city_) {
+        return city_->Step();
+    }
     if (phase_ == Phase::Done) {
         return false;
     }

@@ -834,12 +834,22 @@ def city_scene():
     player.add("Rigidbody", mass=1500)
     player.add("BoxCollider", center=[0, 0.95, 0], size=[1.8, 0.9, 4.2])
     player.add("CarController", topSpeed=70, maxEngineForce=7000, canReverse=True)
-    engine_hum = player.ref("SoundSource")
-    player.add("SoundSource", clip="sound:Engine", loop=True, playOnAwake=True, volume=0.4)
+    # The engine note: three looping layers, blended by speed (EngineSound).
+    engine_layers = []
+    for layer in ("EngineLow", "EngineMid", "EngineHigh"):
+        o = Obj(layer, player).add("SoundSource", clip="sound:" + layer, loop=True,
+                                   playOnAwake=True, volume=0)
+        engine_layers.append(o.ref("SoundSource"))
+    player.add("EngineSound", layers=engine_layers, idleVolume=0.35, throttleVolume=0.3)
+    player.add("SoundSource", volume=0.8)  # hits
     player.add("Underwater", underwaterLevel=UNDERWATER_LEVEL, defaultSkybox="material:Day",
                noSkybox="material:Deep", fogDensityMyValue=0.08)
     car_body(player, "CarRed")
-    camera("Camera", (0, 3.6, -9), (13, 0, 0), parent=player)
+    chase = camera("ChaseCamera", (LANE, 3.7, -49), (13, 0, 0), parent=world)
+    chase.add("ChaseCamera", target=player.ref(), offset=[0, 3.6, -9], lookHeight=1.4,
+              positionLag=0.15, baseFieldOfView=60, extraFieldOfView=14)
+    player.add("CarImpacts", minImpactSpeed=1.5, aSource=player.ref("SoundSource"),
+               chaseCamera=chase.ref("ChaseCamera"))
 
     # --- the selection screen's garage ---
     select = Obj("Select")
@@ -981,7 +991,8 @@ def city_scene():
     player.add("LockItem", typeLock=0, lockOnStart=False, useGlobalLock=False,
                localLockUI=car_lock.ref())
 
-    sound_player(roots, [engine_hum, water_volume.ref("SoundSource")])
+    sound_player(roots, engine_layers + [player.ref("SoundSource"),
+                                         water_volume.ref("SoundSource")])
     records = Obj("Records")
     records.add("BestScore", scoreType=0, recordKey="BestScore_City",
                 bestScoreLabel=best_label.ref("Label"),

@@ -4,7 +4,10 @@
 #include "game/world/ActivateOnCollision.h"
 #include "game/world/BotVisibility.h"
 #include "game/world/CameraRotate.h"
+#include "game/world/CarImpacts.h"
+#include "game/world/ChaseCamera.h"
 #include "game/world/CheckAspectRatio.h"
+#include "game/world/EngineSound.h"
 #include "game/world/FogTrigger.h"
 #include "game/world/ParticleNoTimeScale.h"
 #include "game/world/PlayerRespawner.h"
@@ -39,6 +42,29 @@ void RegisterZoneComponents(engine::Registry& registry) {
         .Field("splash", &WaterZone::splash)
         .Field("splashSource", &WaterZone::splashSource)
         .Field("recovered", &WaterZone::recovered);
+    registry.Add<ChaseCamera>("ChaseCamera")
+        .Field("target", &ChaseCamera::target)
+        .Field("offset", &ChaseCamera::offset)
+        .Field("lookHeight", &ChaseCamera::lookHeight)
+        .Field("positionLag", &ChaseCamera::positionLag)
+        .Field("baseFieldOfView", &ChaseCamera::baseFieldOfView)
+        .Field("extraFieldOfView", &ChaseCamera::extraFieldOfView)
+        .Field("shakeDecay", &ChaseCamera::shakeDecay)
+        .Field("shake", &ChaseCamera::shake)
+        .Op("Shake", &ChaseCamera::Shake);
+    registry.Add<CarImpacts>("CarImpacts")
+        .Field("minImpactSpeed", &CarImpacts::minImpactSpeed)
+        .Field("shakePerMetrePerSecond", &CarImpacts::shakePerMetrePerSecond)
+        .Field("maxShake", &CarImpacts::maxShake)
+        .Field("hitClips", &CarImpacts::hitClips)
+        .Field("aSource", &CarImpacts::aSource)
+        .Field("chaseCamera", &CarImpacts::chaseCamera)
+        .Field("collisions", &CarImpacts::collisions);
+    registry.Add<EngineSound>("EngineSound")
+        .Field("layers", &EngineSound::layers)
+        .Field("idleVolume", &EngineSound::idleVolume)
+        .Field("throttleVolume", &EngineSound::throttleVolume)
+        .Field("share", &EngineSound::share);
     registry.Add<WorldEdge>("WorldEdge")
         .Field("floorHeight", &WorldEdge::floorHeight)
         .Field("flipSeconds", &WorldEdge::flipSeconds)
