@@ -14,10 +14,15 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Label.h"
+#include "game/drive/CarRecovery.h"
 #include "game/drive/GameSettings.h"
 #include "game/drive/MakeGame.h"
 #include "game/frontend/PauseMenu.h"
+#include "game/world/CarImpacts.h"
+#include "game/world/ChaseCamera.h"
+#include "game/world/EngineSound.h"
 #include "game/world/Underwater.h"
 #include "game/world/WaterZone.h"
 #include "game/world/WaypointRoute.h"
@@ -191,6 +196,89 @@ TEST_F(CitySceneTest, HoldingDownFromRestReversesAndShowsR) {
         engine().Find("/Canvas/HUD/Speedometer/Gear")->GetComponent<engine::Label>()->text;
     Input::SetKey("up", false);
     EXPECT_TRUE(gear >= "1" && gear <= "5") << gear;
+}
+
+TEST_F(CitySceneTest, TheResetButtonComesOnlyWhenStuckOnThePedalsAndPutsTheCarOnARoad) {
+    Drive();
+    engine::Object& reset = *engine().Find("/Canvas/HUD/Reset");
+    Place({-24.5f, 0.3f, -8}, 180);  // nose to a tower's north face
+    Run(300);
+    EXPECT_FALSE(reset.activeInHierarchy()) << "standing still by choice is not stuck";
+    Input::SetKey("up", true);
+    Run(180);  // about a second to the wall, then against it
+    EXPECT_FALSE(reset.activeInHierarchy()) << "not before three seconds";
+    Run(120);
+    Input::SetKey("up", false);
+    ASSERT_TRUE(reset.activeInHierarchy());
+    EXPECT_LT(glm::distance(CarPosition(), glm::vec3(-24.5f, 0, -11)), 3.0f) << "against the wall";
+    Click("/Canvas/HUD/Reset");
+    Run(30);
+    EXPECT_FALSE(reset.activeInHierarchy());
+    const glm::vec3 p = CarPosition();
+    EXPECT_NEAR(p.z, -3, 1.0f) << "on the street loop's lane north of the tower";
+    EXPECT_EQ(Car().GetComponent<game::CarRecovery>()->resets, 1);
+}
+
+TEST_F(CitySceneTest, ACarOnItsRoofStandsUpAgainAfterAFewSeconds) {
+    Drive();
+    Car().transform().SetPositionAndRotation({3, 2, -40}, engine::math::EulerToQuat({0, 0, 180}));
+    Run(60);
+    EXPECT_LT(Car().transform().up().y, 0);
+    Run(240);
+    EXPECT_GT(Car().transform().up().y, 0.95f);
+    EXPECT_EQ(engine().Find("/World")->GetComponent<game::WorldEdge>()->righted, 1);
+}
+
+TEST_F(CitySceneTest, TheChaseViewTrailsTheCarWidensWithSpeedAndTheEngineNoteRises) {
+    Drive();
+    auto& camera = *engine().Find("/World/ChaseCamera")->GetComponent<engine::Camera>();
+    auto& engineNote = *Car().GetComponent<game::EngineSound>();
+    Run(60);
+    EXPECT_EQ(camera.fieldOfView, 60);
+    const auto volume = [&](int layer) { return engineNote.layers[layer]->volume(); };
+    EXPECT_GT(volume(0), volume(1));
+    EXPECT_EQ(volume(2), 0);
+    Input::SetKey("up", true);
+    Run(360);
+    const glm::vec3 behind = CarPosition() - camera.transform().position();
+    EXPECT_GT(camera.fieldOfView, 66);
+    EXPECT_GT(glm::dot(behind, Car().transform().forward()), 6.0f) << "behind the car";
+    EXPECT_LT(glm::length(behind), 20.0f);
+    EXPECT_GT(volume(1) + volume(2), volume(0)) << "the note rose with the speed";
+    Input::SetKey("up", false);
+}
+
+TEST_F(CitySceneTest, KnockingIntoTrafficSoundsAHitAndShakesTheView) {
+    Drive();
+    Run(30);
+    engine::Object* bot = nullptr;
+    for (auto* rb : engine().FindObjectsOfType<engine::Rigidbody>()) {
+        if (rb->object().CompareTag("AICars")) {
+            bot = &rb->object();
+            break;
+        }
+    }
+    ASSERT_NE(bot, nullptr);
+    const glm::vec3 ahead = bot->transform().forward();
+    Place(bot->transform().position() + ahead * 9.0f + glm::vec3(0, 0.2f, 0),
+          glm::degrees(std::atan2(-ahead.x, -ahead.z)));
+    audio().TakePlays();
+    auto& impacts = *Car().GetComponent<game::CarImpacts>();
+    auto& chase = *engine().Find("/World/ChaseCamera")->GetComponent<game::ChaseCamera>();
+    Input::SetKey("up", true);
+    float shake = 0;
+    for (int i = 0; i < 240 && impacts.collisions == 0; ++i) {
+        Run(1);
+        shake = chase.shake;
+    }
+    Input::SetKey("up", false);
+    ASSERT_GE(impacts.collisions, 1);
+    EXPECT_GT(shake, 0.0f);
+    bool hit = false;
+    for (const auto& play : audio().Plays()) {
+        hit = hit || play.clip.rfind("Hit", 0) == 0;
+    }
+    EXPECT_TRUE(hit);
 }
 
 TEST_F(CitySceneTest, TheBorderPushesTheCarBackIntoTheCity) {
