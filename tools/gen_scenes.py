@@ -449,6 +449,8 @@ CITY_TEXTS = {
     "reset": "RESET",
     "stuck": "Stuck? Back to the road",
     "goal": "Pick up fares at the kerb and fuel on the road: stop on them",
+    "keys": "Up/W gas  Down/S brake, held at a stand: reverse  Left/A Right/D steer  "
+            "Space hand brake  Esc pause",
 }
 
 HALF = 120          # the city spans -HALF..HALF in x and z
@@ -872,8 +874,7 @@ def city_scene():
     # The selection's UI hides and shows with the garage.
     select_ui = ui("SelectUI", select, (0.5, 0.5), (0, 0), (1280, 720))
     text("Title", select_ui, "CITY DRIVE", (0.5, 1), (0, -60), (800, 80), 60)
-    text("Hint", select_ui, "Up/W gas  Down/S brake, held at a stand: reverse  Left/A Right/D steer  "
-         "Space hand brake  Esc pause", (0.5, 0), (0, 180), (1200, 36), 22, [0.9, 0.95, 1, 1])
+    text("Hint", select_ui, CITY_TEXTS["keys"], (0.5, 0), (0, 180), (1200, 36), 22, [0.9, 0.95, 1, 1])
     text("Goal", select_ui, CITY_TEXTS["goal"], (0.5, 0), (0, 216), (1200, 36), 22, GOLD)
     best = ui("Best", select_ui, (1, 1), (-150, -50), (260, 56))
     sprite(ui("Trophy", best, (0, 0.5), (28, 0), (48, 48)), "Trophy")
