@@ -37,7 +37,7 @@ def normalised(samples):
     return scaled
 
 
-def splash(seconds=1.2):
+def splash(seconds=1.0):
     """A burst of low-passed noise with a bubbling tail."""
     rng = random.Random(5)
     n = int(seconds * RATE)
