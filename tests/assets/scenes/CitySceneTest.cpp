@@ -18,6 +18,7 @@
 #include "engine/ui/Label.h"
 #include "game/drive/CarRecovery.h"
 #include "game/drive/GameSettings.h"
+#include "game/drive/HoldButton.h"
 #include "game/drive/MakeGame.h"
 #include "game/frontend/PauseMenu.h"
 #include "game/world/CarImpacts.h"
@@ -196,6 +197,29 @@ TEST_F(CitySceneTest, HoldingDownFromRestReversesAndShowsR) {
         engine().Find("/Canvas/HUD/Speedometer/Gear")->GetComponent<engine::Label>()->text;
     Input::SetKey("up", false);
     EXPECT_TRUE(gear >= "1" && gear <= "5") << gear;
+}
+
+TEST_F(CitySceneTest, TheBrakePedalsOfBothSetsReverseToo) {
+    for (const char* set : {"SimpleControls", "AccelerometerControls"}) {
+        SCOPED_TRACE(set);
+        Drive();
+        if (std::string(set) == "AccelerometerControls") {
+            Click("/Canvas/HUD/ControlsButton");
+            Click("/Canvas/HUD/ControlsChooser/Box/Tilt");
+        }
+        Run(30);
+        const glm::vec3 start = CarPosition();
+        const glm::vec3 ahead = Car().transform().forward();
+        auto& pedal = *engine()
+                           .Find(std::string("/Canvas/HUD/") + set + "/Brake")
+                           ->GetComponent<game::HoldButton>();
+        pedal.Press();
+        Run(180);
+        EXPECT_TRUE(Car().GetComponent<vehicles::CarController>()->IsReversing());
+        EXPECT_LT(glm::dot(CarPosition() - start, ahead), -2.0f);
+        pedal.Release();
+        Run(1);
+    }
 }
 
 TEST_F(CitySceneTest, TheResetButtonComesOnlyWhenStuckOnThePedalsAndPutsTheCarOnARoad) {
