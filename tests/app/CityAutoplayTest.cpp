@@ -31,8 +31,8 @@ TEST(CityAutoplayTest, DrivesACityDriveToItsEndAndKeepsTheCitysOwnRecord) {
     const int passengers = s["passengers"];
     EXPECT_GT(passengers, 0);
     EXPECT_EQ(s["earned"], passengers * 20);
-    EXPECT_GE(s["collisions"].get<int>(), 0);
-    EXPECT_GE(s["resets"].get<int>(), 0);
+    EXPECT_TRUE(s["collisions"].is_number_integer()) << s;
+    EXPECT_TRUE(s["resets"].is_number_integer()) << s;
     EXPECT_EQ(s["record"], distance);
 
     engine::SqliteSettingsStore store(engine::SqliteSettingsStore::FileIn(data));
