@@ -1,5 +1,8 @@
 #include "app/Autoplay.h"
 
+#include "app/AutoplaySummary.h"
+#include "app/CityAutoplay.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -63,9 +66,25 @@ Autoplay::Autoplay(engine::Engine& engine, float frameSeconds, std::ostream& out
     : engine_(engine),
       frameSeconds_(frameSeconds),
       out_(out),
-      maxFrames_(static_cast<long long>(std::ceil(kMaxGameSeconds / frameSeconds))) {}
+      maxFrames_(static_cast<long long>(std::ceil(kMaxGameSeconds / frameSeconds))) {
+    if (CityAutoplay::Plays(engine)) {
+        city_ = std::make_unique<CityAutoplay>(engine, frameSeconds, out);
+    }
+}
+
+Autoplay::~Autoplay() = default;
+
+int Autoplay::ExitCode() const {
+    if (city_) {
+        return city_->ExitCode();
+    }
+    return finishedDrive_ && saved_ ? 0 : 1;
+}
 
 bool Autoplay::Step() {
+    if (city_) {
+        return city_->Step();
+    }
     if (phase_ == Phase::Done) {
         return false;
     }
@@ -393,28 +412,12 @@ void Autoplay::Finish(bool driveOver, const std::string& why) {
         summary["passengers"] = game->countPickUpItems;
         summary["fuelCans"] = fuelCans_;
     }
-    if (const game::RewardedVideoController* wallet =
-            game::RewardedVideoController::Instance.Get()) {
-        summary["earned"] = wallet->currency - balanceBefore_;
-        summary["balance"] = wallet->currency;
-    }
     if (const game::StationGuide* guide = game::StationGuide::Instance.Get()) {
         summary["stationsServed"] = guide->stationsServed;
         // Metres from the stop marks, to the centimetre.
         summary["meanStopMetres"] = std::round(guide->MeanStopDistance() * 100) / 100;
     }
-    // The mode's own record.
-    const game::BestScore* records = game::BestScore::Instance.Get();
-    summary["record"] = engine_.settings().GetInt(records ? records->recordKey : "BestScore");
-    // The earnings count only once stored: what only memory holds is lost with the process.
-    saved_ = engine_.settings().Flush();
-    summary["saved"] = saved_;
-    if (!saved_) {
-        const engine::SettingsWriteError& error = engine_.settings().LastWriteError();
-        summary["unsaved"] = {{"key", error.key}, {"reason", error.reason}};
-    }
-    summary["frames"] = frame_;
-    summary["seconds"] = std::round(engine_.time().time * 10) / 10;
+    saved_ = AddDriveOutcome(summary, engine_, balanceBefore_, frame_);
     if (driveOver) {
         engine::Log::Info(fmt::format(
             "Autoplay: the drive is over after {} stops: distance {}, {} passengers, {} fuel "

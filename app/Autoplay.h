@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ class WaypointCircuit;
 
 namespace app {
 
+class CityAutoplay;
+
 // Plays one drive of a train scene the way a player would: it picks a train in the carousel,
 // releases the brake, accelerates, brakes into each station, opens the doors until the
 // passengers and fuel are aboard, and drives on until the drive is over. It only presses buttons
@@ -32,12 +35,13 @@ namespace app {
 class Autoplay {
 public:
     Autoplay(engine::Engine& engine, float frameSeconds, std::ostream& out);
+    ~Autoplay();
 
     // Looks, presses, runs one frame. False once the run is over (the summary was printed).
     bool Step();
-    // 0 when the drive ran to its end, 1 when it did not (the reason was logged).
-    // 0 when the drive ended and its progress is saved.
-    int ExitCode() const { return finishedDrive_ && saved_ ? 0 : 1; }
+    // 0 when the drive ran to its end and its progress is saved, 1 otherwise (the reason was
+    // logged).
+    int ExitCode() const;
 
     // Game seconds of frames before the run gives up.
     static constexpr float kMaxGameSeconds = 1800;
@@ -69,6 +73,7 @@ private:
     int ItemsWaiting(const Station& station) const;
     int FuelWaiting(const Station& station) const;
 
+    std::unique_ptr<CityAutoplay> city_;  // a road-vehicle scene: the City's own autoplay
     engine::Engine& engine_;
     float frameSeconds_;
     std::ostream& out_;

@@ -582,7 +582,8 @@ def world_objects(mode, routes_holder):
                                    routes=routes, botsPrefabs=["template:Car",
                                                                "template:Van"])])
     city = obj("City", children=[building_objects(), streets])
-    world = obj("World", children=ground + [
+    # Whatever falls out of the world comes back on the line or a street.
+    world = obj("World", [comp("WorldEdge", floorHeight=-60, flipSeconds=3)], children=ground + [
         obj("Sun", [comp("Light", color=[1, 0.96, 0.86, 1], intensity=1.0,
                          ambientColor=[0.45, 0.47, 0.52, 1])], rotation=[50, -30, 0]),
         obj("TunnelLight", [comp("Light", color=[1, 0.8, 0.55, 1], intensity=0.45,

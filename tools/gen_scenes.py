@@ -469,6 +469,15 @@ def menu_scene():
 
 # --- City ---------------------------------------------------------------------------------------
 
+# Every text of the City drive that this generator adds for the drive's goal and recovery.
+CITY_TEXTS = {
+    "reset": "RESET",
+    "stuck": "Stuck? Back to the road",
+    "goal": "Pick up fares at the kerb and fuel on the road: stop on them",
+    "keys": "Up/W gas  Down/S brake, held at a stand: reverse  Left/A Right/D steer  "
+            "Space hand brake  Esc pause",
+}
+
 HALF = 120          # the city spans -HALF..HALF in x and z
 ROADS = (-80, 0, 80)  # road centre lines, both ways
 ROAD_WIDTH = 12
@@ -511,6 +520,101 @@ def ground(world):
     water = block("Water", g, ((x0 + x1) / 2, WATER_Y, (z0 + z1) / 2), (x1 - x0, 0.05, z1 - z0),
                   "Water", collider=False)
     return water
+
+
+def lake(world):
+    """The lake as the game plays it: shore walls round the pit, so nothing drives out under the
+    ground, and the water itself, which slows what goes in and puts drowned cars back on the
+    road with a splash."""
+    x0, x1, z0, z1 = PIT
+    shore = Obj("Shore", world)
+    low, high = -PIT_DEPTH - 1, 0
+    for name, ax, bx, az, bz in (("West", x0 - 1, x0, z0 - 1, z1 + 1),
+                                 ("East", x1, x1 + 1, z0 - 1, z1 + 1),
+                                 ("North", x0, x1, z1, z1 + 1),
+                                 ("South", x0, x1, z0 - 1, z0)):
+        block(name, shore, ((ax + bx) / 2, (low + high) / 2, (az + bz) / 2),
+              (bx - ax, high - low, bz - az), "Sand")
+    volume = Obj("WaterVolume", world, position=r([(x0 + x1) / 2, (-PIT_DEPTH + WATER_Y) / 2,
+                                                   (z0 + z1) / 2]))
+    volume.add("BoxCollider", isTrigger=True, size=r([x1 - x0, WATER_Y + PIT_DEPTH, z1 - z0]))
+    volume.add("SoundSource", volume=0.9)
+    volume.add("WaterZone", underwaterHeight=UNDERWATER_LEVEL, waterDrag=1.5, recoverSeconds=2,
+               splash="sound:Splash", splashSource=volume.ref("SoundSource"))
+    return volume
+
+
+# Fuel cans on the lane and fares waiting at the kerb along the street loops: loop, kind, the
+# lane point, the kerb side (a unit step towards the kerb).
+STREET_ITEMS = [
+    ("SouthEast", "Fare", (LANE, -60), (1, 0)),
+    ("SouthEast", "Fuel", (40, -LANE), (0, -1)),
+    ("SouthEast", "Fare", (80 - LANE, -30), (-1, 0)),
+    ("SouthEast", "Fare", (50, -80 + LANE), (0, 1)),
+    ("SouthEast", "Fuel", (20, -80 + LANE), (0, 1)),
+    ("NorthEast", "Fare", (LANE, 40), (1, 0)),
+    ("NorthEast", "Fuel", (40, 80 - LANE), (0, -1)),
+    ("NorthEast", "Fare", (80 - LANE, 20), (-1, 0)),
+    ("SouthWest", "Fare", (-80 + LANE, -40), (1, 0)),
+    ("SouthWest", "Fuel", (-40, -LANE), (0, -1)),
+    ("SouthWest", "Fare", (-20, -80 + LANE), (0, 1)),
+]
+FUEL_RESPAWN = 600   # seconds: a can is taken once in a drive
+FARE_RESPAWN = 45
+
+
+def street_items(world):
+    """The City's goal: stop on a fuel can to refuel, stop by a waiting fare to take them on
+    (the pick-up rules of the Metro; a car has no doors, so standing is enough)."""
+    holder = Obj("StreetItems", world)
+    for i, (loop, kind, (x, z), (kx, kz)) in enumerate(STREET_ITEMS):
+        spot = Obj("%s%d" % (kind, i), holder, position=r([x, 0, z]))
+        path = spot.path + "/Item"
+        if kind == "Fuel":
+            item = Obj("Item", spot, tag="Fuel", position=[0, 1.3, 0])
+            item.add("SphereCollider", isTrigger=True, radius=3.5)
+            item.add("PickUpItem", variants=["sprite:Fuel"], renderer=path + "/Look#SpriteRenderer",
+                     ItemSpawn=spot.ref("PickUpItemsSpawn"), tagForFuel="Fuel",
+                     tagForPickUpItems="Passenger", speed=0.5, isRotate=True, isMoved=True,
+                     collectWithoutCab=True)
+            Obj("Look", item).add("SpriteRenderer", sprite="sprite:Fuel", size=[1.4, 1.4])
+            respawn = FUEL_RESPAWN
+        else:
+            item = Obj("Item", spot, tag="Passenger", position=r([kx * 3.2, 0, kz * 3.2]))
+            # The trigger reaches over the lane from the kerb.
+            item.add("SphereCollider", isTrigger=True, radius=4.5, center=[0, 0.9, 0])
+            looks = ["sprite:Passenger", "sprite:MetroPassengerGreen", "sprite:MetroPassengerRed"]
+            item.add("PickUpItem", variants=looks, renderer=path + "/Look#SpriteRenderer",
+                     ItemSpawn=spot.ref("PickUpItemsSpawn"), tagForFuel="Fuel",
+                     tagForPickUpItems="Passenger", speed=0.5, isBillBoard=True,
+                     collectWithoutCab=True)
+            Obj("Look", item, position=[0, 0.9, 0]).add("SpriteRenderer", sprite=looks[0],
+                                                         size=[1.1, 1.8])
+            respawn = FARE_RESPAWN
+        spot.add("PickUpItemsSpawn", itemModel=item.ref(), manualSpawner=False,
+                 timeToRespawn=respawn)
+
+
+def street_loops(world):
+    """Each block quadrant's inner lanes as a clockwise loop, turning right at every corner: with
+    the traffic's ring they cover every lane of the city. No traffic runs on them; they are the
+    road points a car is put back on, and the streets the fuel cans and fares wait along."""
+    loops = Obj("Streets", world)
+    circuits = {}
+    a, b = LANE, 80 - LANE
+    for name, (sx, sz) in (("NorthEast", (1, 1)), ("SouthEast", (1, -1)),
+                           ("SouthWest", (-1, -1))):
+        # Clockwise seen from above: up the west side, along the north, down the east.
+        xs = sorted((sx * a, sx * b))
+        zs = sorted((sz * a, sz * b))
+        corners = [(xs[0], zs[0]), (xs[0], zs[1]), (xs[1], zs[1]), (xs[1], zs[0])]
+        loop = Obj(name, loops)
+        refs = []
+        for i, (x, z) in enumerate(corner_route(corners)):
+            refs.append(Obj("%d" % i, loop, position=r([x, 0.5, z])).ref())
+        loop.add("WaypointCircuit", waypoints=refs)
+        circuits[name] = loop
+    return circuits
 
 
 def roads(world):
@@ -748,17 +852,31 @@ def city_scene():
     borders(world)
     fog_zones(world)
     traffic(world)
+    water_volume = lake(world)
+    street_loops(world)
+    street_items(world)
+    world.add("WorldEdge", floorHeight=-25, flipSeconds=3)
 
     player = Obj("PlayerCar", world, tag="Player", active=False, position=[LANE, 0.1, -40])
     player.add("Rigidbody", mass=1500)
     player.add("BoxCollider", center=[0, 0.95, 0], size=[1.8, 0.9, 4.2])
-    player.add("CarController", topSpeed=70, maxEngineForce=7000)
-    engine_hum = player.ref("SoundSource")
-    player.add("SoundSource", clip="sound:Engine", loop=True, playOnAwake=True, volume=0.4)
+    player.add("CarController", topSpeed=70, maxEngineForce=7000, canReverse=True)
+    # The engine note: three looping layers, blended by speed (EngineSound).
+    engine_layers = []
+    for layer in ("EngineLow", "EngineMid", "EngineHigh"):
+        o = Obj(layer, player).add("SoundSource", clip="sound:" + layer, loop=True,
+                                   playOnAwake=True, volume=0)
+        engine_layers.append(o.ref("SoundSource"))
+    player.add("EngineSound", layers=engine_layers, idleVolume=0.35, throttleVolume=0.3)
+    player.add("SoundSource", volume=0.8)  # hits
     player.add("Underwater", underwaterLevel=UNDERWATER_LEVEL, defaultSkybox="material:Day",
                noSkybox="material:Deep", fogDensityMyValue=0.08)
     car_body(player, "CarRed")
-    camera("Camera", (0, 3.6, -9), (13, 0, 0), parent=player)
+    chase = camera("ChaseCamera", (LANE, 3.7, -49), (13, 0, 0), parent=world)
+    chase.add("ChaseCamera", target=player.ref(), offset=[0, 3.6, -9], lookHeight=1.4,
+              positionLag=0.15, baseFieldOfView=60, extraFieldOfView=14)
+    player.add("CarImpacts", minImpactSpeed=1.5, aSource=player.ref("SoundSource"),
+               chaseCamera=chase.ref("ChaseCamera"))
 
     # --- the selection screen's garage ---
     select = Obj("Select")
@@ -781,8 +899,8 @@ def city_scene():
     # The selection's UI hides and shows with the garage.
     select_ui = ui("SelectUI", select, (0.5, 0.5), (0, 0), (1280, 720))
     text("Title", select_ui, "CITY DRIVE", (0.5, 1), (0, -60), (800, 80), 60)
-    text("Hint", select_ui, "Up/W gas  Down/S brake  Left/A Right/D steer  Space hand brake  "
-         "Esc pause", (0.5, 0), (0, 180), (1200, 36), 22, [0.9, 0.95, 1, 1])
+    text("Hint", select_ui, CITY_TEXTS["keys"], (0.5, 0), (0, 180), (1200, 36), 22, [0.9, 0.95, 1, 1])
+    text("Goal", select_ui, CITY_TEXTS["goal"], (0.5, 0), (0, 216), (1200, 36), 22, GOLD)
     best = ui("Best", select_ui, (1, 1), (-150, -50), (260, 56))
     sprite(ui("Trophy", best, (0, 0.5), (28, 0), (48, 48)), "Trophy")
     best_label = text("Record", best, "0", (0, 0.5), (64, 0), (180, 40), 30, GOLD, 3,
@@ -812,6 +930,10 @@ def city_scene():
     sprite(needle, "Needle")
     gear = text("Gear", speedo, "P", (0.5, 0.5), (0, -40), (80, 40), 30, GOLD)
     controls_button = icon_button("ControlsButton", hud, "Buttons", [], (1, 1), (-140, -56), 64)
+    reset = button("Reset", hud, CITY_TEXTS["reset"],
+                   [{"target": player.ref("CarRecovery"), "op": "Reset"}], (0.5, 1), (0, -120),
+                   (260, 76), (0.85, 0.35, 0.2, 1), 30, active=False)
+    text("Why", reset, CITY_TEXTS["stuck"], (0.5, 0), (0, -20), (420, 30), 22)
     icon_button("PauseButton", hud, "Pause", [{"target": "/Pause#PauseMenu", "op": "Pause"}],
                 (1, 1), (-56, -56), 64)
 
@@ -892,10 +1014,12 @@ def city_scene():
                gasButtons=[gas.ref("HoldButton"), tilt_gas.ref("HoldButton")],
                brakeButtons=[brake.ref("HoldButton"), tilt_brake.ref("HoldButton")],
                handBrakeButtons=[hand.ref("HoldButton")], tilt=tilt.ref("TiltControl"))
+    player.add("CarRecovery", resetButton=reset.ref(), stuckSeconds=3, progressMetres=2)
     player.add("LockItem", typeLock=0, lockOnStart=False, useGlobalLock=False,
                localLockUI=car_lock.ref())
 
-    sound_player(roots, [engine_hum])
+    sound_player(roots, engine_layers + [player.ref("SoundSource"),
+                                         water_volume.ref("SoundSource")])
     records = Obj("Records")
     records.add("BestScore", scoreType=0, recordKey=MENU_RECORDS[2][1],
                 bestScoreLabel=best_label.ref("Label"),
@@ -917,7 +1041,7 @@ def city_scene():
     game.add("MakeGame", is2dMode=False, isCollectedItem=False,
              carController=player.ref("CarController"), isOneCarController=False,
              scene3D=world.ref(), carModels=[player.ref()], endScoreUI=earned.ref("Label"),
-             endGame=end.ref(), startEngine="sound:Engine", fuel=1, factor=0.0001,
+             endGame=end.ref(), startEngine="sound:Engine", fuel=1, factor=0.00025,
              jerrycan=0.3, fuelFill=fuel.ref("Slider"), pickUpItemSound="sound:Pickup",
              itemsSpeed=[70], itemRewardValue=20)
     roots.append(game)

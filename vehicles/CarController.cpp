@@ -22,6 +22,8 @@ namespace {
 constexpr float kMphPerMetrePerSecond = 2.2369363f;
 // Below this the vehicle counts as standing: suspension settling leaves a trace of motion.
 constexpr float kStandstillMph = 0.05f;
+// Slow enough to change between forward and reverse, in mph along the vehicle's axis.
+constexpr float kGearChangeMph = 0.5f;
 
 // Wheel rays against the world, never against the own chassis (which the rays start inside)
 // nor against triggers. Before each vehicle update one broadphase query gathers what lies around
@@ -89,7 +91,7 @@ public:
         raycaster_.Gather(*this);
         btRaycastVehicle::updateAction(world, step);
         btRigidBody* body = getRigidBody();
-        const btScalar limit = std::max(0.0f, owner_.topSpeed) / kMphPerMetrePerSecond;
+        const btScalar limit = std::max(0.0f, owner_.SpeedLimit()) / kMphPerMetrePerSecond;
         const btVector3 v = body->getLinearVelocity();
         const btScalar speed = v.length();
         if (speed > limit) {
@@ -152,6 +154,7 @@ void CarController::ApplyTrainPreset() {
     maxBrakeForce = kMass * 1.5f;
     handBrakeForce = kMass * 1.0f;
     engineDrag = kMass * 0.3f;
+    canReverse = false;
     driveType = DriveType::FourWheel;
     maxSteerAngle = 12;
     wheelBase = 10;
@@ -176,6 +179,42 @@ float CarController::CurrentSpeed() const {
     }
     const float mph = glm::length(rb->velocity) * kMphPerMetrePerSecond;
     return mph < kStandstillMph || !std::isfinite(mph) ? 0 : mph;
+}
+
+float CarController::SpeedLimit() const {
+    return reversing ? topSpeed * std::clamp(reverseSpeedFactor, 0.0f, 1.0f) : topSpeed;
+}
+
+float CarController::ForwardSpeed() const {
+    const engine::Rigidbody* rb = body_.value.Get();
+    if (!rb) {
+        return 0;
+    }
+    const float along = glm::dot(rb->velocity, transform().forward());
+    return std::isfinite(along) ? along : 0;
+}
+
+bool CarController::UpdateGearDirection(float dt) {
+    const bool before = reversing;
+    const float alongMph = ForwardSpeed() * kMphPerMetrePerSecond;
+    if (!canReverse) {
+        reversing = false;
+        standingBraked = 0;
+        return before != reversing;
+    }
+    if (!reversing) {
+        const bool brakingAtAStand =
+            footBrakeInput < 0 && throttleInput <= 0 && std::fabs(alongMph) < kGearChangeMph;
+        standingBraked = brakingAtAStand ? standingBraked + dt : 0;
+        if (standingBraked >= reverseHoldSeconds) {
+            reversing = true;
+            standingBraked = 0;
+        }
+    } else if (footBrakeInput >= 0 && -alongMph < kGearChangeMph) {
+        // Let go of the brake (or on the throttle) and the backward roll is as good as stopped.
+        reversing = false;
+    }
+    return before != reversing;
 }
 
 int CarController::CurrentGear() const {
@@ -227,6 +266,11 @@ void CarController::OnPhysicsStep() {
     }
     if (!rig_.value) {
         Attach();  // applies the held inputs; Move applies later ones at once
+    }
+    if (canReverse || reversing) {
+        if (UpdateGearDirection(engine::Engine::Get().time().fixedDeltaTime)) {
+            ApplyInputs();
+        }
     }
 }
 
@@ -303,7 +347,14 @@ void CarController::ApplyInputs() {
     for (int i = 0; i < 4; ++i) {
         float engineForce = 0;
         float brake = 0;
-        if (braking > 0) {
+        if (reversing) {
+            // The foot brake is the reverse pedal now; without it the car brakes to a stand.
+            if (braking > 0) {
+                engineForce = driven[i] ? -braking * maxEngineForce / drivenCount : 0;
+            } else {
+                brake = maxBrakeForce / 4 * dt;
+            }
+        } else if (braking > 0) {
             brake = braking * maxBrakeForce / 4 * dt;
         } else if (throttleInput > 0) {
             engineForce = driven[i] ? throttleInput * maxEngineForce / drivenCount : 0;
@@ -317,7 +368,7 @@ void CarController::ApplyInputs() {
         v.applyEngineForce(engineForce, i);
         v.setBrake(std::max(brake, 0.0f), i);
     }
-    if (throttleInput > 0 || steerInput != 0) {
+    if (throttleInput > 0 || steerInput != 0 || (reversing && braking > 0)) {
         rig->chassis->activate(true);
     }
 }

@@ -20,6 +20,12 @@ struct CarRig;
 // should sit above the wheel contact points. Inputs given by Move are held until the next Move
 // and act in every physics step. The foot brake wins over the throttle; with neither, engine
 // drag slows the vehicle until it stands. The speed never exceeds topSpeed.
+//
+// Reverse, for a vehicle that canReverse (a player's car; never a train, never AI traffic): the
+// foot brake held for reverseHoldSeconds at a near standstill selects the reverse gear, and then
+// the same foot brake drives backwards, up to reverseSpeedFactor times topSpeed. Letting go of it
+// brakes to a stand and leaves reverse; the throttle brakes the backward roll and leaves reverse
+// for forward. So Move keeps its input ranges: there is no negative throttle.
 class CarController : public engine::ComponentOf<CarController>, public VehicleController {
 public:
     VehiclePreset preset = VehiclePreset::Car;
@@ -43,18 +49,28 @@ public:
     float suspensionRelaxation = 2.3f;   // damping while extending, per kg
     float frictionSlip = 2.5f;           // tyre grip: most sideways force per newton of load
     float rollInfluence = 0.1f;          // 0 keeps the body level in turns, 1 is physical
+    bool canReverse = false;             // the train preset clears it
+    float reverseSpeedFactor = 0.25f;    // of topSpeed
+    float reverseHoldSeconds = 0.25f;    // braking at a stand before reverse is selected
 
     // The inputs of the last Move, clamped to their ranges.
     float steerInput = 0;
     float throttleInput = 0;
     float footBrakeInput = 0;
     float handBrakeInput = 0;
+    bool reversing = false;    // in the reverse gear
+    float standingBraked = 0;  // seconds braked at a stand, towards reverseHoldSeconds
 
     float CurrentSpeed() const override;
     int CurrentGear() const override;
     float MaxSpeed() const override { return topSpeed; }
     void SetMaxSpeed(float mph) override { topSpeed = mph; }
     void Move(float steering, float throttle, float footBrake, float handBrake) override;
+    bool IsReversing() const override { return reversing; }
+    // topSpeed, or its reverse share while reversing; mph.
+    float SpeedLimit() const;
+    // Metres per second along the vehicle's forward axis: negative while rolling backwards.
+    float ForwardSpeed() const;
     float MaxSteerAngle() const { return maxSteerAngle; }
     // Heavy, slow, gentle steering; sets the body's mass too.
     void ApplyTrainPreset();
@@ -70,6 +86,8 @@ private:
     void Attach();
     void Detach();
     void ApplyInputs();
+    // Selects or leaves reverse from the held inputs and the motion; true when it changed.
+    bool UpdateGearDirection(float dt);
 
     engine::NotCopied<engine::Ref<engine::Rigidbody>> body_;
     engine::NotCopied<std::shared_ptr<CarRig>> rig_;

@@ -15,6 +15,8 @@ public:
     // steering -1..1 (negative is left), throttle 0..1 (negative counts as 0), footBrake -1..0
     // (-1 is full braking), handBrake 0..1; values outside are clamped. Held until the next call.
     virtual void Move(float steering, float throttle, float footBrake, float handBrake) = 0;
+    // True while the vehicle is in its reverse gear (the speed still reads as positive).
+    virtual bool IsReversing() const { return false; }
 };
 
 }  // namespace vehicles

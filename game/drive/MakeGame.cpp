@@ -11,15 +11,21 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Random.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Screen.h"
 #include "game/drive/BestScore.h"
 #include "game/drive/PadDigits.h"
 #include "game/frontend/AudioPlayer.h"
 #include "game/rewards/RewardedVideoController.h"
+#include "game/world/Underwater.h"
+#include "vehicles/CarController.h"
 
 namespace game {
 
 namespace {
+
+// Faster than this downwards, off the ground, is a fall rather than a bump.
+constexpr float kFallingMetresPerSecond = 2;
 
 engine::Time& Clock() {
     return engine::Engine::Get().time();
@@ -79,8 +85,24 @@ void MakeGame::OnUpdate() {
     UpdateGear();
 }
 
+bool MakeGame::OffTheRoad() const {
+    const engine::Object* vehicle = player.Get();
+    if (!vehicle) {
+        return false;
+    }
+    if (const Underwater* water = vehicle->GetComponent<Underwater>();
+        water && water->isUnderwater) {
+        return true;
+    }
+    // Falling: dropping with no wheel on the ground (a steep ramp keeps them on it).
+    const engine::Rigidbody* body = vehicle->GetComponent<engine::Rigidbody>();
+    const auto* wheels = vehicle->GetComponent<vehicles::CarController>();
+    return body && !body->isKinematic && body->velocity.y < -kFallingMetresPerSecond &&
+           (!wheels || wheels->WheelsOnGround() == 0);
+}
+
 void MakeGame::UpdateDistance() {
-    distance = std::fabs(carController->CurrentSpeed() * Clock().deltaTime);
+    distance = OffTheRoad() ? 0 : std::fabs(carController->CurrentSpeed() * Clock().deltaTime);
     currentDistance += distance;
     const int32_t shown = engine::math::TruncToInt(currentDistance);
     ui->UpdateDistanceLabel(shown);
@@ -122,7 +144,8 @@ void MakeGame::UpdateSpeed() {
 
 void MakeGame::UpdateGear() {
     carGear = carController->CurrentGear();
-    ui->UpdateGearLabel(carGear, carSpeed);
+    // carSpeed never goes negative; the label reads a backward speed as R.
+    ui->UpdateGearLabel(carGear, carController->IsReversing() ? -carSpeed : carSpeed);
 }
 
 int32_t MakeGame::Earned() const {

@@ -84,6 +84,8 @@ private:
     void UpdateUI();
     void UpdateSpeed();
     void UpdateGear();
+    // The player's vehicle is under water or falling: the distance stands still meanwhile.
+    bool OffTheRoad() const;
     // Counted items times itemRewardValue, before any multiplier.
     int32_t Earned() const;
 };

@@ -16,7 +16,8 @@ namespace game {
 // holds no button and does not tilt, so the set shown is the one that drives, beside the keys.
 //
 // Keys and buttons turn the wheel at steerSpeed towards full lock and back to straight; the tilt
-// sets it at once, as a held device would. The vehicle controller has no reverse gear.
+// sets it at once, as a held device would. Reverse is the vehicle controller's: the brake (key,
+// pedal of either set) held at a stand backs the car up, so every set reaches it.
 class PlayerCarInput : public engine::ComponentOf<PlayerCarInput> {
 public:
     vehicles::VehicleControllerRef car;  // unset: the vehicle controller on this object

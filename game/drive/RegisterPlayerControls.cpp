@@ -2,6 +2,7 @@
 
 #include "engine/data/Property.h"
 #include "engine/data/Registry.h"
+#include "game/drive/CarRecovery.h"
 #include "game/drive/ChosenControls.h"
 #include "game/drive/HoldButton.h"
 #include "game/drive/PlayerCarInput.h"
@@ -35,6 +36,15 @@ void RegisterPlayerControls(engine::Registry& registry) {
         .Field("handBrake", &P::handBrake);
 
     registry.Add<ChosenControls>("ChosenControls");
+
+    auto recovery = registry.Add<CarRecovery>("CarRecovery");
+    recovery.Field("resetButton", &CarRecovery::resetButton)
+        .Field("stuckSeconds", &CarRecovery::stuckSeconds)
+        .Field("progressMetres", &CarRecovery::progressMetres)
+        .Field("stuckTime", &CarRecovery::stuckTime)
+        .Field("resets", &CarRecovery::resets)
+        .Op("Reset", &CarRecovery::Reset);
+    AddReadOnly(recovery, "isStuck", &CarRecovery::IsStuck);
 }
 
 }  // namespace game

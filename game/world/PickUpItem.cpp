@@ -39,7 +39,7 @@ void PickUpItem::OnTriggerStay(engine::Collider& other) {
     if (GS->carSpeed != 0) {
         return;
     }
-    if (!trainScript || !trainScript->isDoorOpen) {
+    if (trainScript ? !trainScript->isDoorOpen : !collectWithoutCab) {
         return;
     }
     PickItem();

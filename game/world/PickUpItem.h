@@ -19,7 +19,8 @@ namespace game {
 
 // A fuel can or a waiting passenger: a sprite in the world that faces the camera, bobs or spins
 // while the drive runs. It is collected while the player's vehicle stands in its trigger with
-// the train's doors open; its own tag says whether it refuels or counts.
+// the train's doors open (or, with collectWithoutCab in a scene without a cab, while it stands
+// there); its own tag says whether it refuels or counts.
 class PickUpItem : public engine::ComponentOf<PickUpItem> {
 public:
     engine::Ref<MakeGame> GS;
@@ -34,6 +35,8 @@ public:
     bool isRotate = false;
     bool isMoved = false;
     engine::Ref<Train> trainScript;  // absent in scenes without a cab: nothing is collected
+    // A road vehicle has no doors: in a scene without a cab a standing player collects the item.
+    bool collectWithoutCab = false;
     engine::Ref<engine::Camera> mainCamera;
 
     void OnStart() override;

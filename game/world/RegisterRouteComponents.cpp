@@ -56,7 +56,8 @@ void RegisterRouteComponents(engine::Registry& registry) {
         .Field("isRotate", &PickUpItem::isRotate)
         .Field("isMoved", &PickUpItem::isMoved)
         .Field("trainScript", &PickUpItem::trainScript)
-        .Field("mainCamera", &PickUpItem::mainCamera);
+        .Field("mainCamera", &PickUpItem::mainCamera)
+        .Field("collectWithoutCab", &PickUpItem::collectWithoutCab);
 
     using S = PickUpItemsSpawn;
     registry.Add<S>("PickUpItemsSpawn")

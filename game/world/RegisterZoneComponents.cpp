@@ -4,13 +4,18 @@
 #include "game/world/ActivateOnCollision.h"
 #include "game/world/BotVisibility.h"
 #include "game/world/CameraRotate.h"
+#include "game/world/CarImpacts.h"
+#include "game/world/ChaseCamera.h"
 #include "game/world/CheckAspectRatio.h"
+#include "game/world/EngineSound.h"
 #include "game/world/FogTrigger.h"
 #include "game/world/ParticleNoTimeScale.h"
 #include "game/world/PlayerRespawner.h"
 #include "game/world/QuatFieldCodec.h"
 #include "game/world/SubwayTrigger.h"
 #include "game/world/Underwater.h"
+#include "game/world/WaterZone.h"
+#include "game/world/WorldEdge.h"
 
 namespace game {
 
@@ -30,6 +35,42 @@ void RegisterZoneComponents(engine::Registry& registry) {
         .Field("noSkybox", &Underwater::noSkybox)
         .Field("fogDensityMyValue", &Underwater::fogDensityMyValue)
         .Field("isUnderwater", &Underwater::isUnderwater);
+    registry.Add<WaterZone>("WaterZone")
+        .Field("underwaterHeight", &WaterZone::underwaterHeight)
+        .Field("waterDrag", &WaterZone::waterDrag)
+        .Field("recoverSeconds", &WaterZone::recoverSeconds)
+        .Field("splash", &WaterZone::splash)
+        .Field("splashSource", &WaterZone::splashSource)
+        .Field("recovered", &WaterZone::recovered);
+    registry.Add<ChaseCamera>("ChaseCamera")
+        .Field("target", &ChaseCamera::target)
+        .Field("offset", &ChaseCamera::offset)
+        .Field("lookHeight", &ChaseCamera::lookHeight)
+        .Field("positionLag", &ChaseCamera::positionLag)
+        .Field("baseFieldOfView", &ChaseCamera::baseFieldOfView)
+        .Field("extraFieldOfView", &ChaseCamera::extraFieldOfView)
+        .Field("shakeDecay", &ChaseCamera::shakeDecay)
+        .Field("shake", &ChaseCamera::shake)
+        .Op("Shake", &ChaseCamera::Shake);
+    registry.Add<CarImpacts>("CarImpacts")
+        .Field("minImpactSpeed", &CarImpacts::minImpactSpeed)
+        .Field("shakePerMetrePerSecond", &CarImpacts::shakePerMetrePerSecond)
+        .Field("maxShake", &CarImpacts::maxShake)
+        .Field("hitClips", &CarImpacts::hitClips)
+        .Field("aSource", &CarImpacts::aSource)
+        .Field("chaseCamera", &CarImpacts::chaseCamera)
+        .Field("collisions", &CarImpacts::collisions);
+    registry.Add<EngineSound>("EngineSound")
+        .Field("layers", &EngineSound::layers)
+        .Field("idleVolume", &EngineSound::idleVolume)
+        .Field("throttleVolume", &EngineSound::throttleVolume)
+        .Field("share", &EngineSound::share);
+    registry.Add<WorldEdge>("WorldEdge")
+        .Field("floorHeight", &WorldEdge::floorHeight)
+        .Field("flipSeconds", &WorldEdge::flipSeconds)
+        .Field("checkSeconds", &WorldEdge::checkSeconds)
+        .Field("putBack", &WorldEdge::putBack)
+        .Field("righted", &WorldEdge::righted);
     registry.Add<SubwayTrigger>("SubwayTrigger")
         .Field("activeState", &SubwayTrigger::activeState)
         .Field("subwayObjects", &SubwayTrigger::subwayObjects)

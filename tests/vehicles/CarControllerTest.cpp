@@ -130,6 +130,62 @@ TEST_F(CarControllerTest, FullFootBrakeStopsItWellBeforeCoastingWould) {
     EXPECT_LT(braking * 4, coasting);
 }
 
+TEST_F(CarControllerTest, HeldBrakeAtAStandReversesAtAQuarterOfTheTopSpeedAndLettingGoStops) {
+    CarController& car = Vehicle();
+    car.canReverse = true;
+    car.SetMaxSpeed(40);
+    const float startZ = car.transform().position().z;
+    car.Move(0, 0, -1, 0);
+    Steps(car, 5);
+    EXPECT_FALSE(car.IsReversing()) << "a short stab of the brake only holds the car";
+    float highest = 0;
+    Steps(car, 400, nullptr, &highest);
+    EXPECT_TRUE(car.IsReversing());
+    EXPECT_LT(car.ForwardSpeed(), -3.0f);
+    EXPECT_LT(car.transform().position().z, startZ - 10);
+    EXPECT_LE(highest, 10.0f * 1.001f);
+    EXPECT_GT(highest, 9.0f) << "reverse reaches about a quarter of the forward top speed";
+
+    car.Move(0, 0, 0, 0);
+    int steps = 0;
+    while (car.IsReversing() && steps < 500) {
+        Steps(car, 1);
+        ++steps;
+    }
+    EXPECT_LT(steps, 150) << "letting go brakes to a stand";
+    Steps(car, 50);
+    EXPECT_EQ(car.CurrentSpeed(), 0.0f);
+}
+
+TEST_F(CarControllerTest, ThrottleWhileReversingBrakesThenDrivesForward) {
+    CarController& car = Vehicle();
+    car.canReverse = true;
+    car.Move(0, 0, -1, 0);
+    Steps(car, 200);
+    ASSERT_TRUE(car.IsReversing());
+    car.Move(0, 1, 0, 0);
+    Steps(car, 200);
+    EXPECT_FALSE(car.IsReversing());
+    EXPECT_GT(car.ForwardSpeed(), 5.0f);
+}
+
+TEST_F(CarControllerTest, TrainsAndCarsWithoutReverseOnlyBrakeAtAStand) {
+    for (bool train : {false, true}) {
+        SCOPED_TRACE(train ? "train" : "car without reverse");
+        CarController& car = Vehicle(train);
+        if (train) {
+            car.canReverse = true;
+            car.ApplyTrainPreset();  // a train never reverses, whatever the scene says
+        }
+        car.Move(0, 0, -1, 0);
+        float highest = 0;
+        Steps(car, 300, nullptr, &highest);
+        EXPECT_FALSE(car.IsReversing());
+        EXPECT_EQ(highest, 0.0f);
+        engine().DestroyImmediate(car.object());
+    }
+}
+
 TEST_F(CarControllerTest, InputsOutsideTheirRangesAreClamped) {
     CarController& car = Vehicle();
     car.Move(-3, -1, -5, 2);

@@ -1,21 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
 
 #include "assets/scenes/ShippedSceneFixture.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MathUtil.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Label.h"
+#include "game/drive/CarRecovery.h"
 #include "game/drive/GameSettings.h"
+#include "game/drive/HoldButton.h"
 #include "game/drive/MakeGame.h"
 #include "game/frontend/PauseMenu.h"
+#include "game/world/CarImpacts.h"
+#include "game/world/ChaseCamera.h"
+#include "game/world/EngineSound.h"
 #include "game/world/Underwater.h"
+#include "game/world/WaterZone.h"
 #include "game/world/WaypointRoute.h"
+#include "game/world/WorldEdge.h"
 #include "vehicles/CarController.h"
 
 using engine::Input;
@@ -25,6 +37,12 @@ namespace {
 // The City scene with its drive opened from the selection screen.
 class CitySceneTest : public testing_support::ShippedSceneFixture {
 protected:
+    CitySceneTest() { engine::AudioBackend::Use(sounds_); }
+    ~CitySceneTest() override { engine::AudioBackend::Use(nullptr); }
+    engine::RecordingAudioBackend& audio() { return *sounds_; }
+    std::shared_ptr<engine::RecordingAudioBackend> sounds_ =
+        std::make_shared<engine::RecordingAudioBackend>();
+
     void Drive() {
         ASSERT_TRUE(Load("City")) << testing::PrintToString(Errors());
         Run(1);
@@ -72,28 +90,219 @@ TEST_F(CitySceneTest, LoadsAndDrivesTenSecondsWithACleanLog) {
     }
 }
 
-TEST_F(CitySceneTest, TheLakeLiesBelowTheUnderwaterLevel) {
+// Puts the car off the east bank or down the ramp and drives it into the lake until it is put
+// back on a road, or a limit of frames runs out.
+struct LakeRun {
+    int framesUnderWater = 0;
+    int framesToRoad = -1;
+    float distanceWhileUnder = 0;
+};
+
+TEST_F(CitySceneTest, ACarInTheLakeIsBackOnARoadWithinTwoSecondsUnderWater) {
+    struct Case {
+        const char* how;
+        glm::vec3 at;
+        float yaw;
+    };
+    for (const Case& c : {Case{"off the east bank", {70, 0.3f, -40}, -90},
+                          Case{"down the ramp", {40, 0.3f, -8}, 180}}) {
+        SCOPED_TRACE(c.how);
+        Drive();
+        auto& water = *Car().GetComponent<game::Underwater>();
+        auto& game = *engine().Find("/Game")->GetComponent<game::MakeGame>();
+        auto& zone = *engine().Find("/World/WaterVolume")->GetComponent<game::WaterZone>();
+        Place(c.at, c.yaw);
+        Input::SetKey("up", true);
+        int frames = 0;
+        while (!water.isUnderwater && frames < 900) {
+            Run(1);
+            ++frames;
+        }
+        ASSERT_TRUE(water.isUnderwater) << "the car got down to y " << CarPosition().y;
+        Input::SetKey("up", false);
+        const float distanceAtDive = game.currentDistance;
+        int under = 0;
+        while (zone.recovered == 0 && under < 600) {
+            Run(1);
+            ++under;
+        }
+        ASSERT_EQ(zone.recovered, 1) << "still in the lake at " << CarPosition().x << ", "
+                                     << CarPosition().y << ", " << CarPosition().z;
+        EXPECT_LE(under, static_cast<int>(2.3f / kFrameSeconds));
+        EXPECT_EQ(game.currentDistance, distanceAtDive) << "no distance while under water";
+        Run(30);
+        EXPECT_FALSE(water.isUnderwater);
+        EXPECT_EQ(game.carSpeed, 0.0f);
+        // On a lane, facing along it: the lanes run north-south or east-west.
+        const glm::vec3 p = CarPosition();
+        const auto onLane = [](float v) {
+            for (float lane : {-83.f, -77.f, -3.f, 3.f, 77.f, 83.f}) {
+                if (std::fabs(v - lane) < 1.5f) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        EXPECT_TRUE(onLane(p.x) || onLane(p.z)) << p.x << ", " << p.z;
+        EXPECT_GT(p.y, -0.5f);
+        const glm::vec3 f = Car().transform().forward();
+        EXPECT_GT(std::max(std::fabs(f.x), std::fabs(f.z)), 0.95f);
+        bool splashed = false;
+        for (const auto& play : audio().Plays()) {
+            splashed = splashed || play.clip == "Splash";
+        }
+        EXPECT_TRUE(splashed);
+    }
+}
+
+TEST_F(CitySceneTest, ABodyBelowTheWorldIsPutBackOnTheRoadAndCountsNoDistance) {
     Drive();
-    auto& water = *Car().GetComponent<game::Underwater>();
-    const engine::RenderSettings& render = engine().activeScene().renderSettings();
-    const float surfaceFog = render.fogDensity;
-    Place({40, 0.3f, -8}, 180);  // on the north shore, facing the ramp down
-    Input::SetKey("up", true);
+    auto& game = *engine().Find("/Game")->GetComponent<game::MakeGame>();
+    auto& edge = *engine().Find("/World")->GetComponent<game::WorldEdge>();
+    Place({-40, -20, -40}, 0);  // under the ground, falling
+    Car().GetComponent<engine::Rigidbody>()->velocity = {0, -8, 0};
+    const float before = game.currentDistance;
     int frames = 0;
-    while (!water.isUnderwater && frames < 600) {
+    while (edge.putBack == 0 && frames < 120) {
         Run(1);
         ++frames;
     }
-    EXPECT_TRUE(water.isUnderwater) << "the car got down to y " << CarPosition().y;
-    EXPECT_EQ(render.fogDensity, water.fogDensityMyValue);
-    while (water.isUnderwater && frames < 1500) {  // on across the bottom and up the far ramp
+    EXPECT_EQ(edge.putBack, 1);
+    // The wheels settling onto the road in the step of the put-back count a hair.
+    EXPECT_NEAR(game.currentDistance, before, 0.05f) << "a fall adds no distance";
+    Run(60);
+    EXPECT_GT(CarPosition().y, -0.5f) << "back on top";
+    EXPECT_EQ(game.carSpeed, 0.0f);
+}
+
+TEST_F(CitySceneTest, HoldingDownFromRestReversesAndShowsR) {
+    Drive();
+    Run(30);
+    const glm::vec3 start = CarPosition();
+    const glm::vec3 ahead = Car().transform().forward();
+    Input::SetKey("down", true);
+    Run(240);
+    EXPECT_EQ(engine().Find("/Canvas/HUD/Speedometer/Gear")->GetComponent<engine::Label>()->text,
+              "R");
+    EXPECT_LT(glm::dot(CarPosition() - start, ahead), -3.0f) << "backwards";
+    Input::SetKey("down", false);
+    Run(90);
+    EXPECT_EQ(engine().Find("/Canvas/HUD/Speedometer/Gear")->GetComponent<engine::Label>()->text,
+              "P");
+    const glm::vec3 stopped = CarPosition();
+    Input::SetKey("up", true);
+    Run(120);
+    EXPECT_GT(glm::dot(CarPosition() - stopped, ahead), 3.0f) << "forward again";
+    const std::string gear =
+        engine().Find("/Canvas/HUD/Speedometer/Gear")->GetComponent<engine::Label>()->text;
+    Input::SetKey("up", false);
+    EXPECT_TRUE(gear >= "1" && gear <= "5") << gear;
+}
+
+TEST_F(CitySceneTest, TheBrakePedalsOfBothSetsReverseToo) {
+    for (const char* set : {"SimpleControls", "AccelerometerControls"}) {
+        SCOPED_TRACE(set);
+        Drive();
+        if (std::string(set) == "AccelerometerControls") {
+            Click("/Canvas/HUD/ControlsButton");
+            Click("/Canvas/HUD/ControlsChooser/Box/Tilt");
+        }
+        Run(30);
+        const glm::vec3 start = CarPosition();
+        const glm::vec3 ahead = Car().transform().forward();
+        auto& pedal = *engine()
+                           .Find(std::string("/Canvas/HUD/") + set + "/Brake")
+                           ->GetComponent<game::HoldButton>();
+        pedal.Press();
+        Run(180);
+        EXPECT_TRUE(Car().GetComponent<vehicles::CarController>()->IsReversing());
+        EXPECT_LT(glm::dot(CarPosition() - start, ahead), -2.0f);
+        pedal.Release();
         Run(1);
-        ++frames;
+    }
+}
+
+TEST_F(CitySceneTest, TheResetButtonComesOnlyWhenStuckOnThePedalsAndPutsTheCarOnARoad) {
+    Drive();
+    engine::Object& reset = *engine().Find("/Canvas/HUD/Reset");
+    Place({-24.5f, 0.3f, -8}, 180);  // nose to a tower's north face
+    Run(300);
+    EXPECT_FALSE(reset.activeInHierarchy()) << "standing still by choice is not stuck";
+    Input::SetKey("up", true);
+    Run(180);  // about a second to the wall, then against it
+    EXPECT_FALSE(reset.activeInHierarchy()) << "not before three seconds";
+    Run(120);
+    Input::SetKey("up", false);
+    ASSERT_TRUE(reset.activeInHierarchy());
+    EXPECT_LT(glm::distance(CarPosition(), glm::vec3(-24.5f, 0, -11)), 3.0f) << "against the wall";
+    Click("/Canvas/HUD/Reset");
+    Run(30);
+    EXPECT_FALSE(reset.activeInHierarchy());
+    const glm::vec3 p = CarPosition();
+    EXPECT_NEAR(p.z, -3, 1.0f) << "on the street loop's lane north of the tower";
+    EXPECT_EQ(Car().GetComponent<game::CarRecovery>()->resets, 1);
+}
+
+TEST_F(CitySceneTest, ACarOnItsRoofStandsUpAgainAfterAFewSeconds) {
+    Drive();
+    Car().transform().SetPositionAndRotation({3, 2, -40}, engine::math::EulerToQuat({0, 0, 180}));
+    Run(60);
+    EXPECT_LT(Car().transform().up().y, 0);
+    Run(240);
+    EXPECT_GT(Car().transform().up().y, 0.95f);
+    EXPECT_EQ(engine().Find("/World")->GetComponent<game::WorldEdge>()->righted, 1);
+}
+
+TEST_F(CitySceneTest, TheChaseViewTrailsTheCarWidensWithSpeedAndTheEngineNoteRises) {
+    Drive();
+    auto& camera = *engine().Find("/World/ChaseCamera")->GetComponent<engine::Camera>();
+    auto& engineNote = *Car().GetComponent<game::EngineSound>();
+    Run(60);
+    EXPECT_EQ(camera.fieldOfView, 60);
+    const auto volume = [&](int layer) { return engineNote.layers[layer]->volume(); };
+    EXPECT_GT(volume(0), volume(1));
+    EXPECT_EQ(volume(2), 0);
+    Input::SetKey("up", true);
+    Run(360);
+    const glm::vec3 behind = CarPosition() - camera.transform().position();
+    EXPECT_GT(camera.fieldOfView, 66);
+    EXPECT_GT(glm::dot(behind, Car().transform().forward()), 6.0f) << "behind the car";
+    EXPECT_LT(glm::length(behind), 20.0f);
+    EXPECT_GT(volume(1) + volume(2), volume(0)) << "the note rose with the speed";
+    Input::SetKey("up", false);
+}
+
+TEST_F(CitySceneTest, KnockingIntoTrafficSoundsAHitAndShakesTheView) {
+    Drive();
+    Run(30);
+    engine::Object* bot = nullptr;
+    for (auto* rb : engine().FindObjectsOfType<engine::Rigidbody>()) {
+        if (rb->object().CompareTag("AICars")) {
+            bot = &rb->object();
+            break;
+        }
+    }
+    ASSERT_NE(bot, nullptr);
+    const glm::vec3 ahead = bot->transform().forward();
+    Place(bot->transform().position() + ahead * 9.0f + glm::vec3(0, 0.2f, 0),
+          glm::degrees(std::atan2(-ahead.x, -ahead.z)));
+    audio().TakePlays();
+    auto& impacts = *Car().GetComponent<game::CarImpacts>();
+    auto& chase = *engine().Find("/World/ChaseCamera")->GetComponent<game::ChaseCamera>();
+    Input::SetKey("up", true);
+    float shake = 0;
+    for (int i = 0; i < 240 && impacts.collisions == 0; ++i) {
+        Run(1);
+        shake = chase.shake;
     }
     Input::SetKey("up", false);
-    EXPECT_FALSE(water.isUnderwater) << "the car is at " << CarPosition().z;
-    EXPECT_LT(CarPosition().z, -40.0f);  // climbing the far ramp
-    EXPECT_EQ(render.fogDensity, surfaceFog);
+    ASSERT_GE(impacts.collisions, 1);
+    EXPECT_GT(shake, 0.0f);
+    bool hit = false;
+    for (const auto& play : audio().Plays()) {
+        hit = hit || play.clip.rfind("Hit", 0) == 0;
+    }
+    EXPECT_TRUE(hit);
 }
 
 TEST_F(CitySceneTest, TheBorderPushesTheCarBackIntoTheCity) {

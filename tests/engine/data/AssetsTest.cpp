@@ -166,8 +166,9 @@ TEST_F(AssetsTest, ShippedAssetsLoad) {
         EXPECT_GE(clip->lengthSeconds(), 0.2f);
         EXPECT_LE(clip->lengthSeconds(), 1.0f);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Beep", "Click", "Deny", "Door", "Engine", "Horn",
-                                               "Lever", "Pickup", "Success"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Beep", "Click", "Deny", "Door", "Engine",
+                                               "EngineHigh", "EngineLow", "EngineMid", "Horn",
+                                               "Lever", "Pickup", "Splash", "Success"}));
     for (const char* name : {"LeverOn", "LeverOff", "Button", "Panel", "Fuel", "Passenger"}) {
         auto sprite = Assets::Sprite(name);
         ASSERT_TRUE(sprite) << name;

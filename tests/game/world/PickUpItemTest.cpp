@@ -151,6 +151,21 @@ TEST_F(PickUpItemTest, NoCabMeansNoCollection) {
     EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(PickUpItemTest, AStreetItemWithoutACabIsCollectedByAStandingPlayerOnly) {
+    Build("Fuel", false);
+    item->collectWithoutCab = true;
+    game->fuel = 0.2f;
+    game->jerrycan = 0.3f;
+    const float before = game->fuel;
+    game->carSpeed = 3;
+    item->OnTriggerStay(*touching);
+    EXPECT_TRUE(Shown()) << "not while rolling through";
+    game->carSpeed = 0;
+    item->OnTriggerStay(*touching);
+    EXPECT_FALSE(Shown());
+    EXPECT_GT(game->fuel, before);
+}
+
 TEST_F(PickUpItemTest, OtherVehiclesAreTurnedAwayBeforeTheDriveIsRead) {
     Build("Passenger");
     StandWithDoors(true);

@@ -1,0 +1,41 @@
+#include "game/world/CarImpacts.h"
+
+#include <algorithm>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/data/Assets.h"
+#include "engine/physics/Contact.h"
+
+namespace game {
+
+void CarImpacts::OnStart() {
+    if (hitClips.empty()) {
+        hitClips = engine::Assets::LoadSounds("HitClips");
+    }
+    if (!aSource) {
+        aSource = object().GetComponent<engine::SoundSource>();
+    }
+}
+
+void CarImpacts::OnContactEnter(const engine::Contact& contact) {
+    if (!contact.object || !contact.object->CompareTag("AICars")) {
+        return;
+    }
+    const float speed = glm::length(contact.relativeVelocity);
+    if (speed < minImpactSpeed) {
+        return;
+    }
+    ++collisions;
+    if (!hitClips.empty() && aSource) {
+        const int index = engine::Random::Range(0, static_cast<int>(hitClips.size()));
+        aSource->PlayOneShot(hitClips[static_cast<std::size_t>(index)]);
+    }
+    if (ChaseCamera* camera = chaseCamera.Get()) {
+        camera->Shake(std::min(maxShake, speed * shakePerMetrePerSecond));
+    }
+}
+
+}  // namespace game
