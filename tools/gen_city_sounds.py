@@ -19,7 +19,7 @@ import wave
 RATE = 22050
 TARGET_RMS_DB = -16.0
 PEAK_MAX_DB = -1.5
-PEAK_MIN_DB = -6.0
+PEAK_MIN_DB = -5.5  # a margin over -6, since 16-bit rounding can land just under it
 
 
 def db(x):
