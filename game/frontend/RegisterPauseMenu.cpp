@@ -2,6 +2,7 @@
 
 #include "engine/data/Registry.h"
 #include "game/frontend/PauseMenu.h"
+#include "game/frontend/TurnPhonePrompt.h"
 
 namespace game {
 
@@ -19,6 +20,12 @@ void RegisterPauseMenu(engine::Registry& registry) {
         .Op("TogglePause", &PauseMenu::TogglePause)
         .Op("ToggleSound", &PauseMenu::ToggleSound)
         .Op("BackToMenu", &PauseMenu::BackToMenu);
+
+    registry.Add<TurnPhonePrompt>("TurnPhonePrompt")
+        .Field("prompt", &TurnPhonePrompt::prompt)
+        .Field("pauseMenu", &TurnPhonePrompt::pauseMenu)
+        .Field("isShowing", &TurnPhonePrompt::isShowing)
+        .Field("savedTimeScale", &TurnPhonePrompt::savedTimeScale);
 }
 
 }  // namespace game
