@@ -58,6 +58,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 send, encoding = full + suffix, enc
                 break
         ext = os.path.splitext(full)[1]
+        modified = int(os.path.getmtime(full))
+        since = self.headers.get("If-Modified-Since")
+        if since:
+            try:
+                if int(email.utils.parsedate_to_datetime(since).timestamp()) >= modified:
+                    self.send_response(304)
+                    self.send_header("Vary", "Accept-Encoding")
+                    self.end_headers()
+                    return
+            except (TypeError, ValueError):
+                pass  # an unreadable date: the whole file
         size = os.path.getsize(send)
         self.send_response(200)
         self.send_header("Content-Type", TYPES.get(ext) or mimetypes.guess_type(full)[0] or
@@ -68,8 +79,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Encoding", encoding)
             # The plain size, so the loading bar can show progress over compressed bytes.
             self.send_header("X-Decoded-Length", str(os.path.getsize(full)))
-        self.send_header("Last-Modified", email.utils.formatdate(os.path.getmtime(full),
-                                                                usegmt=True))
+        self.send_header("Last-Modified", email.utils.formatdate(modified, usegmt=True))
         self.send_header("Cache-Control", "no-cache" if os.path.basename(name) in FRESH or
                          name in FRESH else "public, max-age=0, must-revalidate")
         if name == "sw.js":

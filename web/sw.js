@@ -10,7 +10,8 @@ const FILES = ['./', 'index.html', 'metrodrive.js', 'metrodrive.wasm', 'metrodri
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+      // Revalidated against the server: the page has just fetched them, so mostly a 304 each.
+      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' }))))
       .then(() => self.skipWaiting()));
 });
 
