@@ -1,10 +1,12 @@
 // Runs inside the game's module before main: what a phone needs of the page beyond the game.
 //
 // The drawing resolution. A phone's pixel ratio of 3 gives 9 pixels per CSS pixel to fill; the
-// game draws at most Module.display.pixelRatioCap device pixels per CSS pixel (2 on phones, the
+// game draws at most Module.display.pixelRatioCap device pixels per CSS pixel (1.5 on phones, the
 // device's own ratio elsewhere; ?dpr=N sets it), which SDL reads as the device's ratio. The 3D
-// world may be drawn smaller still (renderScale, ?renderScale=0.5..1), the UI staying at the
-// full resolution; multisampling (msaa) is off on phones by default (?msaa=N sets it).
+// world is drawn smaller still on phones (renderScale 0.75, ?renderScale=0.25..1), the UI
+// staying at the canvas's full resolution; multisampling (msaa) is off on phones (?msaa=N sets
+// it). Together about four times the frame rate of the full ratio with 4x multisampling
+// (tests/web/bench.js).
 //
 // The safe area: the CSS env(safe-area-inset-*) of the page (notches, rounded corners), in CSS
 // pixels, read back by the game each frame (web/main.cpp).
@@ -16,6 +18,7 @@
     return;
   }
   var params = new URLSearchParams(location.search);
+  // A touch screen as the main pointer: a phone or a tablet.
   var phone = typeof matchMedia === 'function' && matchMedia('(pointer: coarse)').matches;
   function number(name, fallback, low, high) {
     var v = Number(params.get(name));
@@ -25,8 +28,8 @@
   var display = Module['display'] = {
     phone: phone,
     nativePixelRatio: nativeRatio,
-    pixelRatioCap: number('dpr', phone ? 2 : nativeRatio, 0.5, 4),
-    renderScale: number('renderScale', 1, 0.25, 1),
+    pixelRatioCap: number('dpr', phone ? 1.5 : nativeRatio, 0.5, 4),
+    renderScale: number('renderScale', phone ? 0.75 : 1, 0.25, 1),
     msaa: Math.round(number('msaa', phone ? 0 : 4, 0, 8)),
     insets: [0, 0, 0, 0],  // left, right, bottom, top, CSS pixels
   };

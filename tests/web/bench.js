@@ -6,8 +6,9 @@
 //   desktop   1280x720, one device pixel per CSS pixel, 4x multisampling
 //   old       a phone (844x390 CSS pixels, landscape, at 3 device pixels each) drawn as before:
 //             the full pixel ratio of 3 and 4x multisampling
-//   phone     the same phone with the page's phone defaults (pixel ratio capped at 2, no
-//             multisampling, the world at the render scale given by ?renderScale, default 1)
+//   phone     the same phone with the page's phone defaults (web/phone.js: the pixel ratio
+//             capped at 1.5, the world at a render scale of 0.75, no multisampling)
+//   phone-2   the pixel ratio capped at 2 instead, the world at the full scale
 'use strict';
 
 const { chromium } = require('playwright-core');
@@ -20,9 +21,9 @@ const phoneContext = { viewport: { width: 844, height: 390 }, deviceScaleFactor:
                        isMobile: true, hasTouch: true };
 const configurations = [
   { name: 'desktop', context: { viewport: { width: 1280, height: 720 } }, query: '' },
-  { name: 'old', context: phoneContext, query: '&dpr=3&msaa=4' },
+  { name: 'old', context: phoneContext, query: '&dpr=3&msaa=4&renderScale=1' },
   { name: 'phone', context: phoneContext, query: '' },
-  { name: 'phone-scale-0.75', context: phoneContext, query: '&renderScale=0.75' },
+  { name: 'phone-2', context: phoneContext, query: '&dpr=2&renderScale=1' },
 ];
 
 async function measure(browser, configuration) {

@@ -123,7 +123,7 @@ async function openGame(context, query, url = baseUrl) {
     await page.setViewportSize(size);
     await game.until('the canvas to follow', async () => {
       const d = await game.command('display');
-      return d.width === size.width * 2 && d.height === size.height * 2;
+      return d.width === size.width * d.pixelRatioCap && d.height === size.height * d.pixelRatioCap;
     }, 20);
     await game.frames(3);
   };
@@ -170,8 +170,11 @@ describe('on a phone', () => {
     try {
       const game = await openGame(context, 'scene=Menu');
       const display = await game.command('display');
-      assert.equal(display.width, 844 * 2, 'the pixel ratio is capped at 2 on a phone');
-      assert.equal(display.msaa, 0, 'no multisampling on a phone');
+      // The phone's defaults: the pixel ratio of 3 capped at 1.5, the world at 3/4 of that, no
+      // multisampling.
+      assert.equal(display.width, 844 * 1.5);
+      assert.equal(display.renderScale, 0.75);
+      assert.equal(display.msaa, 0);
       await checkButtons(game, 'Menu, landscape');
       await showBanner(game);
       await checkButtons(game, 'Menu, landscape, banner');
