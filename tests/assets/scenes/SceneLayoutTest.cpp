@@ -81,14 +81,15 @@ TEST_P(SceneLayoutTest, EveryButtonIsOnTheScreenBigEnoughAndClearOfTheBanner) {
     engine::Screen::SetSize(c.width, c.height);
     ASSERT_TRUE(Load(c.scene)) << testing::PrintToString(Errors());
     Run(30);
+    // City opened by itself has no ads (they come from the Menu); the others show the banner.
     if (game::AdsManager* ads = game::AdsManager::Instance.Get()) {
         ads->ShowBanner();
+        // The local ad service takes a while to load the banner.
+        for (int i = 0; i < 120 && engine::UiSafeArea::adStrip() == 0; ++i) {
+            Run(10);
+        }
+        EXPECT_GT(engine::UiSafeArea::adStrip(), 0) << "no banner";
     }
-    // The local ad service takes a while to load the banner.
-    for (int i = 0; i < 120 && engine::UiSafeArea::adStrip() == 0; ++i) {
-        Run(10);
-    }
-    EXPECT_GT(engine::UiSafeArea::adStrip(), 0) << "no banner";
     CheckButtons("at the start");
     if (*c.start) {
         Click(c.start);
@@ -105,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, SceneLayoutTest,
                                          LayoutCase{"Metro", "/Select/Start", 1280, 720},
                                          LayoutCase{"Metro", "/Select/Start", 2532, 1170},
                                          LayoutCase{"Metro", "/Select/Start", 2048, 1536},
-                                         LayoutCase{"Metro Rush", "/Select/Start", 2532, 1170}));
+                                         LayoutCase{"Metro Rush", "/Select/Start", 2532, 1170},
+                                         LayoutCase{"City", "/Select/SelectUI/Drive", 2532, 1170},
+                                         LayoutCase{"City", "/Select/SelectUI/Drive", 2048, 1536}));
 
 }  // namespace
