@@ -108,6 +108,17 @@ async function openGame(context, query, url = baseUrl) {
       await game.frames(2);
     }
   };
+  // The UI moves up above the banner's strip once the banner has loaded (half a second after
+  // the start): taps wait for that, so they land where the button is.
+  game.bannerLoaded = () => game.until('the banner', async () =>
+    (await game.command('active /Ads/Banner').catch(() => ({}))).active, 30);
+  // A scene button brings an interstitial now and then: the player skips it.
+  game.skipAd = async () => {
+    if (await game.active('/Ads/Card').catch(() => false)) {
+      await game.tap('/Ads/Card/Close');
+      await game.until('the advert to close', async () => !(await game.active('/Ads/Card')), 20);
+    }
+  };
   game.rect = (objectPath) => game.command('rect ' + JSON.stringify(objectPath));
   game.active = async (objectPath) => (await game.command('active ' + objectPath)).active;
   game.get = async (what) => (await game.command('get ' + what)).value;
@@ -199,9 +210,12 @@ describe('on a phone', () => {
     try {
       // From the Menu, as a player comes, so the ads come along.
       const game = await openGame(context, 'scene=Menu');
+      await game.bannerLoaded();
       await game.tap('/Canvas/Modes/City');
       await game.until('the City scene', () => game.active('/Select/SelectUI/Drive')
         .catch(() => false), 60);
+      await game.frames(10);
+      await game.skipAd();
       await checkButtons(game, 'City selection');
       await game.tap('/Select/SelectUI/Drive');
       await game.until('the HUD', () => game.active('/Canvas/HUD'), 30);
@@ -252,6 +266,7 @@ describe('on a phone', () => {
     const context = await browser.newContext(phone);
     try {
       const game = await openGame(context, 'scene=Metro');
+      await game.bannerLoaded();
       await checkButtons(game, 'Metro selection');
       await game.tap('/Select/Start');
       await game.until('the cab', () => game.active('/HUD/Cab'), 20);

@@ -272,10 +272,20 @@ describe('the game in a phone browser', () => {
       await game.page.setViewportSize({ width: 844, height: 390 });
       await game.until('the landscape canvas', () => game.page.evaluate(
           () => document.getElementById('canvas').width === 844 * 1.5), 10);
+      // The UI moves up above the banner's strip once the banner has loaded: tap after that.
+      await game.until('the banner', async () =>
+        (await game.command('active /Ads/Banner').catch(() => ({}))).active, 30);
       if (startScene === 'Menu') {
         await game.tap(await menuButtonTo(game, 'Metro'));
         await game.until('the Metro scene', async () =>
           (await game.command('active /Select/Start').catch(() => ({}))).active, 60);
+        // The scene button may have brought an interstitial: skip it, as a player would.
+        await game.frames(10);
+        if ((await game.command('active /Ads/Card')).active) {
+          await game.tap('/Ads/Card/Close');
+          await game.until('the advert to close', async () =>
+            !(await game.command('active /Ads/Card')).active, 20);
+        }
       }
       const before = await game.settings();
       // Pick the first train and start.
