@@ -79,8 +79,9 @@ after(async () => {
   }
 });
 
-async function openGame(context, query, url = baseUrl) {
+async function openGame(context, query, url = baseUrl, setup = async () => {}) {
   const page = await context.newPage();
+  await setup(page);
   const game = { page, errors: [] };
   page.on('pageerror', (e) => game.errors.push(e.message));
   await page.goto(url + 'index.html?console=1&seed=7&' + query);
@@ -143,15 +144,21 @@ async function openGame(context, query, url = baseUrl) {
 
 // Every button a finger can press now lies on the screen, is at least 44 CSS pixels both ways
 // and is not under the banner (when it shows).
-async function checkButtons(game, where) {
+async function checkButtons(game, where, insets = { left: 0, right: 0, top: 0, bottom: 0 }) {
   const { buttons } = await game.command('buttons');
   assert.ok(buttons.length > 0, where + ': no buttons');
-  const view = game.page.viewportSize();
+  const size = game.page.viewportSize();
+  const view = { x: insets.left, y: insets.top, width: size.width - insets.right,
+                 height: size.height - insets.bottom };
   const banner = await game.rect('/Ads/Banner').catch(() => ({ active: false }));
   for (const b of buttons) {
     const name = where + ': ' + b.path + ' ' + JSON.stringify(b);
-    assert.ok(b.x >= -0.5 && b.y >= -0.5 && b.x + b.width <= view.width + 0.5 &&
-              b.y + b.height <= view.height + 0.5, name + ' is off the screen');
+    // Full-screen backdrops and the advert's own buttons may cover the unsafe edges.
+    const backdrop = b.width >= size.width - 1 && b.height >= size.height - 1;
+    if (!backdrop && !b.path.startsWith('/Ads/')) {
+      assert.ok(b.x >= view.x - 0.5 && b.y >= view.y - 0.5 && b.x + b.width <= view.width + 0.5 &&
+                b.y + b.height <= view.height + 0.5, name + ' is off the (safe) screen');
+    }
     assert.ok(b.width >= kMinButton && b.height >= kMinButton, name + ' is too small');
     if (banner.active && !b.path.startsWith('/Ads/') && b.width < view.width) {
       const apart = b.x + b.width <= banner.x || banner.x + banner.width <= b.x ||
@@ -200,6 +207,29 @@ describe('on a phone', () => {
       // Without a banner the strip is the UI's again.
       assert.equal((await game.command('display')).adStrip, 0);
       assert.deepEqual(game.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a notched phone keeps every control inside its safe area', async () => {
+    const context = await browser.newContext(phone);
+    try {
+      // Landscape with the notch on the left, rounded corners and a home bar.
+      const insets = { left: 47, right: 47, top: 0, bottom: 21 };
+      const game = await openGame(context, 'scene=Menu', baseUrl, async (page) => {
+        const cdp = await context.newCDPSession(page);
+        await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+      });
+      assert.deepEqual(await game.page.evaluate(() => Module.display.insets), [47, 47, 21, 0]);
+      await game.frames(3);
+      await checkButtons(game, 'Menu, notched', insets);
+      await game.page.screenshot({ path: path.join(output, 'menu-notched.png') });
+      // The 3D view and the backdrops still fill the screen: the Loading overlay's backdrop
+      // (a full-screen container) covers it all.
+      const backdrop = await game.rect('/Loading/Overlay');
+      assert.equal(backdrop.width, 844);
+      assert.equal(backdrop.height, 390);
     } finally {
       await context.close();
     }
