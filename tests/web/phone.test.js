@@ -314,6 +314,29 @@ describe('on a phone', () => {
     }
   });
 
+  test('a hidden tab suspends the sound, shown again it resumes', async () => {
+    const context = await browser.newContext(phone);
+    try {
+      const game = await openGame(context, 'scene=Menu');
+      await game.page.touchscreen.tap(10, 200);  // the first tap starts the sound
+      await game.until('the sound', () => game.page.evaluate(
+          () => Module.SDL2 && Module.SDL2.audioContext &&
+                Module.SDL2.audioContext.state === 'running'), 20);
+      const turn = (state) => game.page.evaluate((s) => {
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => s });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, state);
+      await turn('hidden');
+      await game.until('the sound suspended', () => game.page.evaluate(
+          () => Module.SDL2.audioContext.state === 'suspended'), 10);
+      await turn('visible');
+      await game.until('the sound back', () => game.page.evaluate(
+          () => Module.SDL2.audioContext.state === 'running'), 10);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('downloads at most 3 MB and shows its first frame within 4 s over 10 Mbit/40 ms',
        async () => {
     const context = await browser.newContext(phone);
