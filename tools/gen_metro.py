@@ -131,9 +131,10 @@ SHOWROOM = (0.0, 0.0, 1600.0)  # far from the line; the carousel's trains turn h
 DAY_FOG = (0.72, 0.8, 0.9, 1)  # the open air's fog colour, also the cameras' background
 DAY_FOG_DENSITY = 0.0025
 
-# Reference pixels at the bottom centre of the screen kept clear of buttons, for the advert
-# banner (728 by 80 in the middle of the bottom edge).
-BOTTOM = 85
+# The layout keeps the advert banner's strip free while a banner shows (the UI's safe area), so
+# the bottom edge needs only a margin.
+BOTTOM = 10
+FULL = [1280, 720]  # a container of the reference size takes the whole screen
 
 # --- geometry -----------------------------------------------------------------------------------
 
@@ -237,10 +238,14 @@ def box(name, position, size, material, rotation=None, mesh=0):
                position=position, rotation=rotation, scale=size)
 
 
-def rect(anchor, offset, size, pivot=None):
+def rect(anchor, offset, size, pivot=None, safe_area=True):
     c = comp("RectTransform", anchor=list(anchor), offset=list(offset), size=list(size))
     if pivot is not None:
         c["pivot"] = list(pivot)
+    if list(size) == FULL:
+        c["fill"] = True
+    if not safe_area:
+        c["safeArea"] = False
     return c
 
 
@@ -709,9 +714,9 @@ def wallet_objects():
     wallet = w + "#RewardedVideoController"
 
     def yes_no(yes, no):
-        return [button("Yes", (0.5, 0), (-90, 60), (150, 64), "Yes", [binding(wallet, yes)],
+        return [button("Yes", (0.5, 0), (-90, 60), (150, 84), "Yes", [binding(wallet, yes)],
                        image="wide", color=(0.3, 0.75, 0.4, 1), caption_color=(1, 1, 1, 1)),
-                button("No", (0.5, 0), (90, 60), (150, 64), "No", [binding(wallet, no)],
+                button("No", (0.5, 0), (90, 60), (150, 84), "No", [binding(wallet, no)],
                        image="wide", color=(0.55, 0.55, 0.6, 1), caption_color=(1, 1, 1, 1))]
 
     return obj("Wallet", [
@@ -738,13 +743,13 @@ def wallet_objects():
         # The lock overlays cover the Start button, so a locked train cannot be started.
         panel("SimpleLock", (0.5, 0), (0, BOTTOM + 45), (380, 110), [
             icon("Padlock", (0, 0.5), (-30, 0), (60, 60), "padlock"),
-            button("Unlock", (0.5, 0.5), (0, 0), (340, 80), "      Watch a video to unlock",
+            button("Unlock", (0.5, 0.5), (0, 0), (340, 84), "      Watch a video to unlock",
                    [binding(wallet, "ShowSimpleLockDialog")], image="wide", font=22,
                    children=[icon("Video", (0, 0.5), (40, 0), (50, 50), "video")]),
         ], active=False, color=(0.2, 0.2, 0.3, 0.95)),
         panel("ShopLock", (0.5, 0), (0, BOTTOM + 45), (380, 110), [
             icon("Padlock", (0, 0.5), (-30, 0), (60, 60), "padlock"),
-            button("Buy", (0.5, 0.5), (-40, 0), (240, 80), "Buy",
+            button("Buy", (0.5, 0.5), (-40, 0), (240, 84), "Buy",
                    [binding(wallet, "ShowShopLockDialog")], image="wide", font=28),
             label("Price", (0.5, 0.5), (120, 0), (120, 60), "", 28, (1, 0.85, 0.3, 1)),
         ], active=False, color=(0.2, 0.2, 0.3, 0.95)),
@@ -792,41 +797,41 @@ def hud_objects(scene, mode):
         button("Brake", (1, 0), (-110, 125), (120, 160), "", [binding(t, "Break")],
                image="leverOn", children=[label("Name", (0.5, 0), (0, -12), (160, 30),
                                                  "Brake", 22, (1, 1, 1, 1))]),
-        button("Doors", (0.5, 0), (0, BOTTOM + 80), (170, 130), "", [binding(t, "ToggleDoors")],
+        button("Doors", (0.5, 0), (0, BOTTOM + 95), (170, 130), "", [binding(t, "ToggleDoors")],
                image="doorsClosed",
                extra=[comp("ColorTween", enabled=False, to=[1, 0.85, 0.2, 1], duration=0.6,
                            style=2)],
                children=[label("Name", (0.5, 0), (0, -12), (200, 30), "Doors", 22,
                                (1, 1, 1, 1))]),
-        button("Beep", (0.5, 0), (-190, BOTTOM + 40), (80, 70), "", [binding(t, "Beep")],
+        button("Beep", (0.5, 0), (-190, BOTTOM + 45), (90, 84), "", [binding(t, "Beep")],
                image="horn"),
         # The wait is read before the cab asks for the advert.
-        button("Advert", (0.5, 0), (190, BOTTOM + 40), (80, 70), "", [
+        button("Advert", (0.5, 0), (190, BOTTOM + 45), (90, 84), "", [
             binding(h + "/Cab/Advert#AdvertWait", "Check"), binding(t, "ShowBanner")],
                image="advert", extra=[comp("AdvertWait", label=h + "/Cab/Advert/Wait#Label")],
                children=[label("Wait", (0.5, 1), (0, 22), (220, 30), "", 22,
                                (1, 0.85, 0.3, 1))]),
         label("Speed", (0, 0), (300, 118), (120, 44), "0", 34, (1, 1, 1, 1)),
         label("SpeedName", (0, 0), (300, 92), (120, 24), "speed", 16, (0.8, 0.85, 0.9, 1)),
-        label("Time", (1, 1), (-130, -100), (200, 36), "00:00:00", 26, (1, 1, 1, 1), 5),
+        label("Time", (1, 1), (-230, -100), (200, 36), "00:00:00", 26, (1, 1, 1, 1), 5),
     ])
     compact = obj("CompactCab", [rect((1, 0.5), (-80, 0), (140, 420))], [
-        button("Accel", (0.5, 0.5), (0, 150), (130, 80), "Power", [binding(t, "Acceleration")],
+        button("Accel", (0.5, 0.5), (0, 150), (130, 84), "Power", [binding(t, "Acceleration")],
                font=24),
-        button("Brake", (0.5, 0.5), (0, 50), (130, 80), "Brake", [binding(t, "Break")],
+        button("Brake", (0.5, 0.5), (0, 50), (130, 84), "Brake", [binding(t, "Break")],
                font=24),
-        button("Doors", (0.5, 0.5), (0, -50), (130, 80), "Doors", [binding(t, "ToggleDoors")],
+        button("Doors", (0.5, 0.5), (0, -50), (130, 84), "Doors", [binding(t, "ToggleDoors")],
                font=24),
-        button("Beep", (0.5, 0.5), (0, -150), (130, 80), "Horn", [binding(t, "Beep")], font=24),
+        button("Beep", (0.5, 0.5), (0, -150), (130, 84), "Horn", [binding(t, "Beep")], font=24),
     ], active=False)
     g = h + "#GameUIController"
-    chooser = panel("ControlsChooser", (0.5, 0.5), (0, 0), (520, 280), [
+    chooser = panel("ControlsChooser", (0.5, 0.5), (0, 0), (520, 320), [
         label("Text", (0.5, 1), (0, -50), (460, 50), "Cab controls", 30),
-        button("Levers", (0.5, 0.5), (-120, -10), (200, 70), "Levers",
+        button("Levers", (0.5, 0.5), (-120, 0), (200, 84), "Levers",
                [binding(g, "SelectSimpleControls"), binding(g, "CloseControlsChooser")]),
-        button("Compact", (0.5, 0.5), (120, -10), (200, 70), "Compact",
+        button("Compact", (0.5, 0.5), (120, 0), (200, 84), "Compact",
                [binding(g, "SelectAcceleration"), binding(g, "CloseControlsChooser")]),
-        button("Close", (0.5, 0), (0, 45), (160, 60), "Close",
+        button("Close", (0.5, 0), (0, 55), (160, 84), "Close",
                [binding(g, "CloseControlsChooser")]),
     ], active=False, color=(0.15, 0.17, 0.25, 0.97))
     gauges = [
@@ -855,11 +860,11 @@ def hud_objects(scene, mode):
         label("ScoreName", (0, 1), (170, -72), (300, 24), "earned", 18, (0.8, 0.85, 0.9, 1), 3,
               active=countdown),
         label("Current", (0, 1), (170, -150), (300, 24), "", 18, (0.8, 0.85, 0.9, 1), 3),
-        button("Controls", (1, 1), (-70, -150), (100, 44), "Cab", [
+        button("Controls", (1, 1), (-70, -160), (100, 84), "Cab", [
             binding(g, "OpenControlsChooser")], font=20),
-        button("PauseButton", (1, 1), (-50, -50), (64, 64), "", [
+        button("PauseButton", (1, 1), (-60, -60), (84, 84), "", [
             binding("/Pause#PauseMenu", "Pause")], image="pause"),
-        button("View", (1, 1), (-85, -205), (150, 44), FEEDBACK_TEXTS["view"], [
+        button("View", (1, 1), (-85, -255), (150, 84), FEEDBACK_TEXTS["view"], [
             binding("/Views#TrainView", "ToggleView")], font=20),
         # The station guide's two lines, under the countdown where there is one.
         label("Next", (0.5, 1), (0, -110 if countdown else -40), (640, 44), "", 30,
@@ -894,7 +899,7 @@ def pause_objects():
     box_path = "/Pause/Panel/Box"
 
     def wide(name, offset, caption, op, color, extra=None, children=None):
-        return button(name, (0.5, 0.5), offset, (300, 70), caption, [binding(p, op)],
+        return button(name, (0.5, 0.5), offset, (300, 84), caption, [binding(p, op)],
                       image="wide", color=color, caption_color=(1, 1, 1, 1), font=26,
                       extra=extra, children=children)
 
@@ -908,19 +913,19 @@ def pause_objects():
         # Takes every click while the game stands, so nothing under the panel is pressed.
         obj("Backdrop", [rect((0.5, 0.5), (0, 0), (1280, 720)),
                          comp("Sprite", color=[0, 0, 0, 0.6]), comp("Button", onClick=[])]),
-        panel("Box", (0.5, 0.5), (0, 0), (520, 380), [
+        panel("Box", (0.5, 0.5), (0, 0), (520, 420), [
             label("Title", (0.5, 1), (0, -40), (480, 50), "Paused", 34, (1, 0.82, 0.25, 1)),
-            wide("Resume", (0, 50), "Resume", "Resume", (0.3, 0.75, 0.4, 1)),
-            wide("Sound", (0, -30), "Sound: On", "ToggleSound", (0.2, 0.45, 0.85, 1)),
-            wide("Menu", (0, -110), "Menu", "BackToMenu", (0.55, 0.55, 0.6, 1),
+            wide("Resume", (0, 60), "Resume", "Resume", (0.3, 0.75, 0.4, 1)),
+            wide("Sound", (0, -35), "Sound: On", "ToggleSound", (0.2, 0.45, 0.85, 1)),
+            wide("Menu", (0, -130), "Menu", "BackToMenu", (0.55, 0.55, 0.6, 1),
                  extra=[comp("LoadLevelOnClickAsync", levelName="Menu")]),
         ], color=(0.1, 0.12, 0.17, 0.96)),
         # Asked before leaving with passengers aboard: they would be lost unpaid.
         panel("Confirm", (0.5, 0.5), (0, 0), (600, 260), [
             label("Text", (0.5, 1), (0, -60), (560, 80), "", 26, (1, 1, 1, 1)),
-            button("Leave", (0.5, 0), (-140, 60), (240, 70), "Leave", [binding(p, "ConfirmLeave")],
+            button("Leave", (0.5, 0), (-140, 60), (240, 84), "Leave", [binding(p, "ConfirmLeave")],
                    image="wide", color=(0.75, 0.2, 0.2, 1), caption_color=(1, 1, 1, 1), font=26),
-            button("Stay", (0.5, 0), (140, 60), (240, 70), "Keep driving",
+            button("Stay", (0.5, 0), (140, 60), (240, 84), "Keep driving",
                    [binding(p, "CancelLeave")], image="wide", color=(0.3, 0.75, 0.4, 1),
                    caption_color=(1, 1, 1, 1), font=26),
         ], active=False, color=(0.12, 0.14, 0.22, 0.98)),
@@ -938,11 +943,11 @@ def end_objects(scene, mode):
         label("Best", (0.5, 1), (0, -260), (600, 36), "", 26, (0.85, 0.9, 1, 1)),
         label("NewRecord", (0.5, 1), (0, -300), (600, 40), FEEDBACK_TEXTS["newRecord"], 30,
               (0.4, 1, 0.5, 1), active=False),
-        button("Again", (0.5, 0), (-130, 60), (220, 70), "Drive again", [
+        button("Again", (0.5, 0), (-130, 60), (220, 84), "Drive again", [
             binding("/EndPanel/Again#LoadLevelOnClickAsync", "OnClick")], image="wide",
                color=(0.3, 0.75, 0.4, 1), caption_color=(1, 1, 1, 1),
                extra=[comp("LoadLevelOnClickAsync", levelName=scene)]),
-        button("Menu", (0.5, 0), (130, 60), (220, 70), "Menu", [
+        button("Menu", (0.5, 0), (130, 60), (220, 84), "Menu", [
             binding("/EndPanel/Menu#LoadLevelOnClickAsync", "OnClick")], image="wide",
                color=(0.55, 0.55, 0.6, 1), caption_color=(1, 1, 1, 1),
                extra=[comp("LoadLevelOnClickAsync", levelName="Menu")]),
@@ -976,16 +981,38 @@ def ads_objects():
                 label("Title", (0.5, 1), (0, -40), (700, 60), "Advert", 40, (1, 0.82, 0.25, 1)),
                 label("Countdown", (0.5, 0), (0, 50), (700, 50), "", 30),
             ], color=(0.9, 0.95, 1, 1)),
-            button("Close", (1, 1), (-150, -60), (240, 70), "Skip", [binding(a + "#AdCard",
+            button("Close", (1, 1), (-150, -60), (240, 84), "Skip", [binding(a + "#AdCard",
                                                                              "Close")],
                    image="wide", color=(0.75, 0.2, 0.2, 1), caption_color=(1, 1, 1, 1), font=26),
         ], active=False),
-        obj("Banner", [rect((0.5, 0), (0, 40), (728, 80)),
+        # On the screen's bottom edge; the rest of the UI keeps above it while it shows.
+        obj("Banner", [rect((0.5, 0), (0, 40), (728, 80), safe_area=False),
+                       comp("PortraitLayout", anchor=[0.5, 0], offset=[0, 40], size=[720, 80],
+                            pivot=[0.5, 0.5]),
                        comp("Sprite", color=[0.12, 0.12, 0.16, 0.92])], [
             label("Text", (0.5, 0.5), (0, 0), (700, 70), "Advert - Metrodrive: ride the metro",
                   24),
         ], active=False),
     ])
+
+
+def turn_phone_objects():
+    """Drives are played in landscape: in portrait this covers the screen and pauses the game."""
+    return obj("Orientation", [
+        comp("TurnPhonePrompt", prompt="/Orientation/Prompt", pauseMenu="/Pause#PauseMenu"),
+    ], [obj("Prompt", [rect((0.5, 0.5), (0, 0), FULL)], [
+        obj("Backdrop", [rect((0.5, 0.5), (0, 0), FULL),
+                         comp("Sprite", color=[0.05, 0.07, 0.12, 0.97]),
+                         comp("Button", onClick=[])]),
+        # A phone lying on its side, drawn from two rectangles.
+        obj("Phone", [rect((0.5, 0.5), (0, 130), (220, 120)),
+                      comp("Sprite", color=[0.85, 0.9, 1, 1])], [
+            obj("Screen", [rect((0.5, 0.5), (0, 0), (180, 100)),
+                           comp("Sprite", color=[0.2, 0.45, 0.85, 1])])]),
+        label("Title", (0.5, 0.5), (0, -10), (680, 80), "Turn your phone", 56,
+              (1, 0.82, 0.25, 1)),
+        label("Hint", (0.5, 0.5), (0, -80), (680, 44), "Drives are played in landscape", 30),
+    ])])
 
 
 def scene(name):
@@ -1044,6 +1071,7 @@ def scene(name):
                            viewLabel="/HUD/View/Caption#Label")]),
         guide_objects(),
         obj("Game", [game]),
+        turn_phone_objects(),
     ]
     # Every button of the screens around the drive clicks (the cab's levers have their own).
     for o in objects:

@@ -4,8 +4,10 @@
 Standard library only and deterministic, so running it again gives the same files:
     python3 tools/gen_scenes.py [ROOT]
 
-The scenes are built from the game's and the engine's components only. The UI uses the
-1280x720 reference layout (origin bottom-left, y up); the world uses y up, x right, z forward.
+The scenes are built from the game's and the engine's components only. The UI uses reference
+pixels (origin bottom-left, y up): a 16:9 landscape screen is 1280x720 of them, other screens are
+wider or taller, and anchors keep widgets on the screen's edges; a 1280x720 container fills the
+whole screen. The world uses y up, x right, z forward.
 """
 import json
 import math
@@ -81,12 +83,30 @@ MENU_RECORDS = [("Metro", "BestScore"), ("Metro Rush", "BestScore_MetroRush"),
                 ("City", "BestScore_City")]
 
 
-def ui(name, parent, anchor=(0.5, 0.5), offset=(0, 0), size=(100, 100), pivot=None, **props):
+FULL = (1280, 720)  # a container of the reference size takes the whole screen (fill)
+
+
+def ui(name, parent, anchor=(0.5, 0.5), offset=(0, 0), size=(100, 100), pivot=None,
+       safe_area=True, **props):
     o = Obj(name, parent, **props)
     fields = {"anchor": r(list(anchor)), "offset": r(list(offset)), "size": r(list(size))}
     if pivot is not None:
         fields["pivot"] = r(list(pivot))
+    if tuple(size) == FULL:
+        fields["fill"] = True
+    if not safe_area:
+        fields["safeArea"] = False
     o.add("RectTransform", **fields)
+    return o
+
+
+def portrait(o, anchor=None, offset=None, size=None, pivot=None):
+    """Where the widget sits while the screen is portrait; what is not given stays as it is."""
+    rect = o.components[0]
+    o.add("PortraitLayout", anchor=r(list(anchor)) if anchor else rect["anchor"],
+          offset=r(list(offset)) if offset else rect["offset"],
+          size=r(list(size)) if size else rect["size"],
+          pivot=r(list(pivot)) if pivot else rect.get("pivot", [0.5, 0.5]))
     return o
 
 
@@ -216,6 +236,21 @@ def loading_screen():
     return root
 
 
+def turn_phone_prompt():
+    """A drive is played in landscape: in portrait this covers the screen and pauses the game."""
+    holder = Obj("Orientation")
+    prompt = ui("Prompt", holder, (0.5, 0.5), (0, 0), FULL)
+    blocker(prompt, (0.05, 0.07, 0.12, 0.97))
+    # A phone lying on its side, drawn from two rectangles.
+    phone = ui("Phone", prompt, (0.5, 0.5), (0, 130), (220, 120))
+    sprite(phone, None, [0.85, 0.9, 1, 1])
+    sprite(ui("Screen", phone, (0.5, 0.5), (0, 0), (180, 100)), None, [0.2, 0.45, 0.85, 1])
+    text("Title", prompt, "Turn your phone", (0.5, 0.5), (0, -10), (680, 80), 56, GOLD)
+    text("Hint", prompt, "Drives are played in landscape", (0.5, 0.5), (0, -80), (680, 44), 30)
+    holder.add("TurnPhonePrompt", prompt=prompt.ref(), pauseMenu="/Pause#PauseMenu")
+    return holder
+
+
 def settings_holder():
     return Obj("Settings").add("GameSettings", dontDestroy=True, controlsType=0)
 
@@ -278,9 +313,9 @@ def wallet(canvas, balance_parent, balance_anchor, balance_offset, lock_items, f
             (simple_box, "SimpleLockDialogYes", "CloseSimpleLockDialog", "WATCH"),
             (shop_box, "ShopLockDialogYes", "CloseShopLockDialog", "BUY")):
         button("Yes", box, yes_text, [{"target": controller, "op": yes_op}], (0.5, 0), (-120, 60),
-               (200, 64), (0.2, 0.7, 0.35, 1))
+               (200, 84), (0.2, 0.7, 0.35, 1))
         button("No", box, "CLOSE", [{"target": controller, "op": no_op}], (0.5, 0), (120, 60),
-               (200, 64), (0.6, 0.6, 0.65, 1))
+               (200, 84), (0.6, 0.6, 0.65, 1))
 
     holder.add("RewardedVideoController",
                lockItems=lock_items, firstItemIndex=first_lock,
@@ -331,8 +366,10 @@ def ads_holder():
     title = text("Title", frame, "Advert", (0.5, 1), (0, -40), (700, 60), 40, GOLD)
     countdown = text("Countdown", frame, "", (0.5, 0), (0, 50), (700, 50), 30)
     close = button("Close", card, "Skip", [{"target": ads.ref("AdCard"), "op": "Close"}],
-                   (1, 1), (-150, -60), (240, 70), (0.75, 0.2, 0.2, 1))
-    strip = ui("Banner", ads, (0.5, 0), (0, 40), (728, 80))
+                   (1, 1), (-150, -60), (240, 84), (0.75, 0.2, 0.2, 1))
+    # The strip sits on the screen's bottom edge; the rest of the UI keeps above it.
+    strip = ui("Banner", ads, (0.5, 0), (0, 40), (728, 80), safe_area=False)
+    portrait(strip, size=(720, 80))
     sprite(strip, None, [0.12, 0.12, 0.16, 0.92])
     text("Text", strip, "Advert - Metrodrive: drive the city", (0.5, 0.5), (0, 0), (700, 70), 24)
     ads.add("AdCard", card=card.ref(), titleLabel=title.ref("Label"),
@@ -396,9 +433,12 @@ def menu_scene():
     clicks.add("SoundSource")
     roots.append(clicks)
     canvas.add("ButtonClickSound", source=clicks.ref("SoundSource"), clip="sound:Click")
-    text("Title", canvas, "METRODRIVE", (0.5, 1), (0, -70), (900, 90), 72, [1, 1, 1, 1])
-    text("Subtitle", canvas, "Drive the metro. Drive the city.", (0.5, 1), (0, -130),
-         (900, 40), 26, [0.9, 0.95, 1, 1])
+    # In portrait the title goes below the balance and the record, the modes stand in a column,
+    # the timed rewards in a row above the channel and store buttons.
+    portrait(text("Title", canvas, "METRODRIVE", (0.5, 1), (0, -70), (900, 90), 72,
+                  [1, 1, 1, 1]), offset=(0, -190), size=(700, 90))
+    portrait(text("Subtitle", canvas, "Drive the metro. Drive the city.", (0.5, 1), (0, -130),
+                  (900, 40), 26, [0.9, 0.95, 1, 1]), offset=(0, -250), size=(700, 40))
 
     # Each mode's own record: a distance, a passenger count and a distance are not comparable.
     best = ui("Best", canvas, (1, 1), (-150, -70), (270, 112))
@@ -413,28 +453,32 @@ def menu_scene():
                       22, GOLD, 3, pivot=(0, 0.5))
         record.add("LoadBestScore", recordKey=key, bestScore=record.ref("Label"))
 
-    modes = ui("Modes", canvas, (0.5, 0.5), (0, -30), (1000, 140))
+    modes = portrait(ui("Modes", canvas, (0.5, 0.5), (0, -30), (1000, 140)), offset=(0, 80),
+                     size=(320, 400))
     metro = scene_button("Metro", modes, "METRO", "Metro", anchor=(0.5, 0.5), offset=(-330, 0),
                          size=(300, 110), color=(0.15, 0.45, 0.9, 1), font=32, icon="Train")
+    portrait(metro, offset=(0, 130))
     # The menu's one lock item is the Metro drive, which is always open.
     metro_lock = ui("Lock", metro, (1, 1), (-20, -20), (44, 44), active=False)
     sprite(metro_lock, "Padlock")
     metro.add("LockItem", typeLock=0, lockOnStart=False, useGlobalLock=False,
               localLockUI=metro_lock.ref())
-    scene_button("MetroRush", modes, "METRO RUSH", "Metro Rush", anchor=(0.5, 0.5),
-                 offset=(0, 0), size=(300, 110), color=(0.85, 0.35, 0.15, 1), font=30,
-                 icon="Train")
-    scene_button("City", modes, "CITY", "City", anchor=(0.5, 0.5), offset=(330, 0),
-                 size=(300, 110), color=(0.2, 0.65, 0.3, 1), font=32, icon="Car")
+    portrait(scene_button("MetroRush", modes, "METRO RUSH", "Metro Rush", anchor=(0.5, 0.5),
+                          offset=(0, 0), size=(300, 110), color=(0.85, 0.35, 0.15, 1), font=30,
+                          icon="Train"))
+    portrait(scene_button("City", modes, "CITY", "City", anchor=(0.5, 0.5), offset=(330, 0),
+                          size=(300, 110), color=(0.2, 0.65, 0.3, 1), font=32, icon="Car"),
+             offset=(0, -130))
 
     rewards = ui("Rewards", canvas, (0, 0), (0, 0), (1280, 720), pivot=(0, 0))
     wallet_holder = wallet(canvas, canvas, (0, 1), (130, -50), [metro.ref("LockItem")],
                            MENU_FIRST_LOCK)
-    timed_reward(rewards, "Free", 0, 0, 3600, 110, "Gift", "FREE")
-    timed_reward(rewards, "Video", 1, 1, 1800, 300, "Video", "VIDEO")
+    portrait(timed_reward(rewards, "Free", 0, 0, 3600, 110, "Gift", "FREE"), (0.5, 0), (-95, 430))
+    portrait(timed_reward(rewards, "Video", 1, 1, 1800, 300, "Video", "VIDEO"), (0.5, 0),
+             (95, 430))
 
     # The channel button pays once, a second after its link is opened.
-    channel = ui("Channel", canvas, (1, 0), (-200, 175), (340, 110))
+    channel = portrait(ui("Channel", canvas, (1, 0), (-200, 175), (340, 110)), (0.5, 0), (0, 190))
     sprite(channel, "ButtonWide", [0.16, 0.45, 0.7, 1])
     sprite(ui("Icon", channel, (0, 0.5), (54, 0), (84, 84)), "Telegram")
     main_text = text("Main", channel, "", (0, 0.5), (104, 16), (226, 56), 20, WHITE, 3,
@@ -448,8 +492,8 @@ def menu_scene():
                 giveRewardEvent=[call(channel, "CustomReward", "GiveCustomReward")])
     channel.add("Button", onClick=[call(channel, "TelegramButton", "OnClick")])
 
-    store = button("Store", canvas, "RATE US", [], (1, 0), (-200, 60), (340, 80),
-                   (0.85, 0.6, 0.1, 1), 28, icon="Store")
+    store = portrait(button("Store", canvas, "RATE US", [], (1, 0), (-200, 65), (340, 84),
+                            (0.85, 0.6, 0.1, 1), 28, icon="Store"), (0.5, 0), (0, 65))
     store.add("OpenUrl", andoidURL=STORE_URL,
               iosURL="https://apps.apple.com/app/metrodrive/id0000000000",
               wp8URL="https://www.microsoft.com/store/apps/metrodrive")
@@ -907,10 +951,10 @@ def city_scene():
                       pivot=(0, 0.5))
     car_lock = ui("Lock", select_ui, (0.5, 0.5), (0, 40), (96, 96), active=False)
     sprite(car_lock, "Padlock")
-    drive = button("Drive", select_ui, "DRIVE", [], (0.5, 0), (140, 90), (260, 80),
+    drive = button("Drive", select_ui, "DRIVE", [], (0.5, 0), (140, 90), (260, 84),
                    (0.2, 0.7, 0.35, 1), 34)
     scene_button("Menu", select_ui, "MENU", "Menu", anchor=(0.5, 0), offset=(-140, 90),
-                 size=(260, 80), color=(0.55, 0.55, 0.6, 1), font=30)
+                 size=(260, 84), color=(0.55, 0.55, 0.6, 1), font=30)
 
     # --- HUD ---
     hud = ui("HUD", canvas, (0.5, 0.5), (0, 0), (1280, 720), active=False)
@@ -929,20 +973,20 @@ def city_scene():
     needle = ui("Needle", speedo, (0.5, 0.5), (0, 0), (170, 170), pivot=(0.5, 0.46875))
     sprite(needle, "Needle")
     gear = text("Gear", speedo, "P", (0.5, 0.5), (0, -40), (80, 40), 30, GOLD)
-    controls_button = icon_button("ControlsButton", hud, "Buttons", [], (1, 1), (-140, -56), 64)
+    controls_button = icon_button("ControlsButton", hud, "Buttons", [], (1, 1), (-156, -60), 84)
     reset = button("Reset", hud, CITY_TEXTS["reset"],
                    [{"target": player.ref("CarRecovery"), "op": "Reset"}], (0.5, 1), (0, -120),
-                   (260, 76), (0.85, 0.35, 0.2, 1), 30, active=False)
+                   (260, 84), (0.85, 0.35, 0.2, 1), 30, active=False)
     text("Why", reset, CITY_TEXTS["stuck"], (0.5, 0), (0, -20), (420, 30), 22)
     icon_button("PauseButton", hud, "Pause", [{"target": "/Pause#PauseMenu", "op": "Pause"}],
-                (1, 1), (-56, -56), 64)
+                (1, 1), (-60, -60), 84)
 
     simple = ui("SimpleControls", hud, (0.5, 0.5), (0, 0), (1280, 720))
     left = icon_button("Left", simple, "ArrowLeft", [], (0, 0), (90, 90), 120)
     right = icon_button("Right", simple, "ArrowRight", [], (0, 0), (230, 90), 120)
     gas = icon_button("Gas", simple, "PedalGas", [], (1, 0), (-90, 110), 140)
     brake = icon_button("Brake", simple, "PedalBrake", [], (1, 0), (-240, 90), 120)
-    hand = icon_button("HandBrake", simple, "HandBrake", [], (1, 0), (-240, 210), 80)
+    hand = icon_button("HandBrake", simple, "HandBrake", [], (1, 0), (-240, 215), 90)
     for b in (left, right, gas, brake, hand):
         b.add("HoldButton")
 
@@ -972,7 +1016,7 @@ def city_scene():
             {"target": ui_ref, "op": "CloseControlsChooser"}],
            (0.5, 0.5), (130, 0), (230, 90), (0.2, 0.45, 0.85, 1), 24, icon="Tilt")
     button("Close", chooser_box, "CLOSE", [{"target": ui_ref, "op": "CloseControlsChooser"}],
-           (0.5, 0), (0, 50), (200, 60), (0.6, 0.6, 0.65, 1), 24)
+           (0.5, 0), (0, 60), (200, 84), (0.6, 0.6, 0.65, 1), 24)
     chooser.add("ControlsChooser", controlsContainer=chooser.ref())
     controls_button.components[2]["onClick"] = [{"target": ui_ref, "op": "OpenControlsChooser"}]
 
@@ -987,22 +1031,22 @@ def city_scene():
     current_score = text("Score", end_box, "", (0.5, 0.5), (0, 10), (540, 40), 26)
     end_score = text("Record", end_box, "", (0.5, 0.5), (0, -30), (540, 40), 26)
     scene_button("Again", end_box, "AGAIN", "City", anchor=(0.5, 0), offset=(-140, 60),
-                 size=(240, 70), color=(0.2, 0.7, 0.35, 1))
+                 size=(240, 84), color=(0.2, 0.7, 0.35, 1))
     scene_button("Menu", end_box, "MENU", "Menu", anchor=(0.5, 0), offset=(140, 60),
-                 size=(240, 70), color=(0.55, 0.55, 0.6, 1))
+                 size=(240, 84), color=(0.55, 0.55, 0.6, 1))
 
     # --- pause ---
     pause = ui("Pause", None, (0.5, 0.5), (0, 0), (1280, 720))
     roots.append(pause)
-    pause_panel, pause_box = panel("Panel", pause, (520, 380), "PAUSED")
+    pause_panel, pause_box = panel("Panel", pause, (520, 420), "PAUSED")
     button("Resume", pause_box, "RESUME", [{"target": "/Pause#PauseMenu", "op": "Resume"}],
-           (0.5, 0.5), (0, 50), (300, 70), (0.2, 0.7, 0.35, 1), 28)
+           (0.5, 0.5), (0, 60), (300, 84), (0.2, 0.7, 0.35, 1), 28)
     sound = button("Sound", pause_box, "Sound: On",
-                   [{"target": "/Pause#PauseMenu", "op": "ToggleSound"}], (0.5, 0.5), (0, -30),
-                   (300, 70), (0.2, 0.45, 0.85, 1), 26, icon="SoundOn")
+                   [{"target": "/Pause#PauseMenu", "op": "ToggleSound"}], (0.5, 0.5), (0, -35),
+                   (300, 84), (0.2, 0.45, 0.85, 1), 26, icon="SoundOn")
     to_menu = button("Menu", pause_box, "MENU", [{"target": "/Pause#PauseMenu",
                                                   "op": "BackToMenu"}],
-                     (0.5, 0.5), (0, -110), (300, 70), (0.55, 0.55, 0.6, 1), 28)
+                     (0.5, 0.5), (0, -130), (300, 84), (0.55, 0.55, 0.6, 1), 28)
     to_menu.add("LoadLevelOnClickAsync", levelName="Menu")
     pause.add("PauseMenu", pausePanel=pause_panel.ref(), soundLabel=sound.path + "/Caption#Label",
               menuLoader=to_menu.ref("LoadLevelOnClickAsync"), blockingPanels=[end.ref()],
@@ -1045,6 +1089,7 @@ def city_scene():
              jerrycan=0.3, fuelFill=fuel.ref("Slider"), pickUpItemSound="sound:Pickup",
              itemsSpeed=[70], itemRewardValue=20)
     roots.append(game)
+    roots.append(turn_phone_prompt())
     roots.append(loading_screen())  # over everything
 
     return {"templates": templates,

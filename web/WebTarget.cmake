@@ -15,6 +15,7 @@ target_link_options(metrodrive PRIVATE
   "SHELL:--preload-file ${font}@${font}"
   "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js"
   "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/tablock.js"
+  "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/phone.js"
   -lidbfs.js
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
@@ -29,9 +30,21 @@ file(WRITE ${CMAKE_BINARY_DIR}/js-helpers.json "[\"$autoResumeAudioContext\", \"
 file(GLOB_RECURSE web_packed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/*
   ${CMAKE_CURRENT_SOURCE_DIR}/config/*)
 set_property(TARGET metrodrive APPEND PROPERTY LINK_DEPENDS ${web_packed}
-  ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js ${CMAKE_CURRENT_SOURCE_DIR}/web/tablock.js)
+  ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js ${CMAKE_CURRENT_SOURCE_DIR}/web/tablock.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/web/phone.js)
 
 add_custom_command(OUTPUT ${site}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html ${site}/index.html
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html)
 add_custom_target(metrodrive_page ALL DEPENDS ${site}/index.html)
+
+# What makes the game installable and start offline: the manifest, its icons and the service
+# worker (scripts/web-build writes that one, with the version of the finished files).
+set(install_files manifest.webmanifest icon-192.png icon-512.png)
+foreach(f ${install_files})
+  add_custom_command(OUTPUT ${site}/${f}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/web/${f} ${site}/${f}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/${f})
+  list(APPEND install_outputs ${site}/${f})
+endforeach()
+add_custom_target(metrodrive_install_files ALL DEPENDS ${install_outputs})

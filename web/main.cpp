@@ -21,6 +21,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "web/WebConsole.h"
+#include "web/WebDisplay.h"
 #include "web/WebSettingsStore.h"
 #include "web/WebTilt.h"
 
@@ -31,6 +32,7 @@ struct WebGame {
     std::unique_ptr<app::WindowRunner> window;
     std::unique_ptr<app::App> app;
     std::unique_ptr<app::WebTilt> tilt;
+    std::unique_ptr<app::WebDisplay> display;
     std::ostringstream consoleOut;  // the console's answers, for the page to pick up
     std::unique_ptr<app::WebConsole> console;
     bool shown = false;
@@ -62,6 +64,7 @@ void Frame() {
     }
     game->lastStartMs = startMs;
     game->tilt->Feed();
+    game->display->Feed();
     app::Console& console = game->app->console();
     // A console command that runs frames (`frames 10`) takes them from the browser's frames.
     const std::function<bool()> step = [&console] {
@@ -157,9 +160,11 @@ int main(int argc, char** argv) {
     game->app->engine().SetSettings(std::make_shared<app::WebSettingsStore>());
     app::WebSettingsStore::Save();
     game->tilt = std::make_unique<app::WebTilt>();
+    game->display = std::make_unique<app::WebDisplay>(game->window->renderer());
     if (withConsole) {
         game->console = std::make_unique<app::WebConsole>(game->app->console(), game->consoleOut);
         AddPageCommands(game->app->console());
+        app::WebDisplay::AddCommands(game->app->console());
     }
     game->window->Attach(game->app->engine());
     emscripten_set_main_loop(Frame, 0, false);

@@ -3,23 +3,36 @@
 #include "engine/core/Object.h"
 #include "engine/platform/Input.h"
 #include "engine/render/UiOrder.h"
-#include "engine/ui/UiScale.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiScale.h"
 
 namespace engine {
 
 void ButtonClicker::BeginFrame() {
-    // Both edges can come in one frame (a quick tap); the press is handled first.
-    if (Input::GetMouseButtonDown(0)) {
-        pressed_.Reset(ButtonAt(Input::mousePosition()));
-    }
-    if (Input::GetMouseButtonUp(0)) {
-        Button* released = ButtonAt(Input::mousePosition());
-        Button* pressed = pressed_.Get();
-        pressed_.Reset();
-        if (released && released == pressed) {
-            released->Click();
+    for (const Input::Pointer& pointer : Input::pointers()) {
+        // Both edges can come in one frame (a quick tap); the press is handled first.
+        if (pointer.down) {
+            pressed_[pointer.id].Reset(ButtonAt(pointer.position));
         }
+        if (!pointer.up) {
+            continue;
+        }
+        auto it = pressed_.find(pointer.id);
+        if (it == pressed_.end()) {
+            continue;
+        }
+        Button* pressed = it->second.Get();
+        pressed_.erase(it);
+        if (!pressed || ButtonAt(pointer.position) != pressed) {
+            continue;
+        }
+        // Other fingers on the same button no longer click it when they lift.
+        for (auto& [id, other] : pressed_) {
+            if (other.Get() == pressed) {
+                other.Reset();
+            }
+        }
+        pressed->Click();
     }
 }
 

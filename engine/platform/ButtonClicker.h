@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/EngineSystem.h"
@@ -8,9 +10,11 @@
 
 namespace engine {
 
-// Turns the primary pointer (mouse button 0, or a touch) into button clicks: a press and a
-// release over the same button click it. It reads Input, so add it to the engine after the
-// InputSystem; the console's `mouse` commands click through it as the real mouse does.
+// Turns the pointers (mouse button 0, every finger) into button clicks: a press and a release of
+// one pointer over the same button click it. Each pointer presses its own button, so two fingers
+// work two buttons; two fingers on one button click it once. It reads Input, so add it to the
+// engine after the InputSystem; the console's `mouse` commands click through it as the real
+// mouse does.
 class ButtonClicker : public EngineSystem {
 public:
     void BeginFrame() override;
@@ -21,7 +25,7 @@ public:
     static Button* ButtonAt(const glm::vec2& screenPixels);
 
 private:
-    Ref<Button> pressed_;
+    std::map<long long, Ref<Button>> pressed_;  // by pointer id
 };
 
 }  // namespace engine

@@ -19,6 +19,13 @@ struct State {
     std::vector<std::pair<std::string, bool>> pendingKeys;
     std::vector<std::pair<int, bool>> pendingButtons;
     std::map<std::string, float> pendingAxes;
+    struct Touch {
+        long long finger;
+        glm::vec2 at;
+        bool touching;
+    };
+    std::vector<Touch> pendingTouches;
+    std::vector<Input::Pointer> touches;  // the further fingers, in the order they touched
 
     std::set<std::string> held, down, up;
     bool buttonHeld[kMouseButtons] = {};
@@ -94,6 +101,23 @@ void Input::SetMouseButton(int button, bool down) {
     }
 }
 
+std::vector<Input::Pointer> Input::pointers() {
+    const State& s = S();
+    std::vector<Pointer> out;
+    if (s.buttonHeld[0] || s.buttonDown[0] || s.buttonUp[0]) {
+        out.push_back(
+            Pointer{kMousePointer, s.mouse, s.buttonHeld[0], s.buttonDown[0], s.buttonUp[0]});
+    }
+    out.insert(out.end(), s.touches.begin(), s.touches.end());
+    return out;
+}
+
+void Input::SetTouch(long long finger, const glm::vec2& pixels, bool touching) {
+    if (finger != kMousePointer) {
+        S().pendingTouches.push_back({finger, pixels, touching});
+    }
+}
+
 void Input::SetAxis(const std::string& name, float value) {
     S().pendingAxes[name] = value;
 }
@@ -129,6 +153,25 @@ void Input::BeginFrame() {
         }
     }
     s.pendingButtons.clear();
+    for (const State::Touch& t : s.pendingTouches) {
+        auto it = std::find_if(s.touches.begin(), s.touches.end(),
+                               [&](const Pointer& p) { return p.id == t.finger; });
+        if (it == s.touches.end() || (!it->held && t.touching)) {
+            if (!t.touching) {
+                continue;  // a lift of a finger never seen down
+            }
+            if (it == s.touches.end()) {
+                s.touches.push_back(Pointer{t.finger, t.at, false, false, false});
+                it = s.touches.end() - 1;
+            }
+            it->down = true;
+        } else if (it->held && !t.touching) {
+            it->up = true;
+        }
+        it->position = t.at;
+        it->held = t.touching;
+    }
+    s.pendingTouches.clear();
     s.axes = std::move(s.pendingAxes);
     s.pendingAxes.clear();
 }
@@ -139,6 +182,14 @@ void Input::EndFrame() {
     s.up.clear();
     std::fill(std::begin(s.buttonDown), std::end(s.buttonDown), false);
     std::fill(std::begin(s.buttonUp), std::end(s.buttonUp), false);
+    // Lifted fingers are gone; the others keep their place for the next frame.
+    s.touches.erase(std::remove_if(s.touches.begin(), s.touches.end(),
+                                   [](const Pointer& p) { return !p.held; }),
+                    s.touches.end());
+    for (Pointer& p : s.touches) {
+        p.down = false;
+        p.up = false;
+    }
     s.axes.clear();
 }
 

@@ -127,6 +127,15 @@ void SdlInput::Handle(const void* sdlEvent) {
                     Input::AddAxis("Mouse X", (at.x - before.x) * kAxisPerPixel);
                     Input::AddAxis("Mouse Y", (at.y - before.y) * kAxisPerPixel);
                 }
+            } else {
+                // Every further finger is a pointer of its own.
+                const bool touching = e.type != SDL_FINGERUP;
+                if (touching) {
+                    otherFingers_.insert(id);
+                } else {
+                    otherFingers_.erase(id);
+                }
+                Input::SetTouch(id, at, touching);
             }
             break;
         }
@@ -156,6 +165,10 @@ void SdlInput::ReleaseAll() {
         }
     }
     finger_ = -1;
+    for (long long id : otherFingers_) {
+        Input::SetTouch(id, Input::mousePosition(), false);
+    }
+    otherFingers_.clear();
 }
 
 void SdlInput::UpdateScreenSize() {

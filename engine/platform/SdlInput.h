@@ -12,9 +12,10 @@ class Window;
 
 // Feeds SDL's events to Input and Screen: keys by their lowercase SDL names ("left", "a",
 // "space", "left ctrl", "f1"), mouse buttons 0 left, 1 right, 2 middle, the axes "Mouse X" and
-// "Mouse Y" (0.1 per pixel moved, y up) and "Mouse ScrollWheel" (0.1 per notch), a touch as
-// mouse button 0 at the finger, and the drawable size on every resize. Hand Poll to the
-// InputSystem: `InputSystem input([&] { sdlInput.Poll(); });`.
+// "Mouse Y" (0.1 per pixel moved, y up) and "Mouse ScrollWheel" (0.1 per notch), the first touch
+// as mouse button 0 at the finger, every further touch as a pointer of its own (Input::SetTouch),
+// and the drawable size on every resize. Hand Poll to the InputSystem: `InputSystem input([&] {
+// sdlInput.Poll(); });`.
 class SdlInput {
 public:
     static constexpr float kAxisPerPixel = 0.1f;
@@ -42,7 +43,8 @@ private:
     std::function<bool(const void*)> filter_;
     std::set<std::string> keysDown_;
     bool buttonsDown_[3] = {};
-    long long finger_ = -1;  // the touch that acts as the mouse, -1 none
+    long long finger_ = -1;             // the touch that acts as the mouse, -1 none
+    std::set<long long> otherFingers_;  // further touches, each its own pointer
     bool quit_ = false;
 };
 

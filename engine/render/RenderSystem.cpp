@@ -154,6 +154,10 @@ struct RenderSystem::Impl {
     // back and copied to the window.
     glm::ivec2 size{0, 0};
     int samples = 0;
+    // The world may be drawn smaller than the picture (worldScale below 1) and stretched into it
+    // before the UI is drawn at the full size, so the UI stays sharp; it is then not multisampled.
+    float worldScale = 1;
+    glm::ivec2 worldSize{0, 0};
     GLuint drawFbo = 0;
     GLuint drawColor = 0;
     GLuint drawDepth = 0;
@@ -337,6 +341,11 @@ struct RenderSystem::Impl {
 
     // --- targets ------------------------------------------------------------------------------
 
+    void SetSamples(int wanted) {
+        options.msaaSamples = wanted;
+        samples = WantedSamples();
+    }
+
     void DeleteTargets() {
         if (drawFbo != resolveFbo) {
             glDeleteFramebuffers(1, &drawFbo);
@@ -349,28 +358,32 @@ struct RenderSystem::Impl {
     }
 
     bool EnsureTargets(glm::ivec2 wanted) {
-        if (wanted == size && drawFbo) {
+        const glm::ivec2 world =
+            glm::max(glm::ivec2(glm::round(glm::vec2(wanted) * worldScale)), glm::ivec2(1, 1));
+        if (wanted == size && world == worldSize && drawFbo) {
             return true;
         }
         DeleteTargets();
         size = wanted;
-        auto storage = [&](GLuint rb, GLenum format, int n) {
+        worldSize = world;
+        const int drawSamples = world == wanted ? samples : 0;
+        auto storage = [&](GLuint rb, GLenum format, int n, glm::ivec2 at) {
             glBindRenderbuffer(GL_RENDERBUFFER, rb);
             if (n > 1) {
-                glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, format, size.x, size.y);
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, format, at.x, at.y);
             } else {
-                glRenderbufferStorage(GL_RENDERBUFFER, format, size.x, size.y);
+                glRenderbufferStorage(GL_RENDERBUFFER, format, at.x, at.y);
             }
         };
         glGenRenderbuffers(1, &resolveColor);
-        storage(resolveColor, GL_RGBA8, 0);
+        storage(resolveColor, GL_RGBA8, 0, size);
         glGenFramebuffers(1, &resolveFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   resolveColor);
-        if (samples > 1) {
+        if (drawSamples > 1 || world != wanted) {
             glGenRenderbuffers(1, &drawColor);
-            storage(drawColor, GL_RGBA8, samples);
+            storage(drawColor, GL_RGBA8, drawSamples, world);
             glGenFramebuffers(1, &drawFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
@@ -379,7 +392,7 @@ struct RenderSystem::Impl {
             drawFbo = resolveFbo;
         }
         glGenRenderbuffers(1, &drawDepth);
-        storage(drawDepth, GL_DEPTH_COMPONENT24, samples);
+        storage(drawDepth, GL_DEPTH_COMPONENT24, drawSamples, world);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, drawDepth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             Log::Error(fmt::format("Renderer: cannot make a {}x{} picture", size.x, size.y));
@@ -398,7 +411,7 @@ struct RenderSystem::Impl {
         }
         drawCalls = 0;
         glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
-        glViewport(0, 0, size.x, size.y);
+        glViewport(0, 0, worldSize.x, worldSize.y);
         glDisable(GL_CULL_FACE);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
@@ -411,9 +424,18 @@ struct RenderSystem::Impl {
         if (camera) {
             DrawWorld(*camera);
         }
+        const bool scaled = worldSize != size;
+        if (scaled) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+            glBlitFramebuffer(0, 0, worldSize.x, worldSize.y, 0, 0, size.x, size.y,
+                              GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+            glViewport(0, 0, size.x, size.y);
+        }
         DrawUi();
 
-        if (drawFbo != resolveFbo) {
+        if (!scaled && drawFbo != resolveFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
             glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
@@ -927,6 +949,23 @@ void RenderSystem::RenderFrame() {
     impl_->Frame();
     impl_->lastSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void RenderSystem::SetMultisampling(int samples) {
+    impl_->options.msaaSamples = samples;
+    impl_->window->MakeCurrent();
+    impl_->SetSamples(samples);
+    impl_->DeleteTargets();
+}
+
+void RenderSystem::SetWorldScale(float scale) {
+    impl_->worldScale = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.25f, 1.0f);
+    impl_->window->MakeCurrent();
+    impl_->DeleteTargets();
+}
+
+float RenderSystem::worldScale() const {
+    return impl_->worldScale;
 }
 
 void RenderSystem::PresentToWindow() {

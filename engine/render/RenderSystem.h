@@ -38,6 +38,13 @@ public:
     void Render() override;
     // Draws the current state now, outside the frame loop.
     void RenderFrame();
+    // Multisampling from the next frame on: 0 or 1 none, else clamped to what the driver offers.
+    void SetMultisampling(int samples);
+    // The 3D world drawn at this part of the picture's resolution (0.25 to 1) and stretched to
+    // it, the UI still at the full resolution: fewer pixels to shade on a phone. Below 1 the world
+    // is not multisampled.
+    void SetWorldScale(float scale);
+    float worldScale() const;
     // Copies the last picture to the window's back buffer, scaled to the drawable.
     void PresentToWindow();
     // Draws the current state and writes it as a PNG; false, after logging why, when it cannot.

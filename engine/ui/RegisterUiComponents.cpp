@@ -7,6 +7,7 @@
 #include "engine/ui/ColorTween.h"
 #include "engine/ui/EngineText.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/PortraitLayout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/SpriteWidget.h"
@@ -18,7 +19,15 @@ void RegisterUiComponents(Registry& registry) {
         .Field("anchor", &RectTransform::anchor)
         .Field("offset", &RectTransform::offset)
         .Field("size", &RectTransform::size)
-        .Field("pivot", &RectTransform::pivot);
+        .Field("pivot", &RectTransform::pivot)
+        .Field("fill", &RectTransform::fill)
+        .Field("safeArea", &RectTransform::safeArea);
+
+    registry.Add<PortraitLayout>("PortraitLayout")
+        .Field("anchor", &PortraitLayout::anchor)
+        .Field("offset", &PortraitLayout::offset)
+        .Field("size", &PortraitLayout::size)
+        .Field("pivot", &PortraitLayout::pivot);
 
     registry.Add<Label>("Label")
         .Field("text", &Label::text)

@@ -8,11 +8,11 @@
 namespace engine {
 
 UiScale UiScale::ForScreen(int width, int height) {
-    const glm::vec2 screen(std::max(width, 1), std::max(height, 1));
-    const glm::vec2 reference(RectTransform::kReferenceWidth, RectTransform::kReferenceHeight);
+    const float w = static_cast<float>(std::max(width, 1));
+    const float h = static_cast<float>(std::max(height, 1));
     UiScale s;
-    s.scale = std::min(screen.x / reference.x, screen.y / reference.y);
-    s.offset = (screen - reference * s.scale) * 0.5f;
+    s.scale = std::min(std::max(w, h) / RectTransform::kReferenceWidth,
+                       std::min(w, h) / RectTransform::kReferenceHeight);
     return s;
 }
 

@@ -4,13 +4,15 @@
 
 namespace engine {
 
-// How the 1280x720 reference layout of the UI sits in a window: scaled by one factor so it fits
-// whole with its aspect ratio kept, centred, with bars left and right (wider windows) or above
-// and below (taller ones). The 3D view still fills the whole window. Both sides are pixels with
-// the origin bottom-left and y up.
+// How the UI's reference pixels map to a window's pixels. One factor keeps every widget's size
+// on any screen: the 1280x720 reference fits a landscape window (720x1280 a portrait one) whole,
+// so the short side is at least 720 and the long side at least 1280 reference pixels. The
+// reference screen is then the whole window in reference pixels (RectTransform::ReferenceScreen)
+// and anchors place widgets on its edges and corners. Both sides are pixels with the origin
+// bottom-left and y up.
 struct UiScale {
     float scale = 1;
-    glm::vec2 offset{0, 0};  // window pixels of the reference layout's bottom-left corner
+    glm::vec2 offset{0, 0};  // window pixels of the reference origin: the window's corner
 
     static UiScale ForScreen(int width, int height);
     static UiScale Current();  // for the Screen size

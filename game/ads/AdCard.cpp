@@ -10,6 +10,8 @@
 #include "adsdk/LocalAdService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSafeArea.h"
 
 namespace game {
 
@@ -56,7 +58,20 @@ void AdCard::OnUpdate() {
     if (bannerVisible != bannerShown) {
         bannerShown = bannerVisible;
         banner->SetActive(bannerVisible);
+        ReserveStrip();
     }
+}
+
+void AdCard::OnDestroy() {
+    if (bannerShown) {
+        engine::UiSafeArea::SetAdStrip(0);
+    }
+}
+
+void AdCard::ReserveStrip() {
+    // The UI lays out above the strip while the banner shows, and has the strip back after.
+    const auto* rect = banner ? banner->GetComponent<engine::RectTransform>() : nullptr;
+    engine::UiSafeArea::SetAdStrip(bannerShown && rect ? rect->Rect().max().y : 0);
 }
 
 void AdCard::Close() {

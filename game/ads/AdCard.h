@@ -11,7 +11,8 @@ namespace game {
 
 // How the local ad service's ads look in the game: while an interstitial or a rewarded video is
 // on screen, a full-screen card with a countdown and a close button; while the banner shows, a
-// strip at the bottom centre. The card only mirrors the service: how long an ad stays and how it
+// strip at the bottom centre, whose height the UI keeps free (UiSafeArea) so no control lies
+// under it. The card only mirrors the service: how long an ad stays and how it
 // ends is the service's configuration, and the console's `ad finish` and `ad close` act on the
 // same ad. Closing the card before its countdown has run out closes the ad early (a rewarded video
 // then pays nothing); closing it afterwards has the ad watched to the end.
@@ -37,11 +38,13 @@ public:
 
     void OnCreate() override;
     void OnUpdate() override;
+    void OnDestroy() override;
 
 private:
     void ShowCard(const std::string& format, double seconds);
     void HideCard();
     void UpdateTexts();
+    void ReserveStrip();
 };
 
 }  // namespace game

@@ -15,8 +15,16 @@ bool HoldButton::IsHeld() const {
         return true;
     }
     const engine::Button* own = object().GetComponent<engine::Button>();
-    return own && engine::Input::GetMouseButton(0) &&
-           engine::ButtonClicker::ButtonAt(engine::Input::mousePosition()) == own;
+    if (!own) {
+        return false;
+    }
+    // Any finger on it holds it; one that slides off lets go.
+    for (const engine::Input::Pointer& pointer : engine::Input::pointers()) {
+        if (pointer.held && engine::ButtonClicker::ButtonAt(pointer.position) == own) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace game

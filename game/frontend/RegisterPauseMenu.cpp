@@ -2,6 +2,7 @@
 
 #include "engine/data/Registry.h"
 #include "game/frontend/PauseMenu.h"
+#include "game/frontend/TurnPhonePrompt.h"
 
 namespace game {
 
@@ -24,6 +25,12 @@ void RegisterPauseMenu(engine::Registry& registry) {
         .Op("BackToMenu", &PauseMenu::BackToMenu)
         .Op("ConfirmLeave", &PauseMenu::ConfirmLeave)
         .Op("CancelLeave", &PauseMenu::CancelLeave);
+
+    registry.Add<TurnPhonePrompt>("TurnPhonePrompt")
+        .Field("prompt", &TurnPhonePrompt::prompt)
+        .Field("pauseMenu", &TurnPhonePrompt::pauseMenu)
+        .Field("isShowing", &TurnPhonePrompt::isShowing)
+        .Field("savedTimeScale", &TurnPhonePrompt::savedTimeScale);
 }
 
 }  // namespace game

@@ -6,7 +6,7 @@ class Registry;
 
 namespace game {
 
-// The pause panel with its fields and operations.
+// The pause panel and the turn-your-phone prompt, with their fields and operations.
 void RegisterPauseMenu(engine::Registry& registry);
 
 }  // namespace game

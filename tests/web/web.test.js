@@ -174,14 +174,15 @@ describe('the game in a phone browser', () => {
         const c = document.getElementById('canvas');
         return [c.width, c.height];
       });
-      assert.deepEqual(size, [390 * 3, 844 * 3]);
+      // A phone's pixel ratio of 3 is drawn at 1.5 (web/phone.js).
+      assert.deepEqual(size, [390 * 1.5, 844 * 1.5]);
       const colours = await canvasColours(page);
       assert.ok(colours.distinct > 8, 'the canvas looks blank: ' + JSON.stringify(colours));
       assert.deepEqual(game.errors, []);
       // Turned to landscape, the canvas follows.
       await page.setViewportSize({ width: 844, height: 390 });
       await game.until('the canvas to turn', () => page.evaluate(
-          () => document.getElementById('canvas').width === 844 * 3), 10);
+          () => document.getElementById('canvas').width === 844 * 1.5), 10);
       const button = await game.command('rect /Canvas/Button');
       assert.ok(button.x > 844 / 2 - button.width && button.x < 844 / 2, JSON.stringify(button));
     } finally {
@@ -267,10 +268,24 @@ describe('the game in a phone browser', () => {
     try {
       const startScene = hasScene('Menu') ? 'Menu' : 'Metro';
       let game = await openGame(context, 'scene=' + startScene);
+      // Drives are played in landscape (held upright they ask for the phone to be turned).
+      await game.page.setViewportSize({ width: 844, height: 390 });
+      await game.until('the landscape canvas', () => game.page.evaluate(
+          () => document.getElementById('canvas').width === 844 * 1.5), 10);
+      // The UI moves up above the banner's strip once the banner has loaded: tap after that.
+      await game.until('the banner', async () =>
+        (await game.command('active /Ads/Banner').catch(() => ({}))).active, 30);
       if (startScene === 'Menu') {
         await game.tap(await menuButtonTo(game, 'Metro'));
         await game.until('the Metro scene', async () =>
           (await game.command('active /Select/Start').catch(() => ({}))).active, 60);
+        // The scene button may have brought an interstitial: skip it, as a player would.
+        await game.frames(10);
+        if ((await game.command('active /Ads/Card')).active) {
+          await game.tap('/Ads/Card/Close');
+          await game.until('the advert to close', async () =>
+            !(await game.command('active /Ads/Card')).active, 20);
+        }
       }
       const before = await game.settings();
       // Pick the first train and start.

@@ -8,9 +8,9 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/InputSystem.h"
 #include "engine/platform/Screen.h"
-#include "engine/ui/UiScale.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiScale.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -68,6 +68,9 @@ protected:
     void Click(glm::vec2 at) { Drag(at, at); }
     // Where a reference-layout point lands in the window now.
     static glm::vec2 Window(glm::vec2 reference) { return UiScale::Current().ToScreen(reference); }
+    UiRect Rect(const std::string& path) {
+        return engine().Find(path)->GetComponent<RectTransform>()->Rect();
+    }
 
     InputSystem input_;
     ButtonClicker clicker_;
@@ -76,36 +79,77 @@ protected:
 
 TEST_F(ButtonClickerTest, AClickHitsTheButtonUnderItAtAnyWindowSize) {
     const glm::ivec2 sizes[] = {{1280, 720}, {640, 360}, {1920, 1080}, {1000, 1000},
-                                {2560, 720}, {333, 777}, {1280, 800}};
+                                {2560, 720}, {333, 777}, {1280, 800},  {2532, 1170}};
     for (const glm::ivec2& size : sizes) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
         Screen::SetSize(size.x, size.y);
         clicks_->log.clear();
-        Click(Window({320, 360}));   // the left button's centre
-        Click(Window({890, 400}));   // the right one, left of the one over it
-        Click(Window({1010, 330}));  // where the two overlap: the one drawn last
-        Click(Window({1130, 360}));  // only the one over it
-        Click(Window({640, 360}));   // between the buttons
-        Click(Window({219, 309}));   // just outside the left one's bottom-left corner
+        const UiRect left = Rect("/Left");
+        const UiRect right = Rect("/Right");
+        const UiRect over = Rect("/Over");
+        Click(Window(left.center()));
+        Click(Window({right.min.x + 10, right.center().y}));  // right of it, left of the one over
+        Click(Window({over.min.x + 10, over.center().y}));    // where the two overlap: the last
+        Click(Window({over.max().x - 10, over.center().y}));  // only the one over it
+        Click(Window((left.center() + right.center()) * 0.5f));  // between the buttons
+        Click(Window(left.min - glm::vec2(1, 1)));  // just outside the left one's corner
         EXPECT_EQ(clicks_->log, (std::vector<std::string>{"Left", "Right", "Over", "Over"}));
     }
 }
 
-TEST_F(ButtonClickerTest, LetterboxBarsAndOffButtonReleasesClickNothing) {
-    Screen::SetSize(2560, 720);  // the layout is 1280 wide in the middle, 640 bars each side
+TEST_F(ButtonClickerTest, OffButtonReleasesAndTheScreenBesideTheButtonsClickNothing) {
+    Screen::SetSize(2560, 720);  // twice as wide: the anchors spread the buttons with it
+    EXPECT_EQ(Rect("/Left").center(), glm::vec2(640, 360));
     Click({100, 360});
     Click({2500, 360});
     // Pressed on one button, released on another or beside it.
-    Drag(Window({320, 360}), Window({890, 360}));
-    Drag(Window({320, 360}), Window({640, 360}));
+    Drag(Window(Rect("/Left").center()), Window(Rect("/Right").center()));
+    Drag(Window(Rect("/Left").center()), Window({1280, 360}));
     EXPECT_TRUE(clicks_->log.empty());
-    EXPECT_EQ(Window({0, 0}), glm::vec2(640, 0));
+}
 
-    // A square window: scale 1000/1280, bars of 218.75 pixels above and below.
-    Screen::SetSize(1000, 1000);
-    Click({250, 500});
-    Click({250, 200});
+TEST_F(ButtonClickerTest, EachFingerPressesItsOwnButton) {
+    const glm::vec2 left = Window(Rect("/Left").center());
+    const glm::vec2 over = Window(Rect("/Over").center());
+    // The mouse's finger on Left, a second finger tapping Over while the first stays down.
+    Input::SetMousePosition(left);
+    Input::SetMouseButton(0, true);
+    Input::SetTouch(2, over, true);
+    engine().Frame(0.02f);
+    Input::SetTouch(2, over, false);
+    engine().Frame(0.02f);
+    EXPECT_EQ(clicks_->log, std::vector<std::string>{"Over"});
+    Input::SetMouseButton(0, false);
+    engine().Frame(0.02f);
+    EXPECT_EQ(clicks_->log, (std::vector<std::string>{"Over", "Left"}));
+
+    // A finger pressed on Left and lifted over Over clicks nothing, whatever the mouse does.
+    Input::SetTouch(3, left, true);
+    engine().Frame(0.02f);
+    Input::SetTouch(3, over, false);
+    engine().Frame(0.02f);
+    EXPECT_EQ(clicks_->log, (std::vector<std::string>{"Over", "Left"}));
+}
+
+TEST_F(ButtonClickerTest, TwoFingersOnOneButtonClickItOnce) {
+    const glm::vec2 left = Window(Rect("/Left").center());
+    Input::SetMousePosition(left);
+    Input::SetMouseButton(0, true);
+    Input::SetTouch(5, left + glm::vec2(4, 4), true);
+    engine().Frame(0.02f);
+    Input::SetTouch(5, left, false);
+    engine().Frame(0.02f);
+    Input::SetMouseButton(0, false);
+    engine().Frame(0.02f);
     EXPECT_EQ(clicks_->log, std::vector<std::string>{"Left"});
+    // Both lifted in the same frame.
+    Input::SetMouseButton(0, true);
+    Input::SetTouch(6, left, true);
+    engine().Frame(0.02f);
+    Input::SetMouseButton(0, false);
+    Input::SetTouch(6, left, false);
+    engine().Frame(0.02f);
+    EXPECT_EQ(clicks_->log, (std::vector<std::string>{"Left", "Left"}));
 }
 
 TEST_F(ButtonClickerTest, InactiveOrNonInteractableButtonsLetTheClickThrough) {

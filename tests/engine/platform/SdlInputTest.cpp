@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/platform/Input.h"
 #include "engine/platform/InputSystem.h"
@@ -75,10 +76,10 @@ protected:
         e.button.y = y;
         return e;
     }
-    static SDL_Event Finger(Uint32 type, float x, float y) {
+    static SDL_Event Finger(Uint32 type, float x, float y, SDL_FingerID id = 7) {
         SDL_Event e{};
         e.type = type;
-        e.tfinger.fingerId = 7;
+        e.tfinger.fingerId = id;
         e.tfinger.x = x;
         e.tfinger.y = y;
         return e;
@@ -136,6 +137,32 @@ TEST_F(SdlInputTest, ATouchIsMouseButtonZeroAtTheFinger) {
     });
     Push(Finger(SDL_FINGERUP, 0.5f, 0.25f));
     FrameChecking([] { EXPECT_TRUE(Input::GetMouseButtonUp(0)); });
+}
+
+TEST_F(SdlInputTest, AFurtherFingerIsAPointerOfItsOwn) {
+    Push(Finger(SDL_FINGERDOWN, 0.25f, 0.25f, 1));
+    Push(Finger(SDL_FINGERDOWN, 0.75f, 0.5f, 2));
+    FrameChecking([] {
+        const std::vector<Input::Pointer> pointers = Input::pointers();
+        ASSERT_EQ(pointers.size(), 2u);
+        EXPECT_EQ(pointers[0].id, Input::kMousePointer);  // the first finger is the mouse
+        EXPECT_EQ(pointers[0].position, glm::vec2(50, 75));
+        EXPECT_EQ(pointers[1].id, 2);
+        EXPECT_TRUE(pointers[1].down);
+        EXPECT_EQ(pointers[1].position, glm::vec2(150, 50));
+    });
+    // The second finger moving leaves the mouse where the first one is.
+    Push(Finger(SDL_FINGERMOTION, 0.5f, 0.5f, 2));
+    FrameChecking([] {
+        EXPECT_EQ(Input::mousePosition(), glm::vec2(50, 75));
+        EXPECT_EQ(Input::pointers().at(1).position, glm::vec2(100, 50));
+    });
+    Push(Finger(SDL_FINGERUP, 0.5f, 0.5f, 2));
+    FrameChecking([] {
+        EXPECT_TRUE(Input::GetMouseButton(0));
+        EXPECT_TRUE(Input::pointers().at(1).up);
+    });
+    FrameChecking([] { EXPECT_EQ(Input::pointers().size(), 1u); });
 }
 
 TEST_F(SdlInputTest, ResizingTheWindowUpdatesTheScreenSize) {

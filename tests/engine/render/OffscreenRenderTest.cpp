@@ -322,6 +322,45 @@ TEST_F(OffscreenRenderTest, UiSpritesTurnAboutTheirPivotCounterClockwise) {
     }
 }
 
+TEST_F(OffscreenRenderTest, AWorldScaleDrawsTheWorldCoarserAndTheUiAtFullResolution) {
+    MakeCameraAndLight();
+    MakeBox("Red", {0, 0, 5}, {1, 0, 0, 1}).transform().SetLocalScale({4, 4, 1});
+    // A white UI panel over the left half, its edge on the picture's middle pixel column.
+    Object& panel = engine().CreateObject("Panel");
+    RectTransform& rect = panel.AddComponent<RectTransform>();
+    rect.anchor = {0, 0.5f};
+    rect.pivot = {0, 0.5f};
+    rect.size = {640, 200};
+    panel.AddComponent<SpriteWidget>().color = {1, 1, 1, 1};
+    renderer_->SetMultisampling(0);
+
+    // The red levels along a row through the box, right of the panel.
+    const auto partlyRed = [&](const std::vector<std::uint8_t>& picture) {
+        int blended = 0;
+        for (int x = kWidth / 2; x < kWidth; ++x) {
+            const int red = At(picture, x, kHeight / 2).r;
+            blended += red > 40 && red < 215;
+        }
+        return blended;
+    };
+    const std::vector<std::uint8_t> full = Draw();
+    EXPECT_EQ(partlyRed(full), 0);  // no multisampling: the box's edge is hard
+
+    renderer_->SetWorldScale(0.25f);
+    EXPECT_EQ(renderer_->worldScale(), 0.25f);
+    const std::vector<std::uint8_t> coarse = Draw();  // the picture is still 160x90
+    EXPECT_GT(partlyRed(coarse), 0);  // the world stretched from 40x23 blurs the edge
+    ExpectColor(At(coarse, kWidth / 2 + 16, kHeight / 2), {255, 0, 0});
+    // The UI's edge is as sharp as before.
+    ExpectColor(At(coarse, kWidth / 2 - 1, kHeight / 2), {255, 255, 255});
+    EXPECT_LT(At(coarse, kWidth / 2, kHeight / 2).g, 40);
+
+    renderer_->SetWorldScale(0.01f);  // below the least: the least
+    EXPECT_EQ(renderer_->worldScale(), 0.25f);
+    renderer_->SetWorldScale(1);
+    EXPECT_EQ(partlyRed(Draw()), 0);
+}
+
 }  // namespace
 
 namespace {

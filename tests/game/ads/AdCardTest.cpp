@@ -7,6 +7,8 @@
 #include "adsdk/LocalAdService.h"
 #include "engine/core/Callback.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSafeArea.h"
 #include "game/ads/AdCard.h"
 #include "support/EngineFixture.h"
 
@@ -166,6 +168,29 @@ TEST_F(AdCardTest, TheStripFollowsTheBanner) {
     service_->HideBanner(kBanner);
     Frames(1);
     EXPECT_FALSE(banner_->activeSelf());
+}
+
+TEST_F(AdCardTest, TheUiKeepsTheBannersStripFreeOnlyWhileItShows) {
+    auto& strip = banner_->AddComponent<engine::RectTransform>();
+    strip.anchor = {0.5f, 0};
+    strip.offset = {0, 40};
+    strip.size = {728, 80};
+    strip.safeArea = false;
+    service_->CreateBanner(kBanner, adsdk::BannerPosition::BottomCenter);
+    Frames(2);
+    EXPECT_EQ(engine::UiSafeArea::Rect(), engine::RectTransform::ReferenceScreen());
+    service_->ShowBanner(kBanner);
+    Frames(1);
+    EXPECT_FLOAT_EQ(engine::UiSafeArea::adStrip(), 80);
+    EXPECT_FLOAT_EQ(engine::UiSafeArea::Rect().min.y, 80);
+    service_->HideBanner(kBanner);
+    Frames(1);
+    EXPECT_FLOAT_EQ(engine::UiSafeArea::adStrip(), 0);
+    service_->ShowBanner(kBanner);
+    Frames(1);
+    engine().DestroyImmediate(*engine().Find("/Ads"));  // the card gone gives the strip back
+    EXPECT_FLOAT_EQ(engine::UiSafeArea::adStrip(), 0);
+    Staged("Ads");  // for the fixture's own clean-up
 }
 
 TEST_F(AdCardTest, WithoutALocalAdServiceTheCardStaysHidden) {

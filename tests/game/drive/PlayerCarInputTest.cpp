@@ -162,6 +162,30 @@ TEST_F(PlayerCarInputTest, ThePointerHoldsTheButtonItIsDownOn) {
     EXPECT_EQ(log_->footBrake, 0);
 }
 
+TEST_F(PlayerCarInputTest, OneFingerHoldsTheGasWhileAnotherSteers) {
+    player_->steerSpeed = 4;
+    PointerDownAt(1100, 100);              // the first finger (the mouse's) on the gas
+    Input::SetTouch(2, {100, 100}, true);  // a second one on Left
+    Frames(1, 0.25f);
+    EXPECT_EQ(log_->throttle, 1);
+    EXPECT_FLOAT_EQ(log_->steering, -1);
+    EXPECT_TRUE(left_->IsHeld());
+    // The second finger slides off Left onto nothing: Left lets go, the gas stays held.
+    Input::SetTouch(2, {640, 400}, true);
+    Frames(1, 0.25f);
+    EXPECT_FALSE(left_->IsHeld());
+    EXPECT_TRUE(gas_->IsHeld());
+    EXPECT_EQ(log_->steering, 0);
+    // Onto Right, then lifted.
+    Input::SetTouch(2, {300, 100}, true);
+    Frames(1, 0.25f);
+    EXPECT_FLOAT_EQ(log_->steering, 1);
+    Input::SetTouch(2, {300, 100}, false);
+    Frames(1, 0.25f);
+    EXPECT_FALSE(right_->IsHeld());
+    EXPECT_EQ(log_->throttle, 1);
+}
+
 TEST_F(PlayerCarInputTest, AButtonUnderAnotherOrInAHiddenSetIsNotHeld) {
     Object& panel = engine().CreateObject("Panel");
     auto& rect = panel.AddComponent<engine::RectTransform>();

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "assets/scenes/ShippedSceneFixture.h"
+#include "engine/core/Object.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/UiOrder.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSafeArea.h"
+#include "engine/ui/UiScale.h"
+#include "game/ads/AdsManager.h"
+
+namespace {
+
+using engine::RectTransform;
+using engine::UiRect;
+
+// 44 CSS pixels on the short side of a 390x844 phone, which is 720 reference pixels.
+constexpr float kMinButton = 44.0f * 720.0f / 390.0f;
+
+struct LayoutCase {
+    const char* scene;
+    const char* start;  // the button that opens the drive, or empty
+    int width, height;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.scene << " " << c.width << "x" << c.height;
+}
+
+// Every scene, on a 16:9 screen, a 19.5:9 phone, a 4:3 tablet and (the Menu) a phone upright,
+// with the banner showing: every button a finger can press lies on the screen, inside the safe
+// area, at least 44 CSS pixels of a phone both ways, and never under the banner; so does every
+// button of the drive's HUD once the drive has started.
+class SceneLayoutTest : public testing_support::ShippedSceneFixture,
+                        public testing::WithParamInterface<LayoutCase> {
+protected:
+    ~SceneLayoutTest() override {
+        engine::Screen::Reset();
+        engine::UiSafeArea::Reset();
+    }
+
+    void CheckButtons(const std::string& when) {
+        SCOPED_TRACE(when);
+        const UiRect screen = RectTransform::ReferenceScreen();
+        const engine::Object* bannerObject = engine().Find("/Ads/Banner");
+        const bool banner = bannerObject && bannerObject->activeInHierarchy();
+        const UiRect strip =
+            banner ? bannerObject->GetComponent<RectTransform>()->Rect() : UiRect{};
+        int checked = 0;
+        for (engine::Object* o : engine::UiObjectsInDrawOrder()) {
+            const auto* button = o->GetComponent<engine::Button>();
+            const auto* rect = o->GetComponent<RectTransform>();
+            if (!button || !button->enabled() || !button->interactable || rect->fill) {
+                continue;  // full-screen backdrops take the taps meant for what lies under them
+            }
+            const UiRect r = rect->Rect();
+            const std::string name = o->Path();
+            ++checked;
+            EXPECT_GE(r.size.x, kMinButton) << name;
+            EXPECT_GE(r.size.y, kMinButton) << name;
+            EXPECT_GE(r.min.x, screen.min.x) << name;
+            EXPECT_GE(r.min.y, screen.min.y) << name;
+            EXPECT_LE(r.max().x, screen.max().x) << name;
+            EXPECT_LE(r.max().y, screen.max().y) << name;
+            if (banner && name.rfind("/Ads/", 0) != 0) {
+                const bool apart = r.max().x <= strip.min.x || strip.max().x <= r.min.x ||
+                                   r.max().y <= strip.min.y || strip.max().y <= r.min.y;
+                EXPECT_TRUE(apart) << name << " is under the banner";
+            }
+        }
+        EXPECT_GT(checked, 0);
+    }
+};
+
+TEST_P(SceneLayoutTest, EveryButtonIsOnTheScreenBigEnoughAndClearOfTheBanner) {
+    const LayoutCase& c = GetParam();
+    engine::Screen::SetSize(c.width, c.height);
+    ASSERT_TRUE(Load(c.scene)) << testing::PrintToString(Errors());
+    Run(30);
+    // City opened by itself has no ads (they come from the Menu); the others show the banner.
+    if (game::AdsManager* ads = game::AdsManager::Instance.Get()) {
+        ads->ShowBanner();
+        // The local ad service takes a while to load the banner.
+        for (int i = 0; i < 120 && engine::UiSafeArea::adStrip() == 0; ++i) {
+            Run(10);
+        }
+        EXPECT_GT(engine::UiSafeArea::adStrip(), 0) << "no banner";
+    }
+    CheckButtons("at the start");
+    if (*c.start) {
+        Click(c.start);
+        Run(120);
+        CheckButtons("in the drive");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SceneLayoutTest,
+                         testing::Values(LayoutCase{"Menu", "", 1280, 720},
+                                         LayoutCase{"Menu", "", 2532, 1170},
+                                         LayoutCase{"Menu", "", 2048, 1536},
+                                         LayoutCase{"Menu", "", 1170, 2532},
+                                         LayoutCase{"Metro", "/Select/Start", 1280, 720},
+                                         LayoutCase{"Metro", "/Select/Start", 2532, 1170},
+                                         LayoutCase{"Metro", "/Select/Start", 2048, 1536},
+                                         LayoutCase{"Metro Rush", "/Select/Start", 2532, 1170},
+                                         LayoutCase{"City", "/Select/SelectUI/Drive", 2532, 1170},
+                                         LayoutCase{"City", "/Select/SelectUI/Drive", 2048, 1536}));
+
+}  // namespace
