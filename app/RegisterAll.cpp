@@ -11,6 +11,7 @@
 #include "game/drive/RegisterPlayerControls.h"
 #include "game/frontend/RegisterFrontendComponents.h"
 #include "game/frontend/RegisterPauseMenu.h"
+#include "game/frontend/RegisterSettingsPanel.h"
 #include "game/frontend/RegisterSelectionComponents.h"
 #include "game/rewards/RegisterRewardsComponents.h"
 #include "game/world/RegisterRouteComponents.h"
@@ -36,6 +37,7 @@ void RegisterAll(engine::Registry& registry) {
     game::RegisterZoneComponents(registry);
     game::RegisterPlayerControls(registry);
     game::RegisterPauseMenu(registry);
+    game::RegisterSettingsPanel(registry);
     game::RegisterAdCard(registry);
 }
 

@@ -37,6 +37,7 @@ SdlInput::SdlInput(Window& window) : window_(&window) {
     // Touches are handled below as button 0 themselves; SDL's own mouse copies would double them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     UpdateScreenSize();
+    gamepads_.Open();
 }
 
 void SdlInput::Poll() {
@@ -48,6 +49,7 @@ void SdlInput::Poll() {
         }
         Handle(&event);
     }
+    gamepads_.FeedAxes();
 }
 
 void SdlInput::Handle(const void* sdlEvent) {
@@ -131,6 +133,7 @@ void SdlInput::Handle(const void* sdlEvent) {
             break;
         }
         default:
+            gamepads_.Handle(&e);
             break;
     }
 }
@@ -156,6 +159,7 @@ void SdlInput::ReleaseAll() {
         }
     }
     finger_ = -1;
+    gamepads_.ReleaseAll();
 }
 
 void SdlInput::UpdateScreenSize() {

@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/platform/SdlGamepads.h"
+
 namespace engine {
 
 class Window;
@@ -13,7 +15,8 @@ class Window;
 // Feeds SDL's events to Input and Screen: keys by their lowercase SDL names ("left", "a",
 // "space", "left ctrl", "f1"), mouse buttons 0 left, 1 right, 2 middle, the axes "Mouse X" and
 // "Mouse Y" (0.1 per pixel moved, y up) and "Mouse ScrollWheel" (0.1 per notch), a touch as
-// mouse button 0 at the finger, and the drawable size on every resize. Hand Poll to the
+// mouse button 0 at the finger, the drawable size on every resize, and game controllers
+// (SdlGamepads). Hand Poll to the
 // InputSystem: `InputSystem input([&] { sdlInput.Poll(); });`.
 class SdlInput {
 public:
@@ -44,6 +47,7 @@ private:
     bool buttonsDown_[3] = {};
     long long finger_ = -1;  // the touch that acts as the mouse, -1 none
     bool quit_ = false;
+    SdlGamepads gamepads_;
 };
 
 }  // namespace engine

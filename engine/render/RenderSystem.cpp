@@ -83,6 +83,8 @@ struct RenderSystem::Impl {
     Window* window;
     RenderOptions options;
     bool ready = false;
+    int maxSamples = 0;
+    float renderScale = 1;  // of the Screen size, 0.25..1
 
     GlProgram meshProgram;
     GlProgram quadProgram;
@@ -162,10 +164,19 @@ struct RenderSystem::Impl {
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
         glBindVertexArray(0);
-        GLint maxSamples = 0;
-        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-        samples = options.msaaSamples > 1 ? std::min(options.msaaSamples, maxSamples) : 0;
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        maxSamples = most;
+        SetSamples(options.msaaSamples);
         return glGetError() == GL_NO_ERROR;
+    }
+
+    void SetSamples(int wanted) {
+        const int n = wanted > 1 ? std::min(wanted, maxSamples) : 0;
+        if (n != samples) {
+            samples = n;
+            size = {0, 0};  // the targets are made again at the next frame
+        }
     }
 
     // --- targets ------------------------------------------------------------------------------
@@ -225,7 +236,9 @@ struct RenderSystem::Impl {
     // --- frame --------------------------------------------------------------------------------
 
     void Frame() {
-        const glm::ivec2 wanted(std::max(1, Screen::width()), std::max(1, Screen::height()));
+        const glm::ivec2 wanted(
+            std::max(1, static_cast<int>(std::lround(Screen::width() * renderScale))),
+            std::max(1, static_cast<int>(std::lround(Screen::height() * renderScale))));
         if (!EnsureTargets(wanted)) {
             return;
         }
@@ -662,6 +675,25 @@ bool RenderSystem::ready() const {
 
 Window& RenderSystem::window() const {
     return *impl_->window;
+}
+
+void RenderSystem::SetMsaaSamples(int samples) {
+    impl_->options.msaaSamples = samples;
+    if (impl_->ready) {
+        impl_->SetSamples(samples);
+    }
+}
+
+int RenderSystem::msaaSamples() const {
+    return impl_->samples;
+}
+
+void RenderSystem::SetRenderScale(float scale) {
+    impl_->renderScale = std::isnan(scale) ? 1.0f : std::clamp(scale, 0.25f, 1.0f);
+}
+
+float RenderSystem::renderScale() const {
+    return impl_->renderScale;
 }
 
 void RenderSystem::Render() {

@@ -34,6 +34,14 @@ public:
     bool ready() const;
     Window& window() const;
 
+    // Multisampling of the picture (0 or 1: none; clamped to what the driver offers) and its
+    // size as a share of the Screen's (0.25..1; the window shows it stretched). Both take
+    // effect at the next frame.
+    void SetMsaaSamples(int samples);
+    int msaaSamples() const;  // in use
+    void SetRenderScale(float scale);
+    float renderScale() const;
+
     void Render() override;
     // Draws the current state now, outside the frame loop.
     void RenderFrame();

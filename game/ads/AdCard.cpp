@@ -10,6 +10,7 @@
 #include "adsdk/LocalAdService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/frontend/GameText.h"
 
 namespace game {
 
@@ -77,7 +78,7 @@ void AdCard::ShowCard(const std::string& format, double seconds) {
     shownFormat = format;
     timeLeft = seconds;
     card->SetActive(true);
-    titleLabel->text = format == "rewarded" ? "Rewarded video" : "Advert";
+    GameText::Show(*titleLabel, format == "rewarded" ? "ad.rewarded" : "advert.title");
 }
 
 void AdCard::HideCard() {
@@ -93,11 +94,12 @@ void AdCard::UpdateTexts() {
     const bool rewarded = shownFormat == "rewarded";
     const int seconds = static_cast<int>(std::ceil(timeLeft));
     if (seconds > 0) {
-        countdownLabel->text = (rewarded ? "Reward in " : "Ends in ") + std::to_string(seconds);
-        closeLabel->text = rewarded ? "Skip (no reward)" : "Skip";
+        GameText::ShowFormat(*countdownLabel, rewarded ? "ad.rewardIn" : "ad.endsIn",
+                             {std::to_string(seconds)});
+        GameText::Show(*closeLabel, rewarded ? "ad.skipNoReward" : "common.skip");
     } else {
-        countdownLabel->text = rewarded ? "Reward earned" : "Thanks for watching";
-        closeLabel->text = "Close";
+        GameText::Show(*countdownLabel, rewarded ? "ad.rewardEarned" : "ad.thanks");
+        GameText::Show(*closeLabel, "common.close");
     }
 }
 

@@ -15,6 +15,7 @@
 #include "game/drive/BestScore.h"
 #include "game/drive/PadDigits.h"
 #include "game/frontend/AudioPlayer.h"
+#include "game/frontend/GameText.h"
 #include "game/rewards/RewardedVideoController.h"
 
 namespace game {
@@ -84,7 +85,7 @@ void MakeGame::UpdateDistance() {
     currentDistance += distance;
     const int32_t shown = engine::math::TruncToInt(currentDistance);
     ui->UpdateDistanceLabel(shown);
-    endScoreUI->text = "SCORE: " + std::to_string(shown);
+    GameText::ShowFormat(*endScoreUI, "drive.score", {std::to_string(shown)});
 }
 
 void MakeGame::UpdateFuel() {
@@ -195,7 +196,7 @@ void MakeGame::IncraseCountPickUpItems() {
 
 void MakeGame::GameOver() {
     const int32_t earned = Earned();
-    endScoreUI->text = "You Earn: " + std::to_string(earned);
+    GameText::ShowFormat(*endScoreUI, "drive.earned", {std::to_string(earned)});
     // The wallet applies the vehicle's multiplier when crediting.
     RewardedVideoController::Instance->AddCurrency(earned, itemIndex);
     isStart = false;

@@ -36,6 +36,9 @@ public:
 
     void OnCreate() override;
     void OnUpdate() override;
+
+private:
+    std::string Prefix() const;
 };
 
 }  // namespace game
