@@ -55,7 +55,7 @@ void FocusNavigator::Focus(Button* button) {
     if (auto* sprite = button->object().GetComponent<SpriteWidget>()) {
         tintedColor_ = sprite->color;
         tinted_.Reset(sprite);
-        sprite->color = glm::vec4(glm::vec3(tintedColor_) * 0.4f + glm::vec3(focusColor) * 0.6f,
+        sprite->color = glm::vec4(glm::vec3(tintedColor_) * 0.2f + glm::vec3(focusColor) * 0.8f,
                                   tintedColor_.a);
     }
 }
@@ -87,7 +87,9 @@ void FocusNavigator::Move(const glm::vec2& direction) {
     const glm::vec2 from = CentreOf(*current);
     const glm::vec2 along = glm::normalize(direction);
     const glm::vec2 across{-along.y, along.x};
+    // Within 45 degrees of the direction first, then anything ahead; straight on beats aside.
     Button* next = nullptr;
+    bool nextInCone = false;
     float bestScore = std::numeric_limits<float>::max();
     for (Button* b : candidates) {
         if (b == current) {
@@ -98,11 +100,13 @@ void FocusNavigator::Move(const glm::vec2& direction) {
         if (ahead <= 1) {
             continue;
         }
-        // Straight ahead beats off to the side.
-        const float score = ahead + 2.5f * std::fabs(glm::dot(d, across));
-        if (score < bestScore) {
+        const float aside = std::fabs(glm::dot(d, across));
+        const bool inCone = aside <= ahead;
+        const float score = ahead + 2.5f * aside;
+        if ((inCone && !nextInCone) || (inCone == nextInCone && score < bestScore)) {
             bestScore = score;
             next = b;
+            nextInCone = inCone;
         }
     }
     if (next) {
