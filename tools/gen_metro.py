@@ -923,7 +923,8 @@ def scene(name):
         obj("Audio", [
             comp("AudioPlayer", oneShotSoundsSource="/Audio/OneShots#SoundSource",
                  loopSoundSource="/Audio/Loop#SoundSource",
-                 sources=["/Audio/OneShots#SoundSource", "/Audio/Loop#SoundSource"]),
+                 sources=["/Audio/OneShots#SoundSource", "/Audio/Loop#SoundSource",
+                          "/Music#SoundSource"]),
         ], [obj("OneShots", [comp("SoundSource")]),
             obj("Loop", [comp("SoundSource", loop=True)])]),
         world,

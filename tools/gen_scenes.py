@@ -960,7 +960,7 @@ def city_scene():
     player.add("LockItem", typeLock=0, lockOnStart=False, useGlobalLock=False,
                localLockUI=car_lock.ref())
 
-    sound_player(roots, [engine_hum])
+    sound_player(roots, [engine_hum, "/Music#SoundSource"])  # the pause panel mutes the music too
     records = Obj("Records")
     records.add("BestScore", scoreType=0, bestScoreLabel=best_label.ref("Label"),
                 currentScoreLabel=current_score.ref("Label"),
