@@ -34,6 +34,7 @@
 #include "engine/data/SqliteSettingsStore.h"
 #include "engine/platform/InputSystem.h"
 #include "engine/platform/Platform.h"
+#include "game/frontend/GameOptions.h"
 #include "engine/platform/UrlOpener.h"
 
 namespace app {
@@ -181,6 +182,8 @@ bool App::Start() {
         }
         script_ = scriptFile_.get();
     }
+    // Volumes, graphics and language as the player left them, before the first scene shows.
+    game::GameOptions::ApplyAll();
     if (!loader_->LoadNow(*engine_, options_.scene)) {
         return false;
     }

@@ -12,6 +12,7 @@
 #include "game/drive/RegisterPlayerControls.h"
 #include "game/frontend/RegisterFrontendComponents.h"
 #include "game/frontend/RegisterPauseMenu.h"
+#include "game/frontend/RegisterSettingsPanel.h"
 #include "game/frontend/RegisterSelectionComponents.h"
 #include "game/rewards/RegisterRewardsComponents.h"
 #include "game/world/RegisterLookComponents.h"
@@ -38,6 +39,7 @@ void RegisterAll(engine::Registry& registry) {
     game::RegisterZoneComponents(registry);
     game::RegisterPlayerControls(registry);
     game::RegisterPauseMenu(registry);
+    game::RegisterSettingsPanel(registry);
     game::RegisterAdCard(registry);
     game::RegisterLookComponents(registry);
     game::RegisterDriveFeedback(registry);

@@ -17,6 +17,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_assets import write_png  # noqa: E402  (one PNG writer for every generator)
+from string_keys import key_of  # noqa: E402
+from gen_scenes import focus_navigator, music, settings_panel  # noqa: E402  (the same in every scene)
 
 # --- the line ------------------------------------------------------------------------------------
 
@@ -251,8 +253,9 @@ def rect(anchor, offset, size, pivot=None, safe_area=True):
 
 def label(name, anchor, offset, size, text="", font=24, color=(1, 1, 1, 1), align=4,
           active=None):
+    keyed = {"key": key_of(text)} if key_of(text) else {}
     return obj(name, [rect(anchor, offset, size),
-                      comp("Label", text=text, fontSize=font, color=list(color),
+                      comp("Label", text=text, **keyed, fontSize=font, color=list(color),
                            alignment=align)], active=active)
 
 
@@ -891,6 +894,7 @@ def hud_objects(scene, mode):
              gearLabel=h + "/Gear#Label", distanceLabel=h + "/Distance#Label",
              speedometerSprite=h + "/Speedometer/Needle", speedometerAngles=[132, -132]),
         train,
+        comp("CabInput", train=t),
     ], gauges + [cab, compact, chooser])
 
 
@@ -913,11 +917,14 @@ def pause_objects():
         # Takes every click while the game stands, so nothing under the panel is pressed.
         obj("Backdrop", [rect((0.5, 0.5), (0, 0), (1280, 720)),
                          comp("Sprite", color=[0, 0, 0, 0.6]), comp("Button", onClick=[])]),
-        panel("Box", (0.5, 0.5), (0, 0), (520, 420), [
+        panel("Box", (0.5, 0.5), (0, 0), (520, 520), [
             label("Title", (0.5, 1), (0, -40), (480, 50), "Paused", 34, (1, 0.82, 0.25, 1)),
-            wide("Resume", (0, 60), "Resume", "Resume", (0.3, 0.75, 0.4, 1)),
-            wide("Sound", (0, -35), "Sound: On", "ToggleSound", (0.2, 0.45, 0.85, 1)),
-            wide("Menu", (0, -130), "Menu", "BackToMenu", (0.55, 0.55, 0.6, 1),
+            wide("Resume", (0, 120), "Resume", "Resume", (0.3, 0.75, 0.4, 1)),
+            wide("Sound", (0, 25), "Sound: On", "ToggleSound", (0.2, 0.45, 0.85, 1)),
+            button("Settings", (0.5, 0.5), (0, -70), (300, 84), "Settings",
+                   [binding("/SettingsUI#SettingsPanel", "Open")], image="wide",
+                   color=(0.35, 0.38, 0.48, 1), caption_color=(1, 1, 1, 1), font=26),
+            wide("Menu", (0, -165), "Menu", "BackToMenu", (0.55, 0.55, 0.6, 1),
                  extra=[comp("LoadLevelOnClickAsync", levelName="Menu")]),
         ], color=(0.1, 0.12, 0.17, 0.96)),
         # Asked before leaving with passengers aboard: they would be lost unpaid.
@@ -1042,7 +1049,8 @@ def scene(name):
             comp("AudioPlayer", oneShotSoundsSource="/Audio/OneShots#SoundSource",
                  loopSoundSource="/Audio/Loop#SoundSource",
                  sources=["/Audio/OneShots#SoundSource", "/Audio/Loop#SoundSource",
-                          "/Audio/Motor#SoundSource", "/Audio/Wheels#SoundSource"]),
+                          "/Audio/Motor#SoundSource", "/Audio/Wheels#SoundSource",
+                          "/Music#SoundSource"]),
         ], [obj("OneShots", [comp("SoundSource")]),
             obj("Loop", [comp("SoundSource", loop=True)]),
             # The train's own: the motor's hum, and wheels, brake and doors.
@@ -1071,6 +1079,9 @@ def scene(name):
                            viewLabel="/HUD/View/Caption#Label")]),
         guide_objects(),
         obj("Game", [game]),
+        settings_panel().to_json(),  # over the pause panel
+        music("DriveLoop").to_json(),
+        focus_navigator(True).to_json(),
         turn_phone_objects(),
     ]
     # Every button of the screens around the drive clicks (the cab's levers have their own).

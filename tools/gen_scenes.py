@@ -15,6 +15,9 @@ import os
 import random
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from string_keys import key_of  # noqa: E402
+
 
 # --- building blocks --------------------------------------------------------------------------
 
@@ -111,7 +114,10 @@ def portrait(o, anchor=None, offset=None, size=None, pivot=None):
 
 
 def label(o, text, font=24, color=WHITE, align=4):
-    return o.add("Label", text=text, fontSize=font, color=color, alignment=align)
+    fields = {"text": text}
+    if key_of(text):
+        fields["key"] = key_of(text)
+    return o.add("Label", **fields, fontSize=font, color=color, alignment=align)
 
 
 def sprite(o, name=None, color=WHITE):
@@ -249,6 +255,83 @@ def turn_phone_prompt():
     text("Hint", prompt, "Drives are played in landscape", (0.5, 0.5), (0, -80), (680, 44), 30)
     holder.add("TurnPhonePrompt", prompt=prompt.ref(), pauseMenu="/Pause#PauseMenu")
     return holder
+
+
+def settings_panel():
+    """The Settings panel (one per scene, over the pause panel): volumes, graphics, controls,
+    train view, language and the two-step progress reset. Opened by SettingsUI#SettingsPanel.Open."""
+    root = ui("SettingsUI", None, (0.5, 0.5), (0, 0), (1280, 720))
+    p = root.ref("SettingsPanel")
+    panel_root, box = panel("Panel", root, (960, 660), "SETTINGS")
+    key_blue, key_grey = (0.2, 0.45, 0.85, 1), (0.3, 0.32, 0.4, 1)
+
+    def op(name):
+        return [{"target": p, "op": name}]
+
+    def row_caption(caption, y):
+        text("Caption" + str(y), box, caption, (0, 1), (40, y), (300, 44), 24, WHITE, 3,
+             pivot=(0, 0.5))
+
+    sliders = {}
+    for i, (name, caption) in enumerate((("Master", "Master volume"), ("Music", "Music"),
+                                         ("Effects", "Effects"))):
+        y = -110 - i * 62
+        row_caption(caption, y)
+        button(name + "Down", box, "-", op(name + "Down"), (0, 1), (380, y), (64, 52), key_grey, 30)
+        track = ui(name + "Volume", box, (0, 1), (430, y), (300, 20), pivot=(0, 0.5))
+        track.add("Slider", value=1, interactable=False)
+        sliders[name] = track
+        button(name + "Up", box, "+", op(name + "Up"), (0, 1), (780, y), (64, 52), key_grey, 30)
+
+    y = -300
+    row_caption("Graphics", y)
+    quality = []
+    for i, (name, caption) in enumerate((("Low", "Low"), ("Medium", "Medium"), ("High", "High"))):
+        b = button("Quality" + name, box, caption, op("Quality" + name), (0, 1),
+                   (440 + i * 170, y), (160, 52), key_blue, 24)
+        quality.append(b.path + "/Caption#Label")
+    y = -362
+    scale = button("RenderScale", box, "", op("NextRenderScale"), (0, 1), (210, y), (280, 52),
+                   key_grey, 22)
+    shadows = button("Shadows", box, "", op("ToggleShadows"), (0, 1), (500, y), (280, 52),
+                     key_grey, 22)
+    msaa = button("Msaa", box, "", op("NextMsaa"), (0, 1), (790, y), (280, 52), key_grey, 22)
+    values = {}
+    for i, (name, caption, operation) in enumerate((("Controls", "Car controls", "ToggleControls"),
+                                                    ("View", "Train view", "ToggleView"),
+                                                    ("Language", "Language", "NextLanguage"))):
+        y = -430 - i * 58
+        row_caption(caption, y)
+        values[name] = button(name, box, "", op(operation), (0, 1), (560, y), (300, 50), key_blue,
+                              24)
+    reset = button("Reset", box, "", op("ResetProgress"), (0, 0), (300, 50), (520, 60),
+                   (0.75, 0.25, 0.2, 1), 22)
+    button("Close", box, "Close", op("Close"), (1, 0), (-150, 50), (220, 60), (0.3, 0.7, 0.4, 1), 26)
+
+    def caption_of(b):
+        return b.path + "/Caption#Label"
+
+    root.add("SettingsPanel", panel=panel_root.ref(),
+             masterSlider=sliders["Master"].ref("Slider"), musicSlider=sliders["Music"].ref("Slider"),
+             effectsSlider=sliders["Effects"].ref("Slider"), qualityLabels=quality,
+             renderScaleLabel=caption_of(scale), shadowsLabel=caption_of(shadows),
+             msaaLabel=caption_of(msaa), controlsLabel=caption_of(values["Controls"]),
+             viewLabel=caption_of(values["View"]), languageLabel=caption_of(values["Language"]),
+             resetLabel=caption_of(reset))
+    return root
+
+
+def music(name):
+    """The scene's music loop, on its own source in the music sound group."""
+    o = Obj("Music")
+    o.add("SoundSource", loop=True, group=1)
+    o.add("MusicPlayer", source=o.ref("SoundSource"), music="sound:" + name)
+    return o
+
+
+def focus_navigator(only_while_stopped):
+    """Arrow keys and a pad's D-pad move through the buttons; in a drive only while it stands."""
+    return Obj("KeyFocus").add("FocusNavigator", onlyWhileStopped=only_while_stopped)
 
 
 def settings_holder():
@@ -501,8 +584,13 @@ def menu_scene():
 
     # The wallet's dialogs go last, so they lie over everything else of the menu; the loading
     # overlay and the ads lie over all (they are kept across scenes, which draw after).
+    button("Settings", canvas, "SETTINGS", [{"target": "/SettingsUI#SettingsPanel", "op": "Open"}],
+           (0.5, 0), (0, 60), (260, 70), (0.35, 0.38, 0.48, 1), 26)
     canvas.children.remove(wallet_holder)
     canvas.children.append(wallet_holder)
+    roots.append(settings_panel())
+    roots.append(music("MenuLoop"))
+    roots.append(focus_navigator(False))
     roots.append(loading_screen())
     roots.append(ads_holder())
 
@@ -1038,15 +1126,18 @@ def city_scene():
     # --- pause ---
     pause = ui("Pause", None, (0.5, 0.5), (0, 0), (1280, 720))
     roots.append(pause)
-    pause_panel, pause_box = panel("Panel", pause, (520, 420), "PAUSED")
+    pause_panel, pause_box = panel("Panel", pause, (520, 520), "PAUSED")
     button("Resume", pause_box, "RESUME", [{"target": "/Pause#PauseMenu", "op": "Resume"}],
-           (0.5, 0.5), (0, 60), (300, 84), (0.2, 0.7, 0.35, 1), 28)
+           (0.5, 0.5), (0, 120), (300, 84), (0.2, 0.7, 0.35, 1), 28)
     sound = button("Sound", pause_box, "Sound: On",
-                   [{"target": "/Pause#PauseMenu", "op": "ToggleSound"}], (0.5, 0.5), (0, -35),
+                   [{"target": "/Pause#PauseMenu", "op": "ToggleSound"}], (0.5, 0.5), (0, 25),
                    (300, 84), (0.2, 0.45, 0.85, 1), 26, icon="SoundOn")
+    button("Settings", pause_box, "SETTINGS",
+           [{"target": "/SettingsUI#SettingsPanel", "op": "Open"}], (0.5, 0.5), (0, -70),
+           (300, 84), (0.35, 0.38, 0.48, 1), 28)
     to_menu = button("Menu", pause_box, "MENU", [{"target": "/Pause#PauseMenu",
                                                   "op": "BackToMenu"}],
-                     (0.5, 0.5), (0, -130), (300, 84), (0.55, 0.55, 0.6, 1), 28)
+                     (0.5, 0.5), (0, -165), (300, 84), (0.55, 0.55, 0.6, 1), 28)
     to_menu.add("LoadLevelOnClickAsync", levelName="Menu")
     pause.add("PauseMenu", pausePanel=pause_panel.ref(), soundLabel=sound.path + "/Caption#Label",
               menuLoader=to_menu.ref("LoadLevelOnClickAsync"), blockingPanels=[end.ref()],
@@ -1062,8 +1153,9 @@ def city_scene():
     player.add("LockItem", typeLock=0, lockOnStart=False, useGlobalLock=False,
                localLockUI=car_lock.ref())
 
+    # The pause panel mutes the music too.
     sound_player(roots, engine_layers + [player.ref("SoundSource"),
-                                         water_volume.ref("SoundSource")])
+                                         water_volume.ref("SoundSource"), "/Music#SoundSource"])
     records = Obj("Records")
     records.add("BestScore", scoreType=0, recordKey=MENU_RECORDS[2][1],
                 bestScoreLabel=best_label.ref("Label"),
@@ -1089,6 +1181,9 @@ def city_scene():
              jerrycan=0.3, fuelFill=fuel.ref("Slider"), pickUpItemSound="sound:Pickup",
              itemsSpeed=[70], itemRewardValue=20)
     roots.append(game)
+    roots.append(settings_panel())  # over the pause panel
+    roots.append(music("DriveLoop"))
+    roots.append(focus_navigator(True))
     roots.append(turn_phone_prompt())
     roots.append(loading_screen())  # over everything
 

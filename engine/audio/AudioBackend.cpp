@@ -14,7 +14,7 @@ std::shared_ptr<AudioBackend>& Slot() {
 
 void AudioBackend::Use(std::shared_ptr<AudioBackend> backend) {
     Slot() = std::move(backend);
-    Current().SetListenerVolume(AudioListener::Volume());
+    Current().SetListenerVolume(AudioListener::MixVolume());
 }
 
 AudioBackend& AudioBackend::Current() {

@@ -20,8 +20,10 @@ public:
     virtual void Stop(SoundSource& source) = 0;
     // Mute, volume or spatial blend of a source changed; read them from the source.
     virtual void SourceChanged(SoundSource& /*source*/) {}
-    // The global listener volume, 0..1.
+    // The volume over everything (AudioListener::MixVolume), 0..1.
     virtual void SetListenerVolume(float /*volume*/) {}
+    // A sound group's volume changed: every playing source is heard at a new level.
+    virtual void GroupVolumesChanged() {}
 
     static void Use(std::shared_ptr<AudioBackend> backend);
     static AudioBackend& Current();

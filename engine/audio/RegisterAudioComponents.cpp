@@ -13,6 +13,7 @@ void RegisterAudioComponents(Registry& registry) {
     AddProperty(source, "volume", &SoundSource::volume, &SoundSource::SetVolume);
     AddProperty(source, "spatialBlend", &SoundSource::spatialBlend, &SoundSource::SetSpatialBlend);
     source.Field("playOnAwake", &SoundSource::playOnAwake);
+    source.Field("group", &SoundSource::group);
     AddReadOnly(source, "isPlaying", &SoundSource::IsPlaying);
     source.Op("Play", &SoundSource::Play)
         .Op("Stop", &SoundSource::Stop)

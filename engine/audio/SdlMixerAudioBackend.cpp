@@ -42,7 +42,7 @@ std::shared_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open() {
     Mix_AllocateChannels(kFirstChannels);
     backend->owners_.assign(kFirstChannels, nullptr);
     backend->mainChannel_.assign(kFirstChannels, false);
-    backend->SetListenerVolume(AudioListener::Volume());
+    backend->SetListenerVolume(AudioListener::MixVolume());
     return backend;
 }
 
@@ -137,7 +137,7 @@ int SdlMixerAudioBackend::StartChannel(void* chunk, bool loop) {
 }
 
 float SdlMixerAudioBackend::VolumeOf(const SoundSource& source) const {
-    return source.mute() ? 0.0f : source.volume();
+    return AudioListener::SourceVolume(source);
 }
 
 void SdlMixerAudioBackend::Play(SoundSource& source, const SoundClip& clip, bool oneShot,
@@ -177,6 +177,15 @@ void SdlMixerAudioBackend::SourceChanged(SoundSource& source) {
     for (std::size_t ch = 0; ch < owners_.size(); ++ch) {
         if (owners_[ch] == &source && Mix_Playing(static_cast<int>(ch))) {
             Mix_Volume(static_cast<int>(ch), volume);
+        }
+    }
+}
+
+void SdlMixerAudioBackend::GroupVolumesChanged() {
+    for (std::size_t ch = 0; ch < owners_.size(); ++ch) {
+        // A sounding channel's owner is alive: a source stops its channels when it goes.
+        if (owners_[ch] && Mix_Playing(static_cast<int>(ch))) {
+            Mix_Volume(static_cast<int>(ch), MixVolume(VolumeOf(*owners_[ch])));
         }
     }
 }

@@ -28,6 +28,7 @@ public:
     void Stop(SoundSource& source) override;
     void SourceChanged(SoundSource& source) override;
     void SetListenerVolume(float volume) override;
+    void GroupVolumesChanged() override;
 
     // Channels sounding now, for one source or for all.
     int PlayingChannels(const SoundSource& source) const;

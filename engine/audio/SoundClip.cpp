@@ -1,10 +1,16 @@
 #include "engine/audio/SoundClip.h"
 
+#include <cctype>
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "engine/core/Log.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
 #include "engine/data/Assets.h"
 
 namespace engine {
@@ -98,6 +104,62 @@ std::shared_ptr<SoundClip> SoundClip::FromWav(const std::string& name,
         at = body + chunkSize + (chunkSize & 1);
     }
     return Fail(error, haveFormat ? "no data chunk" : "no format chunk");
+}
+
+std::shared_ptr<SoundClip> SoundClip::FromOgg(const std::string& name,
+                                               const std::vector<std::uint8_t>& bytes,
+                                               std::string* error) {
+    int channels = 0;
+    int rate = 0;
+    short* output = nullptr;
+    const int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()),
+                                                &channels, &rate, &output);
+    if (frames <= 0 || !output || channels <= 0 || rate <= 0) {
+        std::free(output);
+        if (error) {
+            *error = "not an Ogg Vorbis file";
+        }
+        return nullptr;
+    }
+    auto clip = std::make_shared<SoundClip>();
+    clip->name_ = name;
+    clip->sampleRate_ = rate;
+    clip->channels_ = channels;
+    clip->bitsPerSample_ = 16;
+    const std::size_t count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
+    clip->samples_.resize(count * 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto v = static_cast<std::uint16_t>(output[i]);
+        clip->samples_[2 * i] = static_cast<std::uint8_t>(v & 0xff);
+        clip->samples_[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
+    }
+    std::free(output);
+    clip->lengthSeconds_ = static_cast<float>(frames) / static_cast<float>(rate);
+    return clip;
+}
+
+std::shared_ptr<SoundClip> SoundClip::LoadFile(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (ext != ".ogg") {
+        return LoadWavFile(path);
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Warning(fmt::format("Sound file {} could not be read; skipped", path));
+        return nullptr;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    std::string error;
+    auto clip = FromOgg(std::filesystem::path(path).stem().string(), bytes, &error);
+    if (!clip) {
+        Log::Warning(
+            fmt::format("Sound file {} is not a usable Ogg Vorbis file ({}); skipped", path, error));
+    }
+    return clip;
 }
 
 std::shared_ptr<SoundClip> SoundClip::LoadWavFile(const std::string& path) {

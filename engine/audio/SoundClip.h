@@ -23,8 +23,15 @@ public:
     static std::shared_ptr<SoundClip> FromWav(const std::string& name,
                                               const std::vector<std::uint8_t>& bytes,
                                               std::string* error);
+    // Decodes an Ogg Vorbis file's bytes to 16-bit PCM. On bad data returns null and puts the
+    // reason in *error.
+    static std::shared_ptr<SoundClip> FromOgg(const std::string& name,
+                                              const std::vector<std::uint8_t>& bytes,
+                                              std::string* error);
     // Reads a WAV file; a bad or unreadable file logs one warning naming it and returns null.
     static std::shared_ptr<SoundClip> LoadWavFile(const std::string& path);
+    // Reads a .wav or .ogg file, by its extension, the same way.
+    static std::shared_ptr<SoundClip> LoadFile(const std::string& path);
 
     const std::string& name() const { return name_; }
     float lengthSeconds() const { return lengthSeconds_; }

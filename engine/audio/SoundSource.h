@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/audio/SoundClip.h"
+#include "engine/audio/SoundGroup.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ public:
     std::shared_ptr<SoundClip> clip;
     bool loop = false;
     bool playOnAwake = false;
+    SoundGroup group = SoundGroup::Effects;  // the volume slider it follows
 
     bool mute() const { return mute_; }
     void SetMute(bool mute);

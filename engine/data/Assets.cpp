@@ -46,7 +46,24 @@ bool HasExtension(const fs::path& path, const char* extension) {
     return ext == extension;
 }
 
-// Files with this extension under dir, sorted by path so every run sees the same order.
+// Sound files: WAV for short effects, Ogg Vorbis for music and other long clips.
+constexpr const char* kSoundExtensions = ".wav|.ogg";
+
+bool HasAnyExtension(const fs::path& path, const char* extensions) {
+    const std::string list = extensions;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t bar = std::min(list.find('|', start), list.size());
+        if (HasExtension(path, list.substr(start, bar - start).c_str())) {
+            return true;
+        }
+        start = bar + 1;
+    }
+    return false;
+}
+
+// Files with one of these extensions ("|" between them) under dir, sorted by path so every run
+// sees the same order.
 std::vector<fs::path> FilesUnder(const fs::path& dir, const char* extension) {
     std::vector<fs::path> files;
     std::error_code ec;
@@ -54,7 +71,7 @@ std::vector<fs::path> FilesUnder(const fs::path& dir, const char* extension) {
         return files;
     }
     for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec) && HasExtension(it->path(), extension)) {
+        if (it->is_regular_file(ec) && HasAnyExtension(it->path(), extension)) {
             files.push_back(it->path());
         }
     }
@@ -68,7 +85,7 @@ std::shared_ptr<SoundClip> CachedSound(const fs::path& path) {
     if (auto it = sounds.find(key); it != sounds.end()) {
         return it->second;
     }
-    auto clip = SoundClip::LoadWavFile(key);
+    auto clip = SoundClip::LoadFile(key);
     if (clip) {
         sounds[key] = clip;
     }
@@ -172,7 +189,7 @@ std::vector<std::shared_ptr<SoundClip>> Assets::LoadSounds(const std::string& fo
             fmt::format("Sound folder \"{}\" is outside assets/sounds; not loaded", folder));
         return clips;
     }
-    for (const fs::path& file : FilesUnder(fs::path(AssetsDir()) / "sounds" / folder, ".wav")) {
+    for (const fs::path& file : FilesUnder(fs::path(AssetsDir()) / "sounds" / folder, kSoundExtensions)) {
         if (auto clip = CachedSound(file)) {
             clips.push_back(std::move(clip));
         }
@@ -186,7 +203,7 @@ std::shared_ptr<SoundClip> Assets::Sound(const std::string& name) {
     if (name.empty()) {
         return nullptr;
     }
-    for (const fs::path& file : FilesUnder(fs::path(AssetsDir()) / "sounds", ".wav")) {
+    for (const fs::path& file : FilesUnder(fs::path(AssetsDir()) / "sounds", kSoundExtensions)) {
         if (file.stem().string() == name) {
             if (auto clip = CachedSound(file)) {
                 return clip;

@@ -7,6 +7,10 @@
 
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -31,6 +35,13 @@ std::string Platform::Language() {
     if (!languageOverride.empty()) {
         return languageOverride;
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser the page's language is the device's; the environment is emscripten's own.
+    const char* browser = emscripten_run_script_string(
+        "(typeof navigator !== 'undefined' && navigator.language) || ''");
+    const std::string code = LanguageOfLocale(browser ? browser : "");
+    return code.empty() ? "en" : code;
+#endif
     // The first one set decides, as for the C library's own message catalogues.
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);

@@ -8,7 +8,8 @@ namespace engine {
 class Platform {
 public:
     // Two-letter lowercase language code: the --lang override, else the locale of LC_ALL,
-    // LC_MESSAGES or LANG (the first one set), else "en".
+    // LC_MESSAGES or LANG (the first one set; in a browser the page's navigator.language),
+    // else "en".
     static std::string Language();
     // The override ("ru"); "" clears it. A value that is not a two-letter code is refused with a
     // warning.

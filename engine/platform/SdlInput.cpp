@@ -37,6 +37,7 @@ SdlInput::SdlInput(Window& window) : window_(&window) {
     // Touches are handled below as button 0 themselves; SDL's own mouse copies would double them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     UpdateScreenSize();
+    gamepads_.Open();
 }
 
 void SdlInput::Poll() {
@@ -48,6 +49,7 @@ void SdlInput::Poll() {
         }
         Handle(&event);
     }
+    gamepads_.FeedAxes();
 }
 
 void SdlInput::Handle(const void* sdlEvent) {
@@ -140,6 +142,7 @@ void SdlInput::Handle(const void* sdlEvent) {
             break;
         }
         default:
+            gamepads_.Handle(&e);
             break;
     }
 }
@@ -169,6 +172,7 @@ void SdlInput::ReleaseAll() {
         Input::SetTouch(id, Input::mousePosition(), false);
     }
     otherFingers_.clear();
+    gamepads_.ReleaseAll();
 }
 
 void SdlInput::UpdateScreenSize() {

@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/platform/SdlGamepads.h"
+
 namespace engine {
 
 class Window;
@@ -14,8 +16,8 @@ class Window;
 // "space", "left ctrl", "f1"), mouse buttons 0 left, 1 right, 2 middle, the axes "Mouse X" and
 // "Mouse Y" (0.1 per pixel moved, y up) and "Mouse ScrollWheel" (0.1 per notch), the first touch
 // as mouse button 0 at the finger, every further touch as a pointer of its own (Input::SetTouch),
-// and the drawable size on every resize. Hand Poll to the InputSystem: `InputSystem input([&] {
-// sdlInput.Poll(); });`.
+// the drawable size on every resize, and game controllers (SdlGamepads). Hand Poll to the
+// InputSystem: `InputSystem input([&] { sdlInput.Poll(); });`.
 class SdlInput {
 public:
     static constexpr float kAxisPerPixel = 0.1f;
@@ -46,6 +48,7 @@ private:
     long long finger_ = -1;             // the touch that acts as the mouse, -1 none
     std::set<long long> otherFingers_;  // further touches, each its own pointer
     bool quit_ = false;
+    SdlGamepads gamepads_;
 };
 
 }  // namespace engine

@@ -937,6 +937,10 @@ Window& RenderSystem::window() const {
     return *impl_->window;
 }
 
+int RenderSystem::msaaSamples() const {
+    return impl_->samples;
+}
+
 void RenderSystem::Render() {
     RenderFrame();
 }

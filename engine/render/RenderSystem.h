@@ -35,6 +35,8 @@ public:
     bool ready() const;
     Window& window() const;
 
+    int msaaSamples() const;  // in use
+
     void Render() override;
     // Draws the current state now, outside the frame loop.
     void RenderFrame();

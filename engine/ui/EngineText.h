@@ -14,9 +14,25 @@ namespace engine {
 class EngineText : public ComponentOf<EngineText> {
 public:
     std::string text;
+    // A string table key; when set, `text` is the key's text in the current language, looked
+    // up again when enabled and after each language change. Code that writes `text` itself
+    // leaves `key` empty (or calls SetKey).
+    std::string key;
     glm::vec4 color{1, 1, 1, 1};  // RGBA, alpha included
     int fontSize = 24;            // reference pixels
     TextAlignment alignment = TextAlignment::MiddleCenter;
+
+    // Shows the key's text now and keeps it in the current language.
+    void SetKey(const std::string& newKey);
+
+    void OnEnable() override;
+    void OnUpdate() override;
+
+private:
+    void Refresh();
+
+    int keyRevision_ = -1;  // the Strings revision `text` was looked up at
+    std::string shownKey_;
 };
 
 }  // namespace engine

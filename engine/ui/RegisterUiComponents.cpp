@@ -3,6 +3,7 @@
 #include "engine/data/EventCodec.h"
 #include "engine/data/Property.h"
 #include "engine/data/Registry.h"
+#include "engine/platform/FocusNavigator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ColorTween.h"
 #include "engine/ui/EngineText.h"
@@ -31,12 +32,14 @@ void RegisterUiComponents(Registry& registry) {
 
     registry.Add<Label>("Label")
         .Field("text", &Label::text)
+        .Field("key", &Label::key)
         .Field("color", &Label::color)
         .Field("fontSize", &Label::fontSize)
         .Field("alignment", &Label::alignment);
 
     registry.Add<EngineText>("EngineText")
         .Field("text", &EngineText::text)
+        .Field("key", &EngineText::key)
         .Field("color", &EngineText::color)
         .Field("fontSize", &EngineText::fontSize)
         .Field("alignment", &EngineText::alignment);
@@ -62,6 +65,10 @@ void RegisterUiComponents(Registry& registry) {
     tween.Op("PlayForward", &ColorTween::PlayForward)
         .Op("PlayReverse", &ColorTween::PlayReverse)
         .Op("ResetToBeginning", &ColorTween::ResetToBeginning);
+
+    registry.Add<FocusNavigator>("FocusNavigator")
+        .Field("onlyWhileStopped", &FocusNavigator::onlyWhileStopped)
+        .Field("focusColor", &FocusNavigator::focusColor);
 
     registry.Add<Button>("Button")
         .Field("onClick", &Button::onClick)

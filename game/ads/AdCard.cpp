@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSafeArea.h"
+#include "game/frontend/GameText.h"
 
 namespace game {
 
@@ -92,7 +93,7 @@ void AdCard::ShowCard(const std::string& format, double seconds) {
     shownFormat = format;
     timeLeft = seconds;
     card->SetActive(true);
-    titleLabel->text = format == "rewarded" ? "Rewarded video" : "Advert";
+    GameText::Show(*titleLabel, format == "rewarded" ? "ad.rewarded" : "advert.title");
 }
 
 void AdCard::HideCard() {
@@ -108,11 +109,12 @@ void AdCard::UpdateTexts() {
     const bool rewarded = shownFormat == "rewarded";
     const int seconds = static_cast<int>(std::ceil(timeLeft));
     if (seconds > 0) {
-        countdownLabel->text = (rewarded ? "Reward in " : "Ends in ") + std::to_string(seconds);
-        closeLabel->text = rewarded ? "Skip (no reward)" : "Skip";
+        GameText::ShowFormat(*countdownLabel, rewarded ? "ad.rewardIn" : "ad.endsIn",
+                             {std::to_string(seconds)});
+        GameText::Show(*closeLabel, rewarded ? "ad.skipNoReward" : "common.skip");
     } else {
-        countdownLabel->text = rewarded ? "Reward earned" : "Thanks for watching";
-        closeLabel->text = "Close";
+        GameText::Show(*countdownLabel, rewarded ? "ad.rewardEarned" : "ad.thanks");
+        GameText::Show(*closeLabel, "common.close");
     }
 }
 

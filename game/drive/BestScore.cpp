@@ -7,6 +7,7 @@
 #include "engine/data/SettingsStore.h"
 #include "game/drive/PadDigits.h"
 #include "game/drive/StoredInt.h"
+#include "game/frontend/GameText.h"
 
 namespace game {
 
@@ -42,12 +43,12 @@ void BestScore::UpdateBestScoreLabel() {
 
 void BestScore::UpdateCurrentScore(int currentScore, int endGameScore) {
     if (scoreType == ScoreType::BestTime) {
-        endGameScoreLabel->text = "Your time: " + MinutesSeconds(currentScore);
+        GameText::ShowFormat(*endGameScoreLabel, "drive.yourTime", {MinutesSeconds(currentScore)});
         return;
     }
     currentScoreLabel->text = std::to_string(currentScore);
-    endGameScoreLabel->text =
-        "SCORE: " + std::to_string(endGameScore != 0 ? endGameScore : currentScore);
+    GameText::ShowFormat(*endGameScoreLabel, "drive.score",
+                         {std::to_string(endGameScore != 0 ? endGameScore : currentScore)});
 }
 
 void BestScore::SaveRecords(int currentScore) {

@@ -1,6 +1,7 @@
 #include "game/drive/GameSettings.h"
 
 #include "engine/core/Engine.h"
+#include "game/frontend/GameOptions.h"
 
 namespace game {
 
@@ -15,6 +16,10 @@ void GameSettings::OnCreate() {
     } else {
         Instance = this;
         engine::Engine::Get().DontDestroyOnLoad(object());
+    }
+    if (Instance.Get() == this) {
+        // The player's stored choice wins over the scene's default.
+        controlsType = static_cast<ControlsType>(GameOptions::Get(GameOptions::kControls));
     }
     selectedCar = 0;
 }

@@ -16,6 +16,7 @@
 #include "game/drive/BestScore.h"
 #include "game/drive/PadDigits.h"
 #include "game/frontend/AudioPlayer.h"
+#include "game/frontend/GameText.h"
 #include "game/rewards/RewardedVideoController.h"
 #include "game/world/Underwater.h"
 #include "vehicles/CarController.h"
@@ -106,7 +107,7 @@ void MakeGame::UpdateDistance() {
     currentDistance += distance;
     const int32_t shown = engine::math::TruncToInt(currentDistance);
     ui->UpdateDistanceLabel(shown);
-    endScoreUI->text = "SCORE: " + std::to_string(shown);
+    GameText::ShowFormat(*endScoreUI, "drive.score", {std::to_string(shown)});
 }
 
 void MakeGame::UpdateFuel() {
@@ -218,7 +219,7 @@ void MakeGame::IncraseCountPickUpItems() {
 
 void MakeGame::GameOver() {
     const int32_t earned = Earned();
-    endScoreUI->text = "You Earn: " + std::to_string(earned);
+    GameText::ShowFormat(*endScoreUI, "drive.earned", {std::to_string(earned)});
     // The wallet applies the vehicle's multiplier when crediting.
     RewardedVideoController::Instance->AddCurrency(earned, itemIndex);
     isStart = false;

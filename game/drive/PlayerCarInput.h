@@ -12,7 +12,8 @@ namespace game {
 
 // The player's driving of a road vehicle, fed each frame into its vehicle controller's Move:
 // the keys (up/W throttle, down/S foot brake, left/A and right/D steering, space hand brake),
-// the buttons of the on-screen sets and the tilt of the accelerometer set. A set the HUD hides
+// a game controller (left stick steering, right trigger throttle, left trigger foot brake, A hand
+// brake), the buttons of the on-screen sets and the tilt of the accelerometer set. A set the HUD hides
 // holds no button and does not tilt, so the set shown is the one that drives, beside the keys.
 //
 // Keys and buttons turn the wheel at steerSpeed towards full lock and back to straight; the tilt

@@ -1,5 +1,7 @@
 #include "game/frontend/LoadingScreen.h"
 
+#include "engine/data/Strings.h"
+
 #include "engine/core/Engine.h"
 
 namespace game {
@@ -19,7 +21,7 @@ void LoadingScreen::OnCreate() {
         Instance = this;
     }
     loadingScreen->SetActive(false);
-    loadingLabel->text = labelPerfix;
+    loadingLabel->text = Prefix();
 }
 
 void LoadingScreen::OnUpdate() {
@@ -34,16 +36,21 @@ void LoadingScreen::OnUpdate() {
 void LoadingScreen::Show() {
     loadingScreen->SetActive(true);
     isShown = true;
-    loadingLabel->text = labelPerfix;
+    loadingLabel->text = Prefix();
 }
 
 void LoadingScreen::Hide() {
     loadingScreen->SetActive(false);
     isShown = false;
-    loadingLabel->text = labelPerfix;
+    loadingLabel->text = Prefix();
     currentPoints = 0;
     ++labelChain;
     StopSequence("LabelUpdate");
+}
+
+std::string LoadingScreen::Prefix() const {
+    // A keyed label reads the prefix in the player's language; labelPerfix is the text otherwise.
+    return loadingLabel->key.empty() ? labelPerfix : engine::Strings::Text(loadingLabel->key);
 }
 
 engine::Sequence LoadingScreen::LabelUpdate() {
@@ -57,7 +64,7 @@ engine::Sequence LoadingScreen::LabelUpdate() {
     ++currentPoints;
     if (currentPoints > maxPoints) {
         currentPoints = 0;
-        loadingLabel->text = labelPerfix;
+        loadingLabel->text = Prefix();
     } else {
         loadingLabel->text += ".";
     }

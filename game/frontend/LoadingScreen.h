@@ -39,6 +39,7 @@ public:
     void OnUpdate() override;
 
 private:
+    std::string Prefix() const;
     // Bumped by Hide: a step of an earlier chain that is still waiting (the first step runs on
     // the button, out of reach of StopSequence here) ends when it wakes.
     uint32_t labelChain = 0;

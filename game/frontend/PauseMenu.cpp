@@ -6,6 +6,8 @@
 #include "engine/platform/Input.h"
 #include "game/drive/MakeGame.h"
 #include "game/frontend/AudioPlayer.h"
+#include "game/frontend/SettingsPanel.h"
+#include "game/frontend/GameText.h"
 
 namespace game {
 
@@ -28,8 +30,11 @@ void PauseMenu::OnCreate() {
 }
 
 void PauseMenu::OnUpdate() {
-    // Frames run on while paused, so the same key resumes.
-    if (!pauseKey.empty() && engine::Input::GetKeyDown(pauseKey)) {
+    // Frames run on while paused, so the same key resumes. An open Settings panel takes the
+    // key for itself (it closes).
+    const bool pressed = (!pauseKey.empty() && engine::Input::GetKeyDown(pauseKey)) ||
+                         engine::Input::GetKeyDown("pad start");
+    if (pressed && !SettingsPanel::IsOpen()) {
         TogglePause();
     }
 }
@@ -112,7 +117,7 @@ bool PauseMenu::Blocked() const {
 
 void PauseMenu::UpdateSoundLabel() {
     if (soundLabel) {
-        soundLabel->text = soundOn ? "Sound: On" : "Sound: Off";
+        GameText::Show(*soundLabel, soundOn ? "pause.sound.on" : "pause.sound.off");
     }
 }
 

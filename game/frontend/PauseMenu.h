@@ -11,7 +11,7 @@
 
 namespace game {
 
-// The pause panel of a game scene. Esc (pauseKey) or the pause button stops the game (global time
+// The pause panel of a game scene. Esc (pauseKey), a pad's Start or the pause button stops the game (global time
 // scale 0) and shows the panel; resuming puts back the time scale found at the pause, so a drive
 // that had not started, or had ended, stays stopped. From the panel the player switches the sound
 // player's sources off and on (AudioPlayer.MuteSounds) and goes back to the menu through a scene

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/data/SettingsStore.h"
-#include "engine/platform/Platform.h"
+#include "engine/data/Strings.h"
 #include "engine/platform/UrlOpener.h"
 
 namespace game {
@@ -12,6 +12,16 @@ void TelegramButton::OnCreate() {
     rewardEarned = engine::Engine::Get().settings().HasKey(tgRewardPrefName);
     UpdateMainLabel();
     UpdateRewardLabel();
+    shownRevision = engine::Strings::Revision();
+}
+
+void TelegramButton::OnUpdate() {
+    // The Settings panel can change the language while the button is on screen.
+    if (shownRevision != engine::Strings::Revision()) {
+        shownRevision = engine::Strings::Revision();
+        UpdateMainLabel();
+        UpdateRewardLabel();
+    }
 }
 
 void TelegramButton::OnDisable() {
@@ -78,7 +88,7 @@ void TelegramButton::UpdateRewardLabel() {
 }
 
 bool TelegramButton::IsRussian() const {
-    return engine::Platform::Language() == "ru";
+    return engine::Strings::Language() == "ru";
 }
 
 }  // namespace game

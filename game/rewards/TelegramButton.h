@@ -41,6 +41,7 @@ public:
     void OnClick();
 
     void OnCreate() override;
+    void OnUpdate() override;
     void OnDisable() override;
 
 private:
@@ -51,6 +52,7 @@ private:
 
     bool rewardEarned = false;
     bool routineIsStarted = false;
+    int shownRevision = -1;  // the string tables' revision the labels were written at
     // The time scale in force when the press started the reward sequence, put back after it.
     float timeScaleBeforePress = 1;
     std::string tgRewardPrefName = "Reward_Tg_url";

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/SettingsStore.h"
 #include "game/ads/AdsManager.h"
+#include "game/frontend/GameText.h"
 #include "game/rewards/RewardedVideoController.h"
 
 namespace game {
@@ -95,7 +96,7 @@ void TimeBasedItem::UpdateEffect() {
     if (rewardType == TypeOfReward::Video) {
         timerLabel->object().SetActive(!available);
     } else if (available) {
-        timerLabel->text = "FREE!";
+        GameText::Show(*timerLabel, "menu.free.ready");
     }
 }
 

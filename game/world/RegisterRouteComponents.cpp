@@ -1,3 +1,4 @@
+#include "game/world/CabInput.h"
 #include "game/world/RegisterRouteComponents.h"
 
 #include "engine/data/Registry.h"
@@ -14,6 +15,8 @@
 namespace game {
 
 void RegisterRouteComponents(engine::Registry& registry) {
+    registry.Add<CabInput>("CabInput").Field("train", &CabInput::train);
+
     registry.Add<Train>("Train")
         .Field("accelerationSprite", &Train::accelerationSprite)
         .Field("accelSpriteOn", &Train::accelSpriteOn)

@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/Strings.h"
 
 namespace testing_support {
 
@@ -17,6 +18,7 @@ protected:
     EngineFixture() {
         engine::Log::SetEchoToStderr(false);
         engine::Log::ClearCapture();
+        engine::Strings::SetLanguage(engine::Strings::kFallbackLanguage);
         engine_ = std::make_unique<engine::Engine>();
     }
     ~EngineFixture() override { engine_.reset(); }

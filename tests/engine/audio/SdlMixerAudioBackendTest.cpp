@@ -13,6 +13,7 @@
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/core/Log.h"
+#include "engine/data/Assets.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -120,6 +121,46 @@ TEST(SdlMixerAudioBackendOpenTest, NoSoundDeviceIsOneWarningAndNoBackend) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("silent"), std::string::npos);
     EXPECT_TRUE(Log::CapturedAt(LogLevel::Error).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The player's music and effects volumes reach the channels already playing, each its own group.
+TEST_F(SdlMixerAudioBackendTest, GroupVolumesSetThePlayingChannelsOfTheirGroupAtOnce) {
+    Object& o = engine().CreateObject("Music");
+    SoundSource& music = o.AddComponent<SoundSource>();
+    music.group = SoundGroup::Music;
+    music.clip = clip_;
+    music.loop = true;
+    music.Play();
+    source_->loop = true;
+    source_->SetVolume(0.5f);
+    source_->Play();
+    AudioListener::SetGroupVolume(SoundGroup::Music, 0.25f);
+    EXPECT_NEAR(backend_->ChannelVolume(music), 0.25f, 0.01f);
+    EXPECT_NEAR(backend_->ChannelVolume(*source_), 0.5f, 0.01f);
+    AudioListener::SetGroupVolume(SoundGroup::Effects, 0.5f);
+    EXPECT_NEAR(backend_->ChannelVolume(*source_), 0.25f, 0.01f);
+    EXPECT_NEAR(backend_->ChannelVolume(music), 0.25f, 0.01f);
+    AudioListener::SetGroupVolume(SoundGroup::Music, 1);
+    AudioListener::SetGroupVolume(SoundGroup::Effects, 1);
+}
+
+// The shipped music is Ogg Vorbis, decoded by the game itself (the browser's mixer plays WAV).
+TEST(OggClipTest, TheShippedLoopsDecodeAndBadBytesAreRefused) {
+    for (const char* name : {"MenuLoop", "DriveLoop"}) {
+        auto clip = Assets::Sound(name);
+        ASSERT_TRUE(clip) << name;
+        EXPECT_GT(clip->lengthSeconds(), 8) << name;
+        EXPECT_EQ(clip->bitsPerSample(), 16) << name;
+        const double frames = static_cast<double>(clip->samples().size()) / 2 / clip->channels();
+        EXPECT_NEAR(frames / clip->sampleRate(), clip->lengthSeconds(), 0.001) << name;
+    }
+    std::string error;
+    EXPECT_FALSE(SoundClip::FromOgg("Junk", {'O', 'g', 'g', 'S', 0, 1, 2, 3}, &error));
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

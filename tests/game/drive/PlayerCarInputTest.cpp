@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +7,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/InputSystem.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SdlGamepads.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/drive/HoldButton.h"
@@ -280,3 +282,70 @@ TEST_F(PlayerCarInputTest, WithoutAVehicleControllerItWarnsOnceAndDrivesNothing)
 }
 
 }  // namespace
+
+// The controller path from SDL's events on: what a pad does reaches the car as the keys do.
+TEST_F(PlayerCarInputTest, AGameControllerDrivesAsTheKeysDo) {
+    engine::SdlGamepads pads;  // not opened: the events are made here, as SDL would send them
+    auto send = [&](Uint32 type, int control, int value) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_CONTROLLERAXISMOTION) {
+            e.caxis.which = 3;
+            e.caxis.axis = static_cast<Uint8>(control);
+            e.caxis.value = static_cast<Sint16>(value);
+        } else {
+            e.cbutton.which = 3;
+            e.cbutton.button = static_cast<Uint8>(control);
+        }
+        EXPECT_TRUE(pads.Handle(&e));
+    };
+    struct Case {
+        const char* what;
+        Uint32 type;
+        int control;
+        int value;
+        float steering, throttle, footBrake, handBrake;
+    };
+    const float half =
+        (0.5f - engine::SdlGamepads::kDeadZone) / (1 - engine::SdlGamepads::kDeadZone);
+    const Case cases[] = {
+        {"stick right", SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, 32767, 1, 0, 0, 0},
+        {"stick half left", SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, -16384, -half, 0,
+         0, 0},
+        {"stick in the dead zone", SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, 3000, 0, 0,
+         0, 0},
+        {"right trigger", SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, 0, 1,
+         0, 0},
+        {"left trigger", SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, 0, 0, -1,
+         0},
+        {"A", SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A, 0, 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        send(c.type, c.control, c.value);
+        pads.FeedAxes();
+        Frames(1);
+        EXPECT_NEAR(log_->steering, c.steering, 1e-4) << c.what;
+        EXPECT_NEAR(log_->throttle, c.throttle, 1e-4) << c.what;
+        EXPECT_NEAR(log_->footBrake, c.footBrake, 1e-4) << c.what;
+        EXPECT_EQ(log_->handBrake, c.handBrake) << c.what;
+        // Back to rest; a let-go stick returns the wheel to straight at steerSpeed.
+        if (c.type == SDL_CONTROLLERAXISMOTION) {
+            send(c.type, c.control, 0);
+        } else {
+            send(SDL_CONTROLLERBUTTONUP, c.control, 0);
+        }
+        Frames(1, 1.0f);
+        EXPECT_EQ(log_->steering, 0) << c.what;
+    }
+
+    // A pad pulled out mid-press lets go of what it held.
+    send(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A, 0);
+    Frames(1);
+    EXPECT_EQ(log_->handBrake, 1);
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 3;
+    pads.Handle(&removed);
+    Frames(1);
+    EXPECT_EQ(log_->handBrake, 0);
+}

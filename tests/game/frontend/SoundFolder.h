@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include "engine/data/Assets.h"
+#include "engine/data/Strings.h"
 
 namespace testing_support {
 
 // A throw-away assets root (one per process and fixture, so parallel test runs stay apart) whose
-// sounds/Sounds folder holds silent WAV clips of chosen lengths. Points Assets at it while alive.
+// sounds/Sounds folder holds silent WAV clips of chosen lengths, beside the game's string tables.
+// Points Assets at it while alive.
 class SoundFolder {
 public:
     SoundFolder() : oldRoot_(engine::Assets::Root()) {
@@ -22,12 +24,17 @@ public:
                  std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "assets" / "sounds" / "Sounds");
+        // The game's texts come with the assets root; these are the real ones.
+        std::filesystem::copy(std::filesystem::path(oldRoot_) / "assets" / "strings",
+                              root_ / "assets" / "strings");
         engine::Assets::SetRoot(root_.string());
         engine::Assets::ClearCache();
+        engine::Strings::Reload();
     }
     ~SoundFolder() {
         engine::Assets::SetRoot(oldRoot_);
         engine::Assets::ClearCache();
+        engine::Strings::Reload();
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
     }

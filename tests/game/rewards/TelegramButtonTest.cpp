@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/data/SettingsStore.h"
-#include "engine/platform/Platform.h"
+#include "engine/data/Strings.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/EngineText.h"
 #include "engine/ui/Label.h"
@@ -19,7 +19,7 @@ class TelegramButtonTest : public testing_support::EngineFixture {
 protected:
     TelegramButtonTest() { engine::UrlOpener::ClearOpened(); }
     ~TelegramButtonTest() override {
-        engine::Platform::SetLanguage("");
+        engine::Strings::SetLanguage("");
         engine::UrlOpener::ClearOpened();
     }
 
@@ -66,7 +66,7 @@ TEST_F(TelegramButtonTest, TextsFollowTheDeviceLanguageBeforeAndAfterTheReward) 
         Restart();
         engine::UrlOpener::ClearOpened();
         raised.clear();
-        engine::Platform::SetLanguage(c.language);
+        engine::Strings::SetLanguage(c.language);
         MakeButton();
         EXPECT_EQ(mainText->text, c.subscribe) << c.language;
         EXPECT_EQ(rewardText->text, "+500") << c.language;

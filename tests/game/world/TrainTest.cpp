@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/core/Transform.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/InputSystem.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Model.h"
 #include "engine/ui/ColorTween.h"
@@ -16,6 +18,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/ads/FakeAds.h"
 #include "game/drive/FakeVehicle.h"
+#include "game/world/CabInput.h"
 #include "game/world/CarAIControl.h"
 #include "game/world/Train.h"
 #include "game/world/TrainDoors.h"
@@ -312,3 +315,43 @@ TEST_F(TrainTest, ModelWheelsTurnWithTheSpeedAndStandStillAtRest) {
     const glm::vec3 axle = (turned * glm::inverse(rest)) * glm::vec3(1, 0, 0);
     EXPECT_NEAR(axle.x, 1, 1e-4);
 }
+
+namespace {
+
+// The pad's triggers and A, and their keys, work the cab as its buttons do, while the drive runs.
+TEST_F(TrainTest, TriggersAndKeysWorkTheLeversAndTheDoors) {
+    engine::InputSystem input;
+    engine().AddSystem(&input);
+    engine::Input::Reset();
+    cab->object().AddComponent<game::CabInput>();
+    game->carSpeed = 0;
+    auto tap = [&](const char* key) {
+        engine::Input::SetKey(key, true);
+        Frames(1, 0.02f);
+        engine::Input::SetKey(key, false);
+        Frames(1, 0.02f);
+    };
+    struct Step {
+        const char* key;
+        bool accel, brake, doors;
+    };
+    const Step steps[] = {
+        {"pad rt", true, true, false}, {"pad lt", true, false, false},
+        {"w", false, false, false},    {"down", false, true, false},
+        {"pad a", false, true, true},  {"space", false, true, false},
+    };
+    for (const Step& s : steps) {
+        tap(s.key);
+        EXPECT_EQ(cab->isAccel, s.accel) << s.key;
+        EXPECT_EQ(cab->isBreak, s.brake) << s.key;
+        EXPECT_EQ(cab->isDoorOpen, s.doors) << s.key;
+    }
+    // A stopped game leaves the keys to the panels.
+    engine().time().timeScale = 0;
+    tap("pad rt");
+    EXPECT_FALSE(cab->isAccel);
+    engine().RemoveSystem(&input);
+    engine::Input::Reset();
+}
+
+}  // namespace
