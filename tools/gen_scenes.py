@@ -576,7 +576,8 @@ def menu_scene():
     channel.add("Button", onClick=[call(channel, "TelegramButton", "OnClick")])
 
     store = portrait(button("Store", canvas, "RATE US", [], (1, 0), (-200, 65), (340, 84),
-                            (0.85, 0.6, 0.1, 1), 28, icon="Store"), (0.5, 0), (0, 65))
+                            (0.85, 0.6, 0.1, 1), 28, icon="Store"), (0.5, 0), (-110, 65),
+                     (320, 84))
     store.add("OpenUrl", andoidURL=STORE_URL,
               iosURL="https://apps.apple.com/app/metrodrive/id0000000000",
               wp8URL="https://www.microsoft.com/store/apps/metrodrive")
@@ -584,8 +585,10 @@ def menu_scene():
 
     # The wallet's dialogs go last, so they lie over everything else of the menu; the loading
     # overlay and the ads lie over all (they are kept across scenes, which draw after).
-    button("Settings", canvas, "SETTINGS", [{"target": "/SettingsUI#SettingsPanel", "op": "Open"}],
-           (0.5, 0), (0, 60), (260, 70), (0.35, 0.38, 0.48, 1), 26)
+    # In portrait it shares the bottom row with the store button.
+    portrait(button("Settings", canvas, "SETTINGS",
+                    [{"target": "/SettingsUI#SettingsPanel", "op": "Open"}], (0.5, 0), (0, 65),
+                    (260, 84), (0.35, 0.38, 0.48, 1), 26), (0.5, 0), (170, 65), (220, 84))
     canvas.children.remove(wallet_holder)
     canvas.children.append(wallet_holder)
     roots.append(settings_panel())

@@ -336,7 +336,7 @@ struct RenderSystem::Impl {
         shadowMatrix = bias * lightViewProj;
         shadowsThisFrame = true;
         glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
-        glViewport(0, 0, size.x, size.y);
+        glViewport(0, 0, worldSize.x, worldSize.y);
     }
 
     // --- targets ------------------------------------------------------------------------------

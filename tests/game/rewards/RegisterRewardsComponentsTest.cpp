@@ -27,6 +27,7 @@ TEST_F(RegisterRewardsComponentsTest, WalletSchemaHasTheWholeFieldListAndTheWall
               (std::vector<std::string>{"debug",
                                         "currentLockItem",
                                         "lockItems",
+                                        "firstItemIndex",
                                         "autogenerateShopPrices",
                                         "currency",
                                         "itemsRewardMultiplier",
