@@ -447,9 +447,16 @@ def building_objects():
     materials = ["BuildingA", "BuildingB", "BuildingC", "BuildingD"]
     blocks = []
 
+    # The facades of tools/models/buildings.py: footprint (x, z) and height, metres.
+    models = [("building_a", 18, 14, 12.8), ("building_b", 15, 15, 22.4),
+              ("building_c", 22, 16, 9.6), ("building_d", 14, 14, 35.2)]
+
     def add(x, z, w, d):
         h = rng.choice([8, 12, 16, 22, 30, 40])
-        blocks.append(box(str(len(blocks)), [x, h / 2, z], [w, h, d], rng.choice(materials)))
+        rng.choice(materials)  # keeps the seeded layout as it was
+        name, mx, mz, mh = sorted(models, key=lambda m: abs(m[3] - h))[len(blocks) % 2]
+        blocks.append(obj(str(len(blocks)), position=[x, 0, z], scale=[w / mx, h / mh, d / mz],
+                          model=name))
 
     # Outside the ring road, both long sides and both ends.
     for z in range(-240, 260, 40):
@@ -553,12 +560,10 @@ def vehicle_template(body_material, length, top_speed):
             comp("CarAIControl", m_CautiousMaxDistance=14, m_Driving=True,
                  m_Target="template:{}/Target", canDrive=True),
             comp("BotVisibility"),
+            comp("VehicleWheels", wheelRadius=0.35, steerFrontWheels=True),
         ],
-        "children": [
-            {"name": "Target"},
-            box("Body", [0, 1.0, 0], [1.8, 0.8, length], body_material),
-            box("Cabin", [0, 1.65, -0.2], [1.6, 0.6, length * 0.55], "MetroGlass"),
-        ],
+        "model": "model:" + {"CarYellow": "car_van", "CarWhite": "car_sedan"}[body_material],
+        "children": [{"name": "Target"}],
     }
 
 
