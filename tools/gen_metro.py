@@ -299,6 +299,7 @@ def station_objects(mode):
         spawn_refs = []
         for k, along in enumerate(PASSENGER_SPOTS):
             spot = "Spot" + str(k)
+            person = "person_" + "abcd"[(k + len(stations)) % 4]
             path = base + "/" + spot
             passenger = obj("Passenger", [
                 comp("BoxCollider", isTrigger=True, center=[-PLATFORM_OFFSET, 0.5, 0],
@@ -307,12 +308,20 @@ def station_objects(mode):
                      renderer=path + "/Passenger/Look#SpriteRenderer",
                      ItemSpawn=path + "#PickUpItemsSpawn", tagForFuel="Fuel",
                      tagForPickUpItems="Passenger", speed=0.5, isBillBoard=True),
-            ], [obj("Look", [comp("SpriteRenderer", sprite="sprite:" + SPRITES["passengers"][0],
-                                  size=[1.1, 1.8])],
-                    position=[0, 0.9, 0])],
-                position=[PLATFORM_OFFSET, PLATFORM_HEIGHT, along], tag="Passenger")
+            ], [
+                # The sprite stays the item's look for the game; a low-poly person shows it.
+                obj("Look", [comp("SpriteRenderer", enabled=False,
+                                  sprite="sprite:" + SPRITES["passengers"][0], size=[1.1, 1.8])],
+                    position=[0, 0.9, 0]),
+                obj("Person", rotation=[0, -90, 0], model=person),
+            ], position=[PLATFORM_OFFSET, PLATFORM_HEIGHT, along], tag="Passenger")
+            # Once taken, a walker of the same look goes to the nearest open door.
+            walker = obj("Walker", active=False, model=person)
             spots.append(obj(spot, [comp("PickUpItemsSpawn", itemModel=path + "/Passenger",
-                                          manualSpawner=True)], [passenger]))
+                                          manualSpawner=True),
+                                    comp("BoardingWalk", item=path + "/Passenger",
+                                         walker=path + "/Walker", train="/Train")],
+                             [passenger, walker]))
             spawn_refs.append(path + "#PickUpItemsSpawn")
         if fuel and mode["fuelCans"]:
             path = base + "/FuelPoint"
@@ -323,7 +332,9 @@ def station_objects(mode):
                      renderer=path + "/FuelCan/Look#SpriteRenderer",
                      ItemSpawn=path + "#PickUpItemsSpawn", tagForFuel="Fuel",
                      tagForPickUpItems="Passenger", speed=0.5, isRotate=True, isMoved=True),
-            ], [obj("Look", [comp("SpriteRenderer", sprite=sprite("fuel"), size=[1, 1])])],
+            ], [obj("Look", [comp("SpriteRenderer", enabled=False, sprite=sprite("fuel"),
+                                  size=[1, 1])]),
+                obj("Can", position=[0, -0.5, 0], scale=[1.8, 1.8, 1.8], model="fuel_can")],
                 position=[PLATFORM_OFFSET - 1.2, 1.3, 0], tag="Fuel")
             spots.append(obj("FuelPoint", [comp("PickUpItemsSpawn", itemModel=path + "/FuelCan",
                                                  manualSpawner=False, timeToRespawn=45)], [can]))
