@@ -65,19 +65,17 @@ def fuel_can():
 
 
 def person(shirt, trousers):
+    """One mesh: a platform holds dozens of them, so they stay a single node each."""
     skin = (0.85, 0.66, 0.5)
-    body = glb.Part()
-    body.box((0, 1.15, 0), (0.42, 0.6, 0.24), shirt)
-    body.box((0, 1.62, 0), (0.22, 0.24, 0.22), skin)
-    body.box((0, 1.76, 0), (0.24, 0.06, 0.24), (0.2, 0.14, 0.1))
-    leg = glb.Part()
-    leg.box((0, -0.42, 0), (0.16, 0.84, 0.18), trousers)
-    arm = glb.Part()
-    arm.box((0, -0.27, 0), (0.11, 0.56, 0.13), shirt)
-    # Arms and legs as nodes of their own, so a walk can swing them.
-    return [glb.Node("Body", body, (0, 0, 0), [
-        glb.Node("LegL", leg, (-0.11, 0.85, 0)), glb.Node("LegR", leg, (0.11, 0.85, 0)),
-        glb.Node("ArmL", arm, (-0.27, 1.42, 0)), glb.Node("ArmR", arm, (0.27, 1.42, 0))])]
+    p = glb.Part()
+    p.box((0, 1.15, 0), (0.42, 0.6, 0.24), shirt)
+    p.box((0, 1.62, 0), (0.22, 0.24, 0.22), skin)
+    p.box((0, 1.76, 0), (0.24, 0.06, 0.24), (0.2, 0.14, 0.1))
+    for x in (-0.11, 0.11):
+        p.box((x, 0.43, 0), (0.16, 0.84, 0.18), trousers)
+    for x in (-0.27, 0.27):
+        p.box((x, 1.15, 0), (0.11, 0.56, 0.13), shirt)
+    return [glb.Node("Body", p)]
 
 
 save("tree", tree(), 1.2)
