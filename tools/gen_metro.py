@@ -538,7 +538,8 @@ def world_objects(mode, routes_holder):
     ], position=start, rotation=[0, start_yaw, 0], tag="Player")
     ground = [
         obj("Ground", [comp("BoxCollider", size=[2400, 1, 2400])], position=[0, -0.5, 0]),
-        obj("Grass", [comp("MeshRenderer", mesh=1, material="material:Grass")],
+        obj("Grass", [comp("MeshRenderer", mesh=1, material="material:Grass",
+                           castShadows=False)],
             position=[0, 0, 0], scale=[160, 1, 160]),
     ]
     traffic = obj("Traffic", [comp("Traffic", isEnable=True, debugModeWaypoint=False,
