@@ -2,7 +2,9 @@
 // (behind the train at its first station, after Start) drawn offscreen at 1280x720 with 4x MSAA.
 //   before: bench/scenes/MetroBefore.json, the scene as it shipped with boxes, shadows off
 //   after:  assets/scenes/Metro.json with its models, shadows on (and off, to show their cost)
+// The City and the Menu are measured too, for their draw calls.
 // Counters: frame_ms (the whole frame, the GL's work included), draw_calls, load_ms.
+// LOOK_BENCH_MSAA sets the samples (4 by default), LOOK_BENCH_SHADOW_SIZE the shadow map's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,10 +27,19 @@
 
 namespace {
 
-const char* const kScenes[] = {METRODRIVE_SOURCE_DIR "/bench/scenes/MetroBefore.json",
-                               METRODRIVE_SOURCE_DIR "/assets/scenes/Metro.json"};
+// The views measured: a scene file and the console lines that open its drive.
+struct View {
+    const char* scene;
+    const char* open;
+};
+const View kViews[] = {
+    {METRODRIVE_SOURCE_DIR "/bench/scenes/MetroBefore.json", "click /Select/Start"},
+    {METRODRIVE_SOURCE_DIR "/assets/scenes/Metro.json", "click /Select/Start"},
+    {METRODRIVE_SOURCE_DIR "/assets/scenes/City.json", "click /Select/SelectUI/Drive"},
+    {METRODRIVE_SOURCE_DIR "/assets/scenes/Menu.json", "frames 1"},
+};
 
-// Arguments: scene (0 before, 1 after), shadows (0, 1).
+// Arguments: view (0 Metro before, 1 Metro after, 2 City, 3 Menu), shadows (0, 1).
 void BM_MetroLook(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);
     static const bool registered = (app::RegisterAll(engine::Registry::Get()), true);
@@ -45,6 +56,9 @@ void BM_MetroLook(benchmark::State& state) {
     renderOptions.msaaSamples =
         std::getenv("LOOK_BENCH_MSAA") ? std::atoi(std::getenv("LOOK_BENCH_MSAA")) : 4;
     renderOptions.shadows = state.range(1) != 0;
+    if (const char* size = std::getenv("LOOK_BENCH_SHADOW_SIZE")) {
+        renderOptions.shadowMapSize = std::atoi(size);
+    }
     auto renderer = std::make_unique<engine::RenderSystem>(*window, renderOptions);
     {
         engine::Engine engine;
@@ -58,7 +72,7 @@ void BM_MetroLook(benchmark::State& state) {
         // LOOK_BENCH_SCENE stands in for the after scene, to try a variant of it.
         const char* variant = std::getenv("LOOK_BENCH_SCENE");
         std::unique_ptr<engine::Scene> scene =
-            loader.Load(state.range(0) == 1 && variant ? variant : kScenes[state.range(0)]);
+            loader.Load(state.range(0) == 1 && variant ? variant : kViews[state.range(0)].scene);
         const double loadMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart)
                 .count();
@@ -67,7 +81,7 @@ void BM_MetroLook(benchmark::State& state) {
             return;
         }
         engine.ReplaceScene(std::move(scene));
-        for (const char* line : {"frames 2", "click /Select/Start", "frames 60"}) {
+        for (const char* line : {"frames 2", kViews[state.range(0)].open, "frames 60"}) {
             console.Execute(line);
             while (console.Busy()) {
                 console.Step();
@@ -87,14 +101,17 @@ void BM_MetroLook(benchmark::State& state) {
         state.counters["load_ms"] = loadMs;
         engine.RemoveSystem(renderer.get());
     }
-    state.SetLabel(state.range(0) == 0 ? "before" : "after");
+    const char* labels[] = {"Metro before", "Metro after", "City after", "Menu after"};
+    state.SetLabel(labels[state.range(0)]);
     renderer.reset();
 }
 BENCHMARK(BM_MetroLook)
-    ->ArgNames({"after", "shadows"})
+    ->ArgNames({"view", "shadows"})
     ->Args({0, 0})
     ->Args({1, 1})
     ->Args({1, 0})
+    ->Args({2, 1})
+    ->Args({3, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);

@@ -330,6 +330,7 @@ def station_objects(mode):
         spawn_refs = []
         for k, along in enumerate(PASSENGER_SPOTS):
             spot = "Spot" + str(k)
+            person = "person_" + "abcd"[(k + len(stations)) % 4]
             path = base + "/" + spot
             passenger = obj("Passenger", [
                 comp("BoxCollider", isTrigger=True, center=[-PLATFORM_OFFSET, 0.5, 0],
@@ -338,12 +339,20 @@ def station_objects(mode):
                      renderer=path + "/Passenger/Look#SpriteRenderer",
                      ItemSpawn=path + "#PickUpItemsSpawn", tagForFuel="Fuel",
                      tagForPickUpItems="Passenger", speed=0.5, isBillBoard=True),
-            ], [obj("Look", [comp("SpriteRenderer", sprite="sprite:" + SPRITES["passengers"][0],
-                                  size=[1.1, 1.8])],
-                    position=[0, 0.9, 0])],
-                position=[PLATFORM_OFFSET, PLATFORM_HEIGHT, along], tag="Passenger")
+            ], [
+                # The sprite stays the item's look for the game; a low-poly person shows it.
+                obj("Look", [comp("SpriteRenderer", enabled=False,
+                                  sprite="sprite:" + SPRITES["passengers"][0], size=[1.1, 1.8])],
+                    position=[0, 0.9, 0]),
+                obj("Person", rotation=[0, -90, 0], model=person),
+            ], position=[PLATFORM_OFFSET, PLATFORM_HEIGHT, along], tag="Passenger")
+            # Once taken, a walker of the same look goes to the nearest open door.
+            walker = obj("Walker", active=False, model=person)
             spots.append(obj(spot, [comp("PickUpItemsSpawn", itemModel=path + "/Passenger",
-                                          manualSpawner=True)], [passenger]))
+                                          manualSpawner=True),
+                                    comp("BoardingWalk", item=path + "/Passenger",
+                                         walker=path + "/Walker", train="/Train")],
+                             [passenger, walker]))
             spawn_refs.append(path + "#PickUpItemsSpawn")
         if fuel and mode["fuelCans"]:
             path = base + "/FuelPoint"
@@ -354,7 +363,9 @@ def station_objects(mode):
                      renderer=path + "/FuelCan/Look#SpriteRenderer",
                      ItemSpawn=path + "#PickUpItemsSpawn", tagForFuel="Fuel",
                      tagForPickUpItems="Passenger", speed=0.5, isRotate=True, isMoved=True),
-            ], [obj("Look", [comp("SpriteRenderer", sprite=sprite("fuel"), size=[1, 1])])],
+            ], [obj("Look", [comp("SpriteRenderer", enabled=False, sprite=sprite("fuel"),
+                                  size=[1, 1])]),
+                obj("Can", position=[0, -0.5, 0], scale=[1.8, 1.8, 1.8], model="fuel_can")],
                 position=[PLATFORM_OFFSET - 1.2, 1.3, 0], tag="Fuel")
             spots.append(obj("FuelPoint", [comp("PickUpItemsSpawn", itemModel=path + "/FuelCan",
                                                  manualSpawner=False, timeToRespawn=45)], [can]))
@@ -505,9 +516,16 @@ def building_objects():
     materials = ["BuildingA", "BuildingB", "BuildingC", "BuildingD"]
     blocks = []
 
+    # The facades of tools/models/buildings.py: footprint (x, z) and height, metres.
+    models = [("building_a", 18, 14, 12.8), ("building_b", 15, 15, 22.4),
+              ("building_c", 22, 16, 9.6), ("building_d", 14, 14, 35.2)]
+
     def add(x, z, w, d):
         h = rng.choice([8, 12, 16, 22, 30, 40])
-        blocks.append(box(str(len(blocks)), [x, h / 2, z], [w, h, d], rng.choice(materials)))
+        rng.choice(materials)  # keeps the seeded layout as it was
+        name, mx, mz, mh = sorted(models, key=lambda m: abs(m[3] - h))[len(blocks) % 2]
+        blocks.append(obj(str(len(blocks)), position=[x, 0, z], scale=[w / mx, h / mh, d / mz],
+                          model=name))
 
     # Outside the ring road, both long sides and both ends.
     for z in range(-240, 260, 40):
@@ -583,7 +601,8 @@ def world_objects(mode, routes_holder):
     ], position=start, rotation=[0, start_yaw, 0], tag="Player")
     ground = [
         obj("Ground", [comp("BoxCollider", size=[2400, 1, 2400])], position=[0, -0.5, 0]),
-        obj("Grass", [comp("MeshRenderer", mesh=1, material="material:Grass")],
+        obj("Grass", [comp("MeshRenderer", mesh=1, material="material:Grass",
+                           castShadows=False)],
             position=[0, 0, 0], scale=[160, 1, 160]),
     ]
     traffic = obj("Traffic", [comp("Traffic", isEnable=True, debugModeWaypoint=False,
@@ -617,12 +636,10 @@ def vehicle_template(body_material, length, top_speed):
             comp("CarAIControl", m_CautiousMaxDistance=14, m_Driving=True,
                  m_Target="template:{}/Target", canDrive=True),
             comp("BotVisibility"),
+            comp("VehicleWheels", wheelRadius=0.35, steerFrontWheels=True),
         ],
-        "children": [
-            {"name": "Target"},
-            box("Body", [0, 1.0, 0], [1.8, 0.8, length], body_material),
-            box("Cabin", [0, 1.65, -0.2], [1.6, 0.6, length * 0.55], "MetroGlass"),
-        ],
+        "model": "model:" + {"CarYellow": "car_van", "CarWhite": "car_sedan"}[body_material],
+        "children": [{"name": "Target"}],
     }
 
 

@@ -53,7 +53,7 @@ class Obj:
 
     def to_json(self):
         out = {"name": self.name}
-        for key in ("tag", "active", "position", "rotation", "scale"):
+        for key in ("tag", "active", "position", "rotation", "scale", "model"):
             if key in self.props:
                 out[key] = self.props[key]
         if self.components:
@@ -203,25 +203,23 @@ def sun(parent_list, rotation=(50, -30, 0), ambient=(0.45, 0.47, 0.52, 1)):
     return light
 
 
-def car_body(parent, color, cabin="Glass"):
-    """A low-poly car on an origin at its centre of mass: body, cabin, lights and four wheels."""
-    shape("Body", parent, "Box", color, (0, 0.75, 0), (1.8, 0.6, 4.2))
-    shape("Cabin", parent, "Box", cabin, (0, 1.3, -0.3), (1.6, 0.55, 2.2))
-    shape("LampL", parent, "Box", "Lamp", (-0.6, 0.8, 2.1), (0.35, 0.15, 0.05))
-    shape("LampR", parent, "Box", "Lamp", (0.6, 0.8, 2.1), (0.35, 0.15, 0.05))
-    shape("TailL", parent, "Box", "TailLight", (-0.6, 0.85, -2.11), (0.4, 0.15, 0.05))
-    shape("TailR", parent, "Box", "TailLight", (0.6, 0.85, -2.11), (0.4, 0.15, 0.05))
-    for wheel_name, x, z in (("WheelFL", -0.8, 1.3), ("WheelFR", 0.8, 1.3),
-                             ("WheelRL", -0.8, -1.3), ("WheelRR", 0.8, -1.3)):
-        shape(wheel_name, parent, "Cylinder", "Tyre", (x, 0.22, z), (0.7, 0.12, 0.7), (0, 0, 90))
+# The car model of each body colour (tools/models/car_*.py).
+CAR_MODELS = {"CarRed": "car_hatch", "CarBlue": "car_sedan", "CarYellow": "car_van",
+              "CarWhite": "car_sedan"}
+
+
+def car_body(parent, color, cabin="Glass", wheels=True):
+    """A low-poly car on an origin at its centre of mass: its model's Body (shell, glass,
+    lights) and WheelFL, WheelFR, WheelRL, WheelRR, which turn with the speed and the steering
+    where the car has a controller."""
+    del cabin
+    parent.props["model"] = "model:" + CAR_MODELS[color]
+    if wheels:
+        parent.add("VehicleWheels", wheelRadius=0.35, steerFrontWheels=True)
 
 
 def train_body(parent):
-    shape("Car1", parent, "Box", "TrainBlue", (0, 1.6, 0), (2.8, 3, 12))
-    shape("Roof", parent, "Box", "Concrete", (0, 3.2, 0), (2.6, 0.2, 11.6))
-    shape("Windows", parent, "Box", "Glass", (0, 2.1, 0), (2.85, 0.9, 10))
-    shape("Front", parent, "Box", "Glass", (0, 2.1, 6.01), (2.2, 1.1, 0.05))
-    shape("Stripe", parent, "Box", "CarYellow", (0, 1.1, 0), (2.86, 0.25, 12.02))
+    parent.props["model"] = "model:train_blue_line"
 
 
 def camera(name, position, rotation, background=(0.55, 0.75, 0.95, 1), parent=None, fov=60):
@@ -493,15 +491,14 @@ def menu_scene():
     train = Obj("Train", world, position=[-3, 0.5, 0])
     train_body(train)
     car = Obj("Car", world, position=[4, 0.5, 1], rotation=[0, -25, 0])
-    car_body(car, "CarRed")
+    car_body(car, "CarRed", wheels=False)
     rng = random.Random(4)
     for i in range(14):
         angle = i / 14 * 2 * math.pi
         distance = 34 + rng.random() * 14
         height = 8 + rng.random() * 26
         x, z = math.sin(angle) * distance, math.cos(angle) * distance
-        block("Tower%d" % i, world, (x, height / 2, z), (9, height, 9),
-              "Building%s" % "ABCD"[i % 4], collider=False)
+        building("Tower%d" % i, world, (x, height / 2, z), (9, height, 9), i, collider=False)
     focus = Obj("Focus", world, position=[0, 1.5, 0])
     cam = camera("Camera", (0, 6, -17), (14, 0, 0), (0.55, 0.75, 0.95, 1))
     cam.add("CameraRotate", targetObject=focus.ref(), averageDistance=17, minDistance=8,
@@ -806,9 +803,27 @@ def blocks_of_buildings(world):
                     height = 10 + rng.random() * (40 if (xi, zi) in ((1, 1), (2, 2)) else 18)
                     size = (max(4, w - 6 - rng.random() * 4), height,
                             max(4, d - 6 - rng.random() * 4))
-                    block("Tower%d" % n, city, (x0 + w * (a + 0.5), height / 2, z0 + d * (b + 0.5)),
-                          size, "Building%s" % "ABCD"[rng.randrange(4)])
+                    building("Tower%d" % n, city,
+                             (x0 + w * (a + 0.5), height / 2, z0 + d * (b + 0.5)), size,
+                             rng.randrange(4))
                     n += 1
+
+
+# The facades of tools/models/buildings.py: footprint (x, z) and height, metres.
+BUILDING_MODELS = [("building_a", 18, 14, 12.8), ("building_b", 15, 15, 22.4),
+                   ("building_c", 22, 16, 9.6), ("building_d", 14, 14, 35.2)]
+
+
+def building(name, parent, center, size, pick, collider=True):
+    """A solid block of the given size whose look is the facade model nearest its height,
+    stretched to fit; `pick` varies the choice among equally tall ones."""
+    o = Obj(name, parent, position=r([center[0], 0, center[2]]))
+    if collider:
+        o.add("BoxCollider", center=r([0, size[1] / 2, 0]), size=r(list(size)))
+    ranked = sorted(BUILDING_MODELS, key=lambda m: abs(m[3] - size[1]))
+    model, mx, mz, mh = ranked[pick % 2]
+    Obj("Look", o, model="model:" + model, scale=r([size[0] / mx, size[1] / mh, size[2] / mz]))
+    return o
 
 
 def park(world):
@@ -818,8 +833,7 @@ def park(world):
         x = -74 + 8 + rng.random() * 52
         z = 6 + 8 + rng.random() * 52
         tree = Obj("Tree%d" % i, trees, position=r([x, 0, z]))
-        shape("Trunk", tree, "Cylinder", "TreeTrunk", (0, 1.5, 0), (0.6, 1.5, 0.6))
-        shape("Leaves", tree, "Sphere", "TreeLeaves", (0, 4, 0), (4, 4, 4))
+        Obj("Look", tree, model="model:tree", rotation=[0, rng.random() * 360, 0])
         tree.add("BoxCollider", center=[0, 1.5, 0], size=[0.6, 3, 0.6])
 
 
@@ -838,18 +852,17 @@ def props(world):
         if kind == "Cone":
             o.add("Rigidbody", mass=5, isKinematic=True)
             o.add("BoxCollider", center=[0, 0.4, 0], size=[0.5, 0.8, 0.5])
-            shape("Mesh", o, "Cylinder", "Cone", (0, 0.4, 0), (0.45, 0.4, 0.45))
+            Obj("Mesh", o, model="model:cone")
             radius = 1.5
         elif kind == "Barrel":
             o.add("Rigidbody", mass=40, isKinematic=True)
             o.add("BoxCollider", center=[0, 0.6, 0], size=[0.9, 1.2, 0.9])
-            shape("Mesh", o, "Cylinder", "Barrel", (0, 0.6, 0), (0.9, 0.6, 0.9))
+            Obj("Mesh", o, model="model:barrel", scale=[1.4, 1.3, 1.4])
             radius = 2.5
         else:
             o.add("Rigidbody", mass=60, isKinematic=True)
             o.add("BoxCollider", center=[0, 2.5, 0], size=[0.3, 5, 0.3])
-            shape("Pole", o, "Cylinder", "LampPost", (0, 2.5, 0), (0.25, 2.5, 0.25))
-            shape("Light", o, "Box", "Lamp", (0, 5.1, 0), (0.7, 0.25, 0.7))
+            Obj("Pole", o, model="model:street_lamp", scale=[1, 0.85, 1])
             radius = 2.5
         o.add("ActivateOnCollision", triggerRadius=radius)
 
@@ -1020,7 +1033,7 @@ def city_scene():
     block("Floor", garage, (0, -0.25, 1000), (30, 0.5, 30), "Concrete", collider=False)
     block("Wall", garage, (0, 6, 1012), (30, 12, 1), "BuildingD", collider=False)
     preview = Obj("Preview", garage, active=False, position=[0, 0, 1000], rotation=[0, 200, 0])
-    car_body(preview, "CarRed")
+    car_body(preview, "CarRed", wheels=False)
     focus = Obj("Focus", garage, position=[0, 1, 1000])
     garage_cam = camera("Camera", (0, 3, 992), (12, 0, 0), (0.2, 0.22, 0.28, 1), parent=garage)
     garage_cam.add("CameraRotate", targetObject=focus.ref(), averageDistance=8, minDistance=5,

@@ -16,6 +16,7 @@ class MeshRenderer : public RendererOf<MeshRenderer> {
 public:
     PrimitiveType mesh = PrimitiveType::Box;
     std::shared_ptr<Material> material;  // unset: plain white
+    bool castShadows = true;  // off for what shadows nothing (the ground), to spare the map
     // Set by a model's node: drawn instead of `mesh`, with this texture instead of the
     // material's.
     std::shared_ptr<const MeshData> customMesh;

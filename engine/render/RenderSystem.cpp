@@ -132,6 +132,7 @@ struct RenderSystem::Impl {
     struct Batch {
         std::vector<MeshInstance> all;
         std::vector<glm::vec4> spheres;  // world centre and radius of each copy
+        std::vector<bool> casts;         // whether each copy shadows
         std::vector<MeshInstance> visible;
     };
     std::map<std::pair<const GlMesh*, unsigned>, Batch> batches;
@@ -323,7 +324,7 @@ struct RenderSystem::Impl {
         shadowProgram.Set("uViewProj", lightViewProj);
         const Frustum frustum(lightViewProj);
         for (auto& [key, batch] : batches) {
-            if (Cull(batch, frustum)) {
+            if (Cull(batch, frustum, true)) {
                 Upload(batch.visible);
                 key.first->Draw(static_cast<int>(batch.visible.size()));
                 ++drawCalls;
@@ -494,12 +495,14 @@ struct RenderSystem::Impl {
         for (auto& [key, batch] : batches) {
             batch.all.clear();
             batch.spheres.clear();
+            batch.casts.clear();
         }
         for (MeshRenderer* mesh : opaque) {
             const auto key = MeshKey(*mesh);
             Batch& batch = batches[key];
             batch.all.push_back(InstanceOf(*mesh));
             batch.spheres.push_back(SphereOf(*key.first, batch.all.back().model));
+            batch.casts.push_back(mesh->castShadows);
         }
         DrawShadowMap();
         DrawSky(settings, proj * glm::mat4(glm::mat3(view)));
@@ -660,10 +663,11 @@ struct RenderSystem::Impl {
     }
 
     // Fills batch.visible with the copies inside the frustum; false when there are none.
-    static bool Cull(Batch& batch, const Frustum& frustum) {
+    // casters: only the copies that cast shadows.
+    static bool Cull(Batch& batch, const Frustum& frustum, bool casters = false) {
         batch.visible.clear();
         for (std::size_t i = 0; i < batch.all.size(); ++i) {
-            if (frustum.Touches(batch.spheres[i])) {
+            if ((!casters || batch.casts[i]) && frustum.Touches(batch.spheres[i])) {
                 batch.visible.push_back(batch.all[i]);
             }
         }

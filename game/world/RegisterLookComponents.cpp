@@ -2,6 +2,7 @@
 
 #include "engine/data/Property.h"
 #include "engine/data/Registry.h"
+#include "game/world/BoardingWalk.h"
 #include "game/world/TrainDoors.h"
 #include "game/world/VehicleWheels.h"
 
@@ -13,6 +14,15 @@ void RegisterLookComponents(engine::Registry& registry) {
         .Field("slideDistance", &TrainDoors::slideDistance)
         .Field("slideSeconds", &TrainDoors::slideSeconds);
     engine::AddReadOnly(doors, "openAmount", &TrainDoors::openAmount);
+
+    auto walk = registry.Add<BoardingWalk>("BoardingWalk");
+    walk.Field("item", &BoardingWalk::item)
+        .Field("walker", &BoardingWalk::walker)
+        .Field("train", &BoardingWalk::train)
+        .Field("cab", &BoardingWalk::cab)
+        .Field("walkSpeed", &BoardingWalk::walkSpeed)
+        .Field("maxSeconds", &BoardingWalk::maxSeconds);
+    engine::AddReadOnly(walk, "walking", &BoardingWalk::walking);
 
     auto wheels = registry.Add<VehicleWheels>("VehicleWheels");
     wheels.Field("car", &VehicleWheels::car)

@@ -6,7 +6,7 @@ class Registry;
 
 namespace game {
 
-// The components that only move models' parts: doors, wheels.
+// The components that only move models' parts: doors, wheels, boarding walks.
 void RegisterLookComponents(engine::Registry& registry);
 
 }  // namespace game

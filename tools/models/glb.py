@@ -11,6 +11,7 @@ script gives the same file every time.
 import json
 import math
 import struct
+import zlib
 
 
 def srgb_to_linear(c):
@@ -393,3 +394,17 @@ def write(path, roots, textures=None):
     out += struct.pack("<II", len(buffer), 0x004E4942) + bytes(buffer)
     with open(path, "wb") as f:
         f.write(out)
+
+
+def png_bytes(width, height, pixel):
+    """An RGBA PNG image as bytes; pixel(x, y) -> (r, g, b, a) 0..255, y from the top."""
+    raw = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width))
+                   for y in range(height))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))

@@ -74,6 +74,13 @@ def _shell(body, stripe, nose):
     p.box((0, FLOOR - 0.3, 0), (1.9, 0.5, 5.0), (0.2, 0.21, 0.22))
     _nose(p, nose, body, stripe, 1)
     _nose(p, "flat", body, stripe, -1)
+    # The back: two windows either side of an end door.
+    back = -HALF - 0.25 - 0.012
+    for x in (-0.85, 0.85):
+        p.box((x, (WINDOW_LOW + WINDOW_HIGH) / 2, back), (0.8, WINDOW_HIGH - WINDOW_LOW, 0.02),
+              GLASS, faces="z", occlude=False)
+    p.box((0, FLOOR + 1.0, back), (0.7, 1.9, 0.02), (0.3, 0.31, 0.33), faces="z", occlude=False)
+    p.box((0, FLOOR + 1.45, back - 0.005), (0.45, 0.6, 0.02), GLASS, faces="z", occlude=False)
     return p
 
 

@@ -400,6 +400,11 @@ TEST_F(ShadowTest, BoxDarkensTheFloorOnTheSideAwayFromTheLight) {
     ExpectColor(At(shadowed, kFarSide + 12, kHeight / 2), lit);
     ExpectColor(At(shadowed, kLightSide - 12, kHeight / 2), lit);
 
+    // A box told not to cast leaves the floor lit.
+    engine().Find("/Box")->GetComponent<MeshRenderer>()->castShadows = false;
+    ExpectColor(At(Draw(), kFarSide, kHeight / 2), lit);
+    engine().Find("/Box")->GetComponent<MeshRenderer>()->castShadows = true;
+
     // With shadows off the two sides match.
     RenderOptions options = renderer_->options();
     options.shadows = false;

@@ -18,6 +18,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/ads/FakeAds.h"
 #include "game/drive/FakeVehicle.h"
+#include "game/world/BoardingWalk.h"
 #include "game/world/CabInput.h"
 #include "game/world/CarAIControl.h"
 #include "game/world/Train.h"
@@ -26,6 +27,7 @@
 #include "game/world/WorldFixture.h"
 
 using namespace engine;
+using game::BoardingWalk;
 using game::CarAIControl;
 using game::Train;
 using game::TrainDoors;
@@ -314,6 +316,49 @@ TEST_F(TrainTest, ModelWheelsTurnWithTheSpeedAndStandStillAtRest) {
     // About the axle (x): the wheel's forward axis turns in the y-z plane only.
     const glm::vec3 axle = (turned * glm::inverse(rest)) * glm::vec3(1, 0, 0);
     EXPECT_NEAR(axle.x, 1, 1e-4);
+}
+
+// A passenger taken while the doors are open: a walker heads for the nearest door and vanishes
+// there; one taken with the doors shut (a fuel can's respawn, a scene reset) walks nowhere.
+TEST_F(TrainTest, TakenPassengerWalksToTheNearestDoorAndVanishes) {
+    auto model = engine::Model::Load("train_red_arrow");
+    ASSERT_TRUE(model);
+    Object& train = *engine().Find("/Metro");
+    model->Instantiate(engine().activeScene(), train);
+    Object& spot = Staged("Spot");
+    Object& item = engine().CreateObject("Passenger", &spot);
+    // Beside the train's right side, level with its second door.
+    const glm::vec3 door2 = engine().Find("/Metro/Body/DoorRight2")->transform().position();
+    item.transform().SetPosition({door2.x + 4, 1.1f, door2.z + 0.5f});
+    Object& walker = engine().CreateObject("Walker", &spot);
+    BoardingWalk& walk = spot.AddComponent<BoardingWalk>();
+    walk.item = item;
+    walk.walker = walker;
+    walk.train = train;
+    walk.cab = cab;
+    spot.SetActive(true);
+    Frames(1);
+    EXPECT_FALSE(walker.activeSelf());
+
+    item.SetActive(false);  // taken with the doors shut: no walk
+    Frames(2);
+    EXPECT_FALSE(walker.activeSelf());
+    item.SetActive(true);
+    Frames(1);
+
+    game->carSpeed = 0;
+    cab->ToggleDoors();
+    item.SetActive(false);
+    Frames(1);
+    ASSERT_TRUE(walker.activeSelf());
+    const float before = glm::distance(walker.transform().position(), door2);
+    Frames(25);  // half a second
+    EXPECT_LT(glm::distance(walker.transform().position(), door2), before - 0.5f)
+        << "heading for the door beside it";
+    EXPECT_NEAR(walker.transform().position().y, 1.1f, 1e-4) << "on the platform's level";
+    Frames(150);
+    EXPECT_FALSE(walker.activeSelf()) << "gone inside";
+    EXPECT_FALSE(walk.walking());
 }
 
 namespace {
