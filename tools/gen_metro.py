@@ -111,6 +111,8 @@ def sprite(role):
 # Where the driver stops: the train's front (half its 14 m ahead of its centre) at the mark leaves
 # the whole train along the platform, its middle at the platform's middle.
 TRAIN_FRONT = 7
+# The driver's eye: Body/Cab/CabView of every train model (tools/models/trainkit.py).
+CAB_VIEW = [0, 2.45, TRAIN_FRONT - 1.2]
 STOP_MARK_ALONG = TRAIN_FRONT  # metres from the platform's middle, in the running direction
 
 
@@ -597,7 +599,7 @@ def world_objects(mode, routes_holder):
         # its camera is enabled (the cab view).
         obj("CabCamera", [comp("Camera", fieldOfView=65, nearClipPlane=0.1, farClipPlane=900,
                                depth=3, backgroundColor=list(DAY_FOG))],
-            position=[0, 2.5, TRAIN_FRONT + 0.1], rotation=[3, 0, 0], tag="MainCamera"),
+            position=CAB_VIEW, rotation=[3, 0, 0], tag="MainCamera"),
     ], position=start, rotation=[0, start_yaw, 0], tag="Player")
     ground = [
         obj("Ground", [comp("BoxCollider", size=[2400, 1, 2400])], position=[0, -0.5, 0]),

@@ -109,7 +109,18 @@ def _nose(p, nose, body, stripe, end):
     else:
         ring = list(reversed([(z, FLOOR)] + pts[1:] + [(z, ROOF)]))
     ring = [q for i, q in enumerate(ring) if i == 0 or q != ring[i - 1]]
-    p.prism_x(ring, -HALF_W + 0.08, HALF_W - 0.08, body)
+    x0, x1 = -HALF_W + 0.08, HALF_W - 0.08
+    if end > 0:
+        # The driver looks out through the front: the nose is solid below and above the
+        # windscreen, with a pillar at each side of it.
+        lo, hi = WINDOW_LOW, WINDOW_HIGH + 0.1
+        w = HALF_W - 0.25
+        p.prism_x(_clip_y(ring, lo, below=True), x0, x1, body)
+        p.prism_x(_clip_y(ring, hi, below=False), x0, x1, body)
+        p.prism_x(ring, x0, -w, body)
+        p.prism_x(ring, w, x1, body)
+    else:
+        p.prism_x(ring, x0, x1, body)
     tip = max(dz for dz, _ in prof)
     # Stripe round the nose, headlights low on the front.
     p.box((0, BELT + 0.1, z + end * 0.02), (2 * HALF_W - 0.1, 0.2, 0.06), stripe,
@@ -119,6 +130,20 @@ def _nose(p, nose, body, stripe, end):
               (0.36, 0.16, 0.04), LAMP if end > 0 else (0.9, 0.1, 0.08), glow=True,
               occlude=False)
     p.box((0, FLOOR - 0.1, z + end * tip * 0.5), (2.2, 0.2, tip + 0.2), DARK, occlude=False)
+
+
+def _clip_y(ring, y, below):
+    """The part of a closed (z, y) polygon below (or above) the height y."""
+    inside = (lambda q: q[1] <= y) if below else (lambda q: q[1] >= y)
+    out = []
+    for i, a in enumerate(ring):
+        b = ring[(i + 1) % len(ring)]
+        if inside(a):
+            out.append(a)
+        if inside(a) != inside(b):
+            t = (y - a[1]) / (b[1] - a[1])
+            out.append((a[0] + t * (b[0] - a[0]), y))
+    return [q for i, q in enumerate(out) if q != out[i - 1]]
 
 
 def _front_at(prof, y):
