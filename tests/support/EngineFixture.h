@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/MemorySettingsStore.h"
 
 namespace testing_support {
 
@@ -18,6 +19,7 @@ protected:
         engine::Log::SetEchoToStderr(false);
         engine::Log::ClearCapture();
         engine_ = std::make_unique<engine::Engine>();
+        engine_->SetSettings(std::make_shared<engine::MemorySettingsStore>());
     }
     ~EngineFixture() override { engine_.reset(); }
 

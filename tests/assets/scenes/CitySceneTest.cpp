@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/ui/Label.h"
 #include "game/drive/GameSettings.h"
 #include "game/drive/MakeGame.h"
@@ -75,7 +76,7 @@ TEST_F(CitySceneTest, LoadsAndDrivesTenSecondsWithACleanLog) {
 TEST_F(CitySceneTest, TheLakeLiesBelowTheUnderwaterLevel) {
     Drive();
     auto& water = *Car().GetComponent<game::Underwater>();
-    const engine::RenderSettings& render = engine().activeScene().renderSettings();
+    const engine::RenderSettings& render = engine::RenderSettings::Of(engine().activeScene());
     const float surfaceFog = render.fogDensity;
     Place({40, 0.3f, -8}, 180);  // on the north shore, facing the ramp down
     Input::SetKey("up", true);

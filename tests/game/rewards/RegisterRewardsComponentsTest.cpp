@@ -48,7 +48,8 @@ TEST_F(RegisterRewardsComponentsTest, WalletSchemaHasTheWholeFieldListAndTheWall
                                         "aSource",
                                         "shopItems",
                                         "startVideoRewardAmount",
-                                        "currentRewardType"}));
+                                        "currentRewardType",
+                                        "firstItemIndex"}));
 
     engine().SetSettings(std::make_shared<engine::MemorySettingsStore>());
     engine::Object& o = Staged("Wallet");
