@@ -17,6 +17,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Sprite.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void BuildScene(engine::Engine& engine) {
             box.AddComponent<Spin>();
         }
     }
-    std::shared_ptr<engine::Sprite> look = engine::Assets::Sprite("Passenger");
+    std::shared_ptr<engine::Sprite> look = engine::Sprite::Named("Passenger");
     for (int i = 0; i < 100; ++i) {
         engine::Object& o = engine.CreateObject("Passenger");
         o.transform().SetPosition({(i % 20 - 10) * 5.0f, 4, (i / 20) * 12.0f});

@@ -1,8 +1,8 @@
 #include "engine/audio/SoundClip.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,7 +38,28 @@ std::shared_ptr<SoundClip> Fail(std::string* error, const std::string& why) {
     return nullptr;
 }
 
+// Sounds are an asset kind of this layer: assets/sounds, WAV files for short effects and Ogg
+// Vorbis for music and other long clips.
+void RegisterSoundAssets() {
+    static const bool registered =
+        (Assets::RegisterLoader<SoundClip>("sounds", ".wav|.ogg", &SoundClip::LoadFile), true);
+    (void)registered;
+}
+
 }  // namespace
+
+std::shared_ptr<SoundClip> SoundClip::Named(const std::string& name) {
+    RegisterSoundAssets();
+    return Assets::Find<SoundClip>(name);
+}
+
+std::vector<std::shared_ptr<SoundClip>> SoundClip::LoadFolder(const std::string& folder) {
+    RegisterSoundAssets();
+    std::vector<std::shared_ptr<SoundClip>> clips = Assets::LoadFolder<SoundClip>(folder);
+    std::stable_sort(clips.begin(), clips.end(),
+                     [](const auto& a, const auto& b) { return a->name() < b->name(); });
+    return clips;
+}
 
 std::shared_ptr<SoundClip> SoundClip::FromWav(const std::string& name,
                                               const std::vector<std::uint8_t>& bytes,
@@ -190,7 +211,7 @@ void FieldCodec<std::shared_ptr<SoundClip>>::Read(std::shared_ptr<SoundClip>& v,
         throw FieldError("expected \"sound:NAME\"");
     }
     const std::string name = j.get<std::string>().substr(kPrefix.size());
-    auto clip = Assets::Sound(name);
+    auto clip = SoundClip::Named(name);
     if (!clip) {
         throw FieldError(fmt::format("unknown sound \"{}\"", name));
     }

@@ -32,6 +32,12 @@ public:
     static std::shared_ptr<SoundClip> LoadWavFile(const std::string& path);
     // Reads a .wav or .ogg file, by its extension, the same way.
     static std::shared_ptr<SoundClip> LoadFile(const std::string& path);
+    // The clip of this name anywhere under assets/sounds; null when none.
+    static std::shared_ptr<SoundClip> Named(const std::string& name);
+    // Every clip under assets/sounds/<folder> (subfolders included), sorted by name. A folder
+    // that does not exist loads as empty; a bad file is warned about and skipped. A folder path
+    // that leaves assets/sounds (absolute, "..") is refused with a warning.
+    static std::vector<std::shared_ptr<SoundClip>> LoadFolder(const std::string& folder);
 
     const std::string& name() const { return name_; }
     float lengthSeconds() const { return lengthSeconds_; }

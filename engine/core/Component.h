@@ -19,12 +19,14 @@ struct Contact;
 //   OnCreate      once, when the object first becomes active in the hierarchy (at load or spawn
 //                 if active, else at its first activation); every field is set by then.
 //   OnEnable      right after OnCreate when enabled, and each time it becomes enabled and active.
-//   OnStart       once, before its first OnUpdate, after every OnCreate of the same load.
+//   OnStart       once, before its first OnUpdate, after every OnCreate of the same load. No
+//                 physics event reaches a component before its OnStart.
 //   OnPhysicsStep each fixed step of game time (none while the time scale is 0).
 //   OnUpdate      each frame; OnLateUpdate after every OnUpdate and the resumed sequences.
 //   OnDisable     when disabled or deactivated (and before OnDestroy if it was enabled).
 //   OnDestroy     when destroyed or its scene unloads, if OnCreate ran.
-//   OnTrigger*/OnContact*  physics events, during the physics step.
+//   OnTrigger*/OnContact*  physics events, during the physics step, to started components; a
+//                 pair begins only once both sides' components have started.
 //
 // A hook that throws is logged with the object, the component and the hook; the frame goes on.
 class Component : public Trackable {
@@ -45,6 +47,8 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
+    // OnStart has run (it runs once, in the start phase after the component is first enabled).
+    bool HasStarted() const { return started_; }
 
     // The registered type name ("Train"), or the C++ class name when unregistered.
     std::string TypeName() const;

@@ -8,7 +8,6 @@
 #include "engine/core/CloneMap.h"
 #include "engine/core/Log.h"
 #include "engine/core/SystemClock.h"
-#include "engine/data/MemorySettingsStore.h"
 
 namespace engine {
 
@@ -533,7 +532,9 @@ void Engine::RemoveSystem(EngineSystem* system) {
 
 SettingsStore& Engine::settings() {
     if (!settings_) {
-        settings_ = std::make_shared<MemorySettingsStore>();  // the app installs the SQLite one
+        // The store is a layer above this one: the app installs the SQLite store, a test fixture
+        // the in-memory one, before anything reads a setting.
+        throw std::logic_error("no settings store installed (Engine::SetSettings)");
     }
     return *settings_;
 }

@@ -98,6 +98,8 @@ public:
     // --- services ------------------------------------------------------------------------
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
+    // The installed store (the app's SQLite file, a fixture's in-memory one); none installed is
+    // a fault of the program and throws.
     SettingsStore& settings();
     void SetSettings(std::shared_ptr<SettingsStore> store) { settings_ = std::move(store); }
     Clock& clock();

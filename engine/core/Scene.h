@@ -3,9 +3,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
-
-#include "engine/render/RenderSettings.h"
 
 namespace engine {
 
@@ -23,8 +22,16 @@ public:
     const std::string& name() const { return name_; }
     bool IsLive() const { return live_; }
 
-    RenderSettings& renderSettings() { return renderSettings_; }
-    const RenderSettings& renderSettings() const { return renderSettings_; }
+    // The scene's state of a layer above this one (the render layer's fog and sky), by type: a
+    // default T made on first use, living as long as the scene.
+    template <class T>
+    T& Data() const {
+        std::shared_ptr<void>& slot = data_[std::type_index(typeid(T))];
+        if (!slot) {
+            slot = std::make_shared<T>();
+        }
+        return *static_cast<T*>(slot.get());
+    }
 
     // A new object in this scene (under parent when given), active. In a live scene its
     // components' hooks run as they are added.
@@ -48,7 +55,7 @@ private:
 
     std::string name_;
     bool live_ = false;
-    RenderSettings renderSettings_;
+    mutable std::map<std::type_index, std::shared_ptr<void>> data_;
     std::vector<std::unique_ptr<Object>> roots_;
     std::map<std::string, std::unique_ptr<Object>> templates_;
 };

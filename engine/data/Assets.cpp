@@ -9,10 +9,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/SoundClip.h"
 #include "engine/core/Log.h"
 #include "engine/data/Material.h"
-#include "engine/ui/Sprite.h"
 
 namespace fs = std::filesystem;
 
@@ -26,10 +24,16 @@ const char* const kDefaultRoot = METRODRIVE_SOURCE_DIR;
 const char* const kDefaultRoot = ".";
 #endif
 
+struct Kind {
+    std::string folder;     // under assets/
+    std::string extension;  // lower case, with the dot
+    std::function<std::shared_ptr<void>(const std::string&)> load;
+    std::map<std::string, std::shared_ptr<void>> loaded;  // by file path
+};
+
 struct Cache {
     std::string root = kDefaultRoot;
-    std::map<std::string, std::shared_ptr<SoundClip>> sounds;  // by file path
-    std::map<std::string, std::shared_ptr<engine::Sprite>> sprites;
+    std::map<std::type_index, Kind> kinds;
     bool materialsLoaded = false;
     std::map<std::string, std::shared_ptr<engine::Material>> materials;  // by name
 };
@@ -39,22 +43,18 @@ Cache& State() {
     return cache;
 }
 
-bool HasExtension(const fs::path& path, const char* extension) {
+bool HasExtension(const fs::path& path, const std::string& extension) {
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext == extension;
 }
 
-// Sound files: WAV for short effects, Ogg Vorbis for music and other long clips.
-constexpr const char* kSoundExtensions = ".wav|.ogg";
-
-bool HasAnyExtension(const fs::path& path, const char* extensions) {
-    const std::string list = extensions;
+bool HasAnyExtension(const fs::path& path, const std::string& list) {
     std::size_t start = 0;
     while (start <= list.size()) {
         const std::size_t bar = std::min(list.find('|', start), list.size());
-        if (HasExtension(path, list.substr(start, bar - start).c_str())) {
+        if (HasExtension(path, list.substr(start, bar - start))) {
             return true;
         }
         start = bar + 1;
@@ -64,7 +64,7 @@ bool HasAnyExtension(const fs::path& path, const char* extensions) {
 
 // Files with one of these extensions ("|" between them) under dir, sorted by path so every run
 // sees the same order.
-std::vector<fs::path> FilesUnder(const fs::path& dir, const char* extension) {
+std::vector<fs::path> FilesUnder(const fs::path& dir, const std::string& extension) {
     std::vector<fs::path> files;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
@@ -79,30 +79,22 @@ std::vector<fs::path> FilesUnder(const fs::path& dir, const char* extension) {
     return files;
 }
 
-std::shared_ptr<SoundClip> CachedSound(const fs::path& path) {
-    auto& sounds = State().sounds;
+std::shared_ptr<void> Cached(Kind& kind, const fs::path& path) {
     const std::string key = path.string();
-    if (auto it = sounds.find(key); it != sounds.end()) {
+    if (auto it = kind.loaded.find(key); it != kind.loaded.end()) {
         return it->second;
     }
-    auto clip = SoundClip::LoadFile(key);
-    if (clip) {
-        sounds[key] = clip;
+    std::shared_ptr<void> asset = kind.load(key);
+    if (asset) {
+        kind.loaded[key] = asset;
     }
-    return clip;
+    return asset;
 }
 
-std::shared_ptr<engine::Sprite> CachedSprite(const fs::path& path) {
-    auto& sprites = State().sprites;
-    const std::string key = path.string();
-    if (auto it = sprites.find(key); it != sprites.end()) {
-        return it->second;
-    }
-    auto sprite = engine::Sprite::LoadPngFile(key);
-    if (sprite) {
-        sprites[key] = sprite;
-    }
-    return sprite;
+Kind* KindOf(std::type_index type) {
+    auto& kinds = State().kinds;
+    auto it = kinds.find(type);
+    return it == kinds.end() ? nullptr : &it->second;
 }
 
 // A folder named by scene data must stay inside its asset folder.
@@ -176,51 +168,51 @@ std::string Assets::AssetsDir() {
 
 void Assets::ClearCache() {
     Cache& state = State();
-    state.sounds.clear();
-    state.sprites.clear();
+    for (auto& [type, kind] : state.kinds) {
+        kind.loaded.clear();
+    }
     state.materials.clear();
     state.materialsLoaded = false;
 }
 
-std::vector<std::shared_ptr<SoundClip>> Assets::LoadSounds(const std::string& folder) {
-    std::vector<std::shared_ptr<SoundClip>> clips;
-    if (!IsInsideFolder(folder)) {
+void Assets::RegisterKind(std::type_index type, const std::string& folder,
+                          const std::string& extension, AnyLoader load) {
+    std::string ext = extension;
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    State().kinds[type] = Kind{folder, ext, std::move(load), {}};
+}
+
+std::vector<std::shared_ptr<void>> Assets::LoadFolderOfKind(std::type_index type,
+                                                            const std::string& subfolder) {
+    std::vector<std::shared_ptr<void>> assets;
+    Kind* kind = KindOf(type);
+    if (!kind) {
+        return assets;
+    }
+    if (!IsInsideFolder(subfolder)) {
         Log::Warning(
-            fmt::format("Sound folder \"{}\" is outside assets/sounds; not loaded", folder));
-        return clips;
+            fmt::format("Folder \"{}\" is outside assets/{}; not loaded", subfolder, kind->folder));
+        return assets;
     }
-    for (const fs::path& file : FilesUnder(fs::path(AssetsDir()) / "sounds" / folder, kSoundExtensions)) {
-        if (auto clip = CachedSound(file)) {
-            clips.push_back(std::move(clip));
+    for (const fs::path& file :
+         FilesUnder(fs::path(AssetsDir()) / kind->folder / subfolder, kind->extension)) {
+        if (auto asset = Cached(*kind, file)) {
+            assets.push_back(std::move(asset));
         }
     }
-    std::stable_sort(clips.begin(), clips.end(),
-                     [](const auto& a, const auto& b) { return a->name() < b->name(); });
-    return clips;
+    return assets;
 }
 
-std::shared_ptr<SoundClip> Assets::Sound(const std::string& name) {
-    if (name.empty()) {
+std::shared_ptr<void> Assets::FindOfKind(std::type_index type, const std::string& name) {
+    Kind* kind = KindOf(type);
+    if (!kind || name.empty()) {
         return nullptr;
     }
-    for (const fs::path& file : FilesUnder(fs::path(AssetsDir()) / "sounds", kSoundExtensions)) {
+    for (const fs::path& file : FilesUnder(fs::path(AssetsDir()) / kind->folder, kind->extension)) {
         if (file.stem().string() == name) {
-            if (auto clip = CachedSound(file)) {
-                return clip;
-            }
-        }
-    }
-    return nullptr;
-}
-
-std::shared_ptr<engine::Sprite> Assets::Sprite(const std::string& name) {
-    if (name.empty()) {
-        return nullptr;
-    }
-    for (const fs::path& file : FilesUnder(fs::path(AssetsDir()) / "sprites", ".png")) {
-        if (file.stem().string() == name) {
-            if (auto sprite = CachedSprite(file)) {
-                return sprite;
+            if (auto asset = Cached(*kind, file)) {
+                return asset;
             }
         }
     }

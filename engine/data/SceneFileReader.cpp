@@ -17,6 +17,7 @@
 #include "engine/data/SceneFileContext.h"
 #include "engine/data/SceneFileError.h"
 #include "engine/render/Model.h"
+#include "engine/render/RenderSettings.h"
 
 namespace engine {
 
@@ -361,7 +362,7 @@ private:
         const std::string path = "/render";
         ExpectObject(j, path);
         CheckKeys(j, path, {"fog", "fogColor", "fogDensity", "sky"});
-        RenderSettings& render = scene_->renderSettings();
+        RenderSettings& render = RenderSettings::Of(*scene_);
         if (j.contains("fog")) {
             render.fog = ReadValue<bool>(j["fog"], path + "/fog");
         }

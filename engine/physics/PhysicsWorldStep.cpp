@@ -33,11 +33,31 @@ void SendTo(const std::vector<Ref<Object>>& receivers, const char* hook,
                 break;
             }
             Component* c = o->components()[i].get();
-            if (c->IsActiveAndEnabled()) {
+            // One enabled during the steps starts in this frame's start phase.
+            if (c->IsActiveAndEnabled() && c->HasStarted()) {
                 engine.Guard(*c, hook, [&] { call(*c); });
             }
         }
     }
+}
+
+// Every running component of the objects that would hear of the collider's events has run
+// OnStart, so none of them gets an event before the references it takes there.
+bool Started(const ColliderEntry* c) {
+    if (!c) {
+        return false;
+    }
+    for (const Object* o : {&c->collider->object(), c->body ? &c->body->rb->object() : nullptr}) {
+        if (!o) {
+            continue;
+        }
+        for (const auto& component : o->components()) {
+            if (component->IsActiveAndEnabled() && !component->HasStarted()) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -228,15 +248,29 @@ void PhysicsWorld::Impl::CollectEvents() {
     for (const ContactPair& p : contactPairs) {
         before.insert({p.a, p.b});
     }
+    // A touch begins only once both sides have started; until then it is not a pair yet.
+    std::unordered_set<PairKey, PairHash> waiting;
     for (PendingEvent& e : events) {
         if (!before.count({e.a, e.b})) {
             e.type = PendingEvent::Type::ContactEnter;
+            if (!Started(ColliderById(e.colliderA)) || !Started(ColliderById(e.colliderB))) {
+                waiting.insert({e.a, e.b});
+            }
         }
+    }
+    if (!waiting.empty()) {
+        std::erase_if(events, [&](const PendingEvent& e) { return waiting.count({e.a, e.b}); });
+        std::erase_if(contactsNow,
+                      [&](const ContactPair& p) { return waiting.count({p.a, p.b}); });
     }
     before.clear();
     for (const TriggerPair& p : triggerPairs) {
         before.insert({p.trigger, p.other});
     }
+    std::erase_if(triggersNow, [&](const TriggerPair& p) {
+        return !before.count({p.trigger, p.other}) &&
+               (!Started(ColliderById(p.trigger)) || !Started(ColliderById(p.other)));
+    });
     for (const TriggerPair& p : triggersNow) {
         events.push_back({before.count({p.trigger, p.other}) ? PendingEvent::Type::TriggerStay
                                                              : PendingEvent::Type::TriggerEnter,

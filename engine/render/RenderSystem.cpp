@@ -29,6 +29,7 @@
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/QuadVertex.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/TextureCache.h"
@@ -463,7 +464,7 @@ struct RenderSystem::Impl {
         cameraUp = ct.up();
         cameraForward = ct.forward();
 
-        const RenderSettings& settings = Engine::Get().activeScene().renderSettings();
+        const RenderSettings& settings = RenderSettings::Of(Engine::Get().activeScene());
 
         std::vector<MeshRenderer*> opaque;
         std::vector<Blended> blended;
@@ -610,7 +611,7 @@ struct RenderSystem::Impl {
         if (material.texture().empty()) {
             return textures->white();
         }
-        return textures->Get(Assets::Sprite(material.texture()));
+        return textures->Get(Sprite::Named(material.texture()));
     }
 
     void BindTexture(GlProgram& program, unsigned texture) {

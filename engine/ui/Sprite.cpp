@@ -54,6 +54,14 @@ std::shared_ptr<Sprite> Sprite::LoadPngFile(const std::string& path) {
     return sprite;
 }
 
+std::shared_ptr<Sprite> Sprite::Named(const std::string& name) {
+    // Sprites are an asset kind of this layer: assets/sprites, PNG files.
+    static const bool registered =
+        (Assets::RegisterLoader<Sprite>("sprites", ".png", &Sprite::LoadPngFile), true);
+    (void)registered;
+    return Assets::Find<Sprite>(name);
+}
+
 void FieldCodec<std::shared_ptr<Sprite>>::Read(std::shared_ptr<Sprite>& v, const nlohmann::json& j,
                                                LoadContext&) {
     static const std::string kPrefix = "sprite:";
@@ -65,7 +73,7 @@ void FieldCodec<std::shared_ptr<Sprite>>::Read(std::shared_ptr<Sprite>& v, const
         throw FieldError("expected \"sprite:NAME\"");
     }
     const std::string name = j.get<std::string>().substr(kPrefix.size());
-    auto sprite = Assets::Sprite(name);
+    auto sprite = Sprite::Named(name);
     if (!sprite) {
         throw FieldError(fmt::format("unknown sprite \"{}\"", name));
     }

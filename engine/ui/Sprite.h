@@ -23,6 +23,8 @@ public:
                                            std::string* error);
     // Reads a PNG file; a bad or unreadable file logs one warning naming it and returns null.
     static std::shared_ptr<Sprite> LoadPngFile(const std::string& path);
+    // The sprite of this name anywhere under assets/sprites; null when none.
+    static std::shared_ptr<Sprite> Named(const std::string& name);
 
     const std::string& name() const { return name_; }
     int width() const { return width_; }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/audio/SoundClip.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
 
@@ -15,7 +16,7 @@ void AudioPlayer::OnCreate() {
 }
 
 void AudioPlayer::GetAllSounds() {
-    const auto clips = engine::Assets::LoadSounds("Sounds");
+    const auto clips = engine::SoundClip::LoadFolder("Sounds");
     if (clips.empty()) {
         engine::Log::Warning("Can't find sounds in dir _assets/Resources/Sounds_!");
         return;

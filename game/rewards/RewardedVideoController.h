@@ -37,9 +37,6 @@ public:
     bool debug = false;  // test mode: a balance of 999999 at creation, every lock item off
     engine::Ref<LockItem> currentLockItem;
     std::vector<engine::Ref<LockItem>> lockItems;  // their order fixes the item indices
-    // The itemIndex of lockItems[0]. Scenes whose lists hold different items number them apart:
-    // one scene's item must never open another's through a shared stored key.
-    int32_t firstItemIndex = 2;
     // Shop prices computed from the multipliers at creation instead of the items' own.
     bool autogenerateShopPrices = false;
     int32_t currency = 0;  // the balance, loaded at creation
@@ -69,6 +66,9 @@ public:
     TypeOfReward currentRewardType = TypeOfReward::Free;
     // Optional: says why a purchase was refused, in the shop dialog; emptied when it opens.
     engine::Ref<engine::Label> notEnoughLabel;
+    // The itemIndex of lockItems[0]. Scenes whose lists hold different items number them apart:
+    // one scene's item must never open another's through a shared stored key.
+    int32_t firstItemIndex = 2;
 
     // Credits value times the multiplier of itemIndex (none for -1 or an index past the table)
     // and returns the amount credited.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/audio/SoundClip.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/data/Assets.h"
@@ -18,7 +19,7 @@ bool IsVehicle(const engine::Object& o) {
 }  // namespace
 
 void ActivateOnCollision::OnStart() {
-    hitClips = engine::Assets::LoadSounds("HitClips");
+    hitClips = engine::SoundClip::LoadFolder("HitClips");
     if (!hitClips.empty()) {
         aSource = object().AddComponent<engine::SoundSource>();
     }

@@ -6,14 +6,14 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
-#include "engine/data/Assets.h"
+#include "engine/audio/SoundClip.h"
 #include "engine/physics/Contact.h"
 
 namespace game {
 
 void CarImpacts::OnStart() {
     if (hitClips.empty()) {
-        hitClips = engine::Assets::LoadSounds("HitClips");
+        hitClips = engine::SoundClip::LoadFolder("HitClips");
     }
     if (!aSource) {
         aSource = object().GetComponent<engine::SoundSource>();

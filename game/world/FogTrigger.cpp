@@ -45,7 +45,7 @@ void FogTrigger::UpdateFog() {
     }
     engine::Engine& e = engine::Engine::Get();
     const float t = engine::math::Clamp01(e.time().deltaTime * changeTimeSpeed);
-    engine::RenderSettings& render = e.activeScene().renderSettings();
+    engine::RenderSettings& render = engine::RenderSettings::Of(e.activeScene());
     render.fogColor += (fogColor - render.fogColor) * t;
     render.fogDensity += (targetDensity - render.fogDensity) * t;
 

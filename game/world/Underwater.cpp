@@ -24,7 +24,8 @@ void Underwater::OnStart() {
         engine::Log::Warning("Underwater on " + object().Path() +
                              ": no main camera to give the water colour");
     }
-    const engine::RenderSettings& render = engine::Engine::Get().activeScene().renderSettings();
+    const engine::RenderSettings& render =
+        engine::RenderSettings::Of(engine::Engine::Get().activeScene());
     defaultFog = render.fog;
     defaultFogColor = render.fogColor;
     defaultFogDensity = render.fogDensity;
@@ -32,7 +33,8 @@ void Underwater::OnStart() {
 
 void Underwater::OnUpdate() {
     const float y = transform().position().y;
-    engine::RenderSettings& render = engine::Engine::Get().activeScene().renderSettings();
+    engine::RenderSettings& render =
+        engine::RenderSettings::Of(engine::Engine::Get().activeScene());
     if (y < static_cast<float>(underwaterLevel) && !isUnderwater) {
         isUnderwater = true;
         render.fog = true;

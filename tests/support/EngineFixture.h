@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/MemorySettingsStore.h"
 #include "engine/data/Strings.h"
 
 namespace testing_support {
@@ -20,6 +21,7 @@ protected:
         engine::Log::ClearCapture();
         engine::Strings::SetLanguage(engine::Strings::kFallbackLanguage);
         engine_ = std::make_unique<engine::Engine>();
+        engine_->SetSettings(std::make_shared<engine::MemorySettingsStore>());
     }
     ~EngineFixture() override { engine_.reset(); }
 

@@ -15,6 +15,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/ui/Label.h"
 #include "game/drive/CarRecovery.h"
 #include "game/drive/GameSettings.h"

@@ -33,9 +33,16 @@ std::vector<std::uint8_t> ToneWav(int sampleRate, float seconds) {
         out.push_back(static_cast<std::uint8_t>(v));
         out.push_back(static_cast<std::uint8_t>(v >> 8));
     };
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    // Byte by byte: GCC 12 at -O3 misreads a list insert into a just-grown vector as an overflow.
+    auto tag = [&](const char* fourCc) {
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(static_cast<std::uint8_t>(fourCc[i]));
+        }
+    };
+    tag("RIFF");
     u32(36 + frames * 2);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    tag("WAVE");
+    tag("fmt ");
     u32(16);
     u16(1);
     u16(1);
@@ -43,7 +50,7 @@ std::vector<std::uint8_t> ToneWav(int sampleRate, float seconds) {
     u32(static_cast<std::uint32_t>(sampleRate * 2));
     u16(2);
     u16(16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    tag("data");
     u32(frames * 2);
     for (std::uint32_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / sampleRate;
@@ -151,7 +158,7 @@ TEST_F(SdlMixerAudioBackendTest, GroupVolumesSetThePlayingChannelsOfTheirGroupAt
 // The shipped music is Ogg Vorbis, decoded by the game itself (the browser's mixer plays WAV).
 TEST(OggClipTest, TheShippedLoopsDecodeAndBadBytesAreRefused) {
     for (const char* name : {"MenuLoop", "DriveLoop"}) {
-        auto clip = Assets::Sound(name);
+        auto clip = SoundClip::Named(name);
         ASSERT_TRUE(clip) << name;
         EXPECT_GT(clip->lengthSeconds(), 8) << name;
         EXPECT_EQ(clip->bitsPerSample(), 16) << name;

@@ -51,8 +51,8 @@ std::vector<std::uint8_t> Wav(int rate, int channels, int bits, std::uint32_t fr
     Put16(b, static_cast<std::uint16_t>(block));
     Put16(b, static_cast<std::uint16_t>(bits));
     PutTag(b, "LIST");
-    Put32(b, 3);  // odd size: one pad byte follows
-    b.insert(b.end(), {'a', 'b', 'c', 0});
+    Put32(b, 3);       // odd size: one pad byte follows
+    PutTag(b, "abc");  // the three bytes and the pad byte, the string's terminating 0
     PutTag(b, "data");
     Put32(b, dataSize);
     b.insert(b.end(), dataSize, bits == 8 ? 128 : 0);
@@ -133,7 +133,7 @@ TEST_F(AssetsTest, FolderLoadsSortedAndSkipsABadFileWithOneWarning) {
     WriteText("sounds/Sounds/readme.txt", "not a sound");
     Write("sounds/HitClips/Hit.wav", Wav(22050, 1, 16, 100));
 
-    auto clips = Assets::LoadSounds("Sounds");
+    auto clips = SoundClip::LoadFolder("Sounds");
     ASSERT_EQ(clips.size(), 2u);
     EXPECT_EQ(clips[0]->name(), "Alarm");
     EXPECT_FLOAT_EQ(clips[0]->lengthSeconds(), 1.0f);
@@ -141,25 +141,25 @@ TEST_F(AssetsTest, FolderLoadsSortedAndSkipsABadFileWithOneWarning) {
     ASSERT_EQ(Warnings().size(), 1u);
     EXPECT_NE(Warnings()[0].find("Broken.wav"), std::string::npos);
 
-    EXPECT_EQ(Assets::LoadSounds("Missing").size(), 0u);
-    EXPECT_EQ(Assets::LoadSounds("HitClips").size(), 1u);
+    EXPECT_EQ(SoundClip::LoadFolder("Missing").size(), 0u);
+    EXPECT_EQ(SoundClip::LoadFolder("HitClips").size(), 1u);
     // By name anywhere under sounds/, the same shared clip as the folder gave.
-    EXPECT_EQ(Assets::Sound("Alarm"), clips[0]);
-    EXPECT_EQ(Assets::Sound("Hit")->name(), "Hit");
-    EXPECT_FALSE(Assets::Sound("Nope"));
+    EXPECT_EQ(SoundClip::Named("Alarm"), clips[0]);
+    EXPECT_EQ(SoundClip::Named("Hit")->name(), "Hit");
+    EXPECT_FALSE(SoundClip::Named("Nope"));
 }
 
 TEST_F(AssetsTest, FolderOutsideTheSoundsFolderIsRefused) {
     Write("Secret.wav", Wav(22050, 1, 16, 10));
     Log::ClearCapture();
-    EXPECT_TRUE(Assets::LoadSounds("..").empty());
-    EXPECT_TRUE(Assets::LoadSounds("/etc").empty());
+    EXPECT_TRUE(SoundClip::LoadFolder("..").empty());
+    EXPECT_TRUE(SoundClip::LoadFolder("/etc").empty());
     EXPECT_EQ(Warnings().size(), 2u);
 }
 
 TEST_F(AssetsTest, ShippedAssetsLoad) {
     Assets::SetRoot(METRODRIVE_SOURCE_DIR);
-    auto clips = Assets::LoadSounds("Sounds");
+    auto clips = SoundClip::LoadFolder("Sounds");
     std::vector<std::string> names;
     for (const auto& clip : clips) {
         names.push_back(clip->name());
@@ -170,7 +170,7 @@ TEST_F(AssetsTest, ShippedAssetsLoad) {
                                                "EngineHigh", "EngineLow", "EngineMid", "Horn",
                                                "Lever", "Pickup", "Splash", "Success"}));
     for (const char* name : {"LeverOn", "LeverOff", "Button", "Panel", "Fuel", "Passenger"}) {
-        auto sprite = Assets::Sprite(name);
+        auto sprite = Sprite::Named(name);
         ASSERT_TRUE(sprite) << name;
         EXPECT_EQ(sprite->width(), 32);
         EXPECT_EQ(sprite->pixels().size(), 32u * 32u * 4u);
@@ -191,12 +191,12 @@ TEST_F(AssetsTest, PngLoadsItsPixelsAndABadOneIsWarned) {
         0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
     Write("sprites/ui/Dot.png", png);
     WriteText("sprites/Bad.png", "not a png");
-    auto dot = Assets::Sprite("Dot");
+    auto dot = Sprite::Named("Dot");
     ASSERT_TRUE(dot);
     EXPECT_EQ(dot->width(), 2);
     EXPECT_EQ(dot->height(), 1);
     EXPECT_EQ(dot->pixels(), (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 128}));
-    EXPECT_FALSE(Assets::Sprite("Bad"));
+    EXPECT_FALSE(Sprite::Named("Bad"));
     ASSERT_EQ(Warnings().size(), 1u);
     EXPECT_NE(Warnings()[0].find("Bad.png"), std::string::npos);
 }

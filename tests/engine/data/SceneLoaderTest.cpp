@@ -7,6 +7,7 @@
 #include "engine/data/Registry.h"
 #include "engine/data/SceneFileReader.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/render/RenderSettings.h"
 #include "support/SceneFixture.h"
 #include "support/TempDir.h"
 
@@ -175,7 +176,7 @@ TEST_F(SceneLoaderTest, ReferencesBindingsTransformsAndRenderSettingsResolveBefo
     EXPECT_FALSE(pc.enabled());
     EXPECT_EQ(a->tag(), "Player");
     EXPECT_FALSE(scene->Find("/B")->activeSelf());
-    const RenderSettings& render = scene->renderSettings();
+    const RenderSettings& render = RenderSettings::Of(*scene);
     EXPECT_TRUE(render.fog);
     EXPECT_EQ(render.fogColor, glm::vec4(0.1f, 0.2f, 0.3f, 1));
     EXPECT_FLOAT_EQ(render.fogDensity, 0.05f);

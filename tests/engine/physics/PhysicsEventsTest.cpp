@@ -36,6 +36,21 @@ public:
     }
 };
 
+// Takes its reference in OnStart, as the game's components do, and notes each event it hears
+// with "early " in front when that came before.
+class TakesAtStart : public ComponentOf<TakesAtStart> {
+public:
+    bool started = false;
+    std::vector<std::string> heard;
+    void OnStart() override { started = true; }
+    void Note(const std::string& what) { heard.push_back((started ? "" : "early ") + what); }
+    void OnTriggerEnter(Collider&) override { Note("enter"); }
+    void OnTriggerStay(Collider&) override { Note("stay"); }
+    void OnTriggerExit(Collider&) override { Note("exit"); }
+    void OnContactEnter(const Contact&) override { Note("contact"); }
+    void OnContactStay(const Contact&) override { Note("touch"); }
+};
+
 class PhysicsEventsTest : public testing_support::EngineFixture {
 protected:
     // A static trigger box 2 m wide at the origin, tagged "Zone".
@@ -79,6 +94,59 @@ TEST_F(PhysicsEventsTest, TriggerEnterStayAndExitCarryTheOtherObjectsTag) {
     EXPECT_EQ(player.Count("stay Zone"), 9);
     EXPECT_EQ(player.Count("exit Zone"), 1);
     EXPECT_EQ(zone.Count("contact Player") + zone.Count("touch Player"), 0);
+}
+
+// Frames of 0.1 s run five steps before the start phase: a thing that starts inside a trigger or
+// on a floor hears of it from the first step after both sides started, beginning with the enter.
+TEST_F(PhysicsEventsTest, EventsWaitUntilBothSidesHaveStarted) {
+    // A ball inside a trigger box, or resting on a solid one.
+    const auto fillZone = [](Object& zone, bool trigger) {
+        zone.AddComponent<BoxCollider>().size = {4, 1, 4};
+        zone.GetComponent<BoxCollider>()->isTrigger = trigger;
+        zone.AddComponent<TakesAtStart>();
+    };
+    const auto fillThing = [](Object& thing, bool trigger) {
+        thing.transform().SetPosition({0, trigger ? 0.0f : 0.74f, 0});
+        thing.AddComponent<Rigidbody>().isKinematic = trigger;
+        thing.AddComponent<SphereCollider>().radius = 0.25f;
+        thing.AddComponent<TakesAtStart>();
+    };
+    const auto expectInOrder = [](const Object& o, const char* first, const char* then,
+                                  const char* how) {
+        const std::vector<std::string>& heard = o.GetComponent<TakesAtStart>()->heard;
+        ASSERT_GE(heard.size(), 2u) << how << " " << o.name();
+        EXPECT_EQ(heard[0], first) << how << " " << o.name();
+        for (std::size_t i = 1; i < heard.size(); ++i) {
+            EXPECT_EQ(heard[i], then) << how << " " << o.name() << " #" << i;
+        }
+    };
+    for (const bool trigger : {true, false}) {
+        const char* first = trigger ? "enter" : "contact";
+        const char* then = trigger ? "stay" : "touch";
+        {
+            auto scene = std::make_unique<Scene>("Loaded");
+            Object& zone = scene->CreateObject("Zone");
+            Object& thing = scene->CreateObject("Thing");
+            fillZone(zone, trigger);
+            fillThing(thing, trigger);
+            engine().ReplaceScene(std::move(scene));
+            Frames(3, 0.1f);
+            expectInOrder(zone, first, then, "loaded");
+            expectInOrder(thing, first, then, "loaded");
+        }
+        // Spawned between frames next to a zone that runs already.
+        engine().ReplaceScene(std::make_unique<Scene>("Running"));
+        Object& zone = Staged("Zone");
+        fillZone(zone, trigger);
+        zone.SetActive(true);
+        Frames(2, 0.1f);
+        Object& thing = Staged("Thing");
+        fillThing(thing, trigger);
+        thing.SetActive(true);
+        Frames(3, 0.1f);
+        expectInOrder(zone, first, then, "spawned");
+        expectInOrder(thing, first, then, "spawned");
+    }
 }
 
 TEST_F(PhysicsEventsTest, AFallingBodyPassesThroughATriggerAndIsReported) {

@@ -20,6 +20,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/PngFile.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Label.h"
@@ -129,7 +130,7 @@ TEST_F(OffscreenRenderTest, DenseFogGivesAFarBoxTheFogColour) {
     MakeCameraAndLight();
     Object& far = MakeBox("Far", {0, 0, 200}, {1, 0, 0, 1}).object();
     far.transform().SetLocalScale({100, 100, 1});
-    RenderSettings& settings = engine().activeScene().renderSettings();
+    RenderSettings& settings = RenderSettings::Of(engine().activeScene());
     settings.fogColor = {0.2f, 0.6f, 0.4f, 1};
     settings.fogDensity = 0.05f;
 
@@ -209,7 +210,7 @@ TEST_F(OffscreenRenderTest, SkyMaterialIsSolidOrAGradientFromItsTexture) {
 
     MakeCameraAndLight();
     Transform& cam = engine().Find("/Camera")->transform();
-    RenderSettings& settings = engine().activeScene().renderSettings();
+    RenderSettings& settings = RenderSettings::Of(engine().activeScene());
     settings.sky = "Plain";
     ExpectColor(At(Draw(), kWidth / 2, kHeight / 2), {255, 128, 0});
     settings.sky = "Gradient";

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/core/Random.h"
 #include "engine/data/Assets.h"
@@ -106,7 +107,7 @@ protected:
         game->endGame = endPanel;
         game->timerLabel = timer;
         game->fuelFill = gauge;
-        game->startEngine = engine::Assets::Sound("Engine");
+        game->startEngine = engine::SoundClip::Named("Engine");
         game->leverOn = leverOn;
         game->fuel = 0.5f;
         game->factor = 0.25f;
@@ -424,7 +425,7 @@ TEST_F(MakeGameTest, EngineStartsWithTheClipsLengthAsDelayButKeepsTimeAndSoundOf
     EXPECT_EQ(g.delayStart, 0.5f);
     EXPECT_EQ(lever->sprite, leverOn);
     ASSERT_EQ(plays->plays.size(), 1u);
-    EXPECT_EQ(plays->plays[0].clip, engine::Assets::Sound("Engine").get());
+    EXPECT_EQ(plays->plays[0].clip, engine::SoundClip::Named("Engine").get());
     EXPECT_TRUE(plays->plays[0].oneShot);
 
     g.Engine();  // a second press does nothing

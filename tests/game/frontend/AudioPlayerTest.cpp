@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/data/Assets.h"
 #include "game/frontend/AudioPlayer.h"
@@ -62,7 +63,7 @@ TEST_F(AudioPlayerTest, HandedClipPlaysTheFoldersSoundOfThatName) {
     folder.Add("Door", 0.5f);
     AudioPlayer& player = Player();
     ASSERT_EQ(player.sounds.size(), 2u);
-    const auto folderBeep = engine::Assets::Sound("Beep");
+    const auto folderBeep = engine::SoundClip::Named("Beep");
     ASSERT_TRUE(folderBeep);
 
     const auto lookalike = Clip("Beep");
@@ -73,7 +74,7 @@ TEST_F(AudioPlayerTest, HandedClipPlaysTheFoldersSoundOfThatName) {
     EXPECT_NE(log_->plays[0].clip, lookalike.get());
     EXPECT_TRUE(log_->plays[0].oneShot);
     EXPECT_EQ(log_->plays[0].source, "OneShot");
-    EXPECT_EQ(log_->plays[1].clip, engine::Assets::Sound("Door").get());
+    EXPECT_EQ(log_->plays[1].clip, engine::SoundClip::Named("Door").get());
 
     player.PlaySound(Clip("beep"));  // names are case-sensitive
     EXPECT_EQ(log_->plays.size(), 2u);
@@ -98,7 +99,7 @@ TEST_F(AudioPlayerTest, ARunningLoopIsKeptUntilStopped) {
     player.PlayLoopSound(Clip("Engine"));
     player.PlayLoopSound(Clip("Rain"));
     ASSERT_EQ(log_->plays.size(), 1u);
-    EXPECT_EQ(log_->plays[0].clip, engine::Assets::Sound("Engine").get());
+    EXPECT_EQ(log_->plays[0].clip, engine::SoundClip::Named("Engine").get());
     EXPECT_TRUE(log_->plays[0].loop);
     EXPECT_EQ(log_->plays[0].source, "Loop");
     Frames(10, 0.25f);  // a loop outlasts its clip's length
@@ -111,8 +112,8 @@ TEST_F(AudioPlayerTest, ARunningLoopIsKeptUntilStopped) {
 
     player.PlayLoopSound(Clip("Rain"));
     ASSERT_EQ(log_->plays.size(), 2u);
-    EXPECT_EQ(log_->plays[1].clip, engine::Assets::Sound("Rain").get());
-    EXPECT_EQ(loop->clip, engine::Assets::Sound("Rain"));
+    EXPECT_EQ(log_->plays[1].clip, engine::SoundClip::Named("Rain").get());
+    EXPECT_EQ(loop->clip, engine::SoundClip::Named("Rain"));
     EXPECT_TRUE(loop->loop);
 }
 

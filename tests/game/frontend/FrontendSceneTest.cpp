@@ -37,7 +37,7 @@ click /Select/Left
 get /Carousel#MakeSelect levelIndex
 active /Select/Preview2
 click /Select/Go
-frames 1
+frames 2
 get /Game#MakeGame itemIndex
 active /World/Car2
 active /HUD
@@ -72,7 +72,8 @@ quit
     EXPECT_EQ(r[2]["active"], true);
     EXPECT_EQ(r[8]["value"], 2);
     EXPECT_EQ(r[9]["active"], true);
-    // Go opens the drive with vehicle 2, which stands inside the fog zone and the subway entrance.
+    // Go opens the drive with vehicle 2, which stands inside the fog zone and the subway entrance;
+    // the zones hear of it once the vehicle has started, in the frame after.
     EXPECT_EQ(r[12]["value"], 2);
     EXPECT_EQ(r[13]["active"], true);
     EXPECT_EQ(r[14]["active"], true);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/data/Assets.h"
 #include "engine/data/FieldError.h"
@@ -57,7 +58,7 @@ TEST_F(RegisterFrontendComponentsTest, PlaySoundTakesANameOrAClipAndTheTableIsRe
     Call(player, "PlaySound", nlohmann::json::array({"sound:Beep"}));
     Call(player, "PlaySound", nlohmann::json::array({nullptr}));
     ASSERT_EQ(plays->plays.size(), 2u);
-    EXPECT_EQ(plays->plays[1].clip, engine::Assets::Sound("Beep").get());
+    EXPECT_EQ(plays->plays[1].clip, engine::SoundClip::Named("Beep").get());
     EXPECT_TRUE(engine::Log::Contains("Audioclip not attached to script"));
     EXPECT_THROW(Call(player, "PlaySound", nlohmann::json::array()), engine::FieldError);
 

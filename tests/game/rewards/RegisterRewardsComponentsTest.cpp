@@ -27,7 +27,6 @@ TEST_F(RegisterRewardsComponentsTest, WalletSchemaHasTheWholeFieldListAndTheWall
               (std::vector<std::string>{"debug",
                                         "currentLockItem",
                                         "lockItems",
-                                        "firstItemIndex",
                                         "autogenerateShopPrices",
                                         "currency",
                                         "itemsRewardMultiplier",
@@ -50,7 +49,8 @@ TEST_F(RegisterRewardsComponentsTest, WalletSchemaHasTheWholeFieldListAndTheWall
                                         "shopItems",
                                         "startVideoRewardAmount",
                                         "currentRewardType",
-                                        "notEnoughLabel"}));
+                                        "notEnoughLabel",
+                                        "firstItemIndex"}));
 
     engine().SetSettings(std::make_shared<engine::MemorySettingsStore>());
     engine::Object& o = Staged("Wallet");

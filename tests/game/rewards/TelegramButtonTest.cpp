@@ -44,6 +44,7 @@ protected:
     void Restart() {
         engine_.reset();
         engine_ = std::make_unique<engine::Engine>();
+        engine_->SetSettings(std::make_shared<engine::MemorySettingsStore>());
     }
 
     engine::Label* mainText = nullptr;

@@ -35,7 +35,7 @@ protected:
         o.SetTag(tag);
         return o.AddComponent<engine::BoxCollider>();
     }
-    RenderSettings& Render() { return engine().activeScene().renderSettings(); }
+    RenderSettings& Render() { return RenderSettings::Of(engine().activeScene()); }
 
     engine::Collider* player = nullptr;
 };

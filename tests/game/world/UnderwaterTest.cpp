@@ -34,7 +34,7 @@ protected:
         o.SetActive(true);
         return u;
     }
-    RenderSettings& Render() { return engine().activeScene().renderSettings(); }
+    RenderSettings& Render() { return RenderSettings::Of(engine().activeScene()); }
     static void MoveTo(Underwater& u, float y) { u.transform().SetPosition({0, y, 0}); }
 
     engine::Camera* camera = nullptr;
