@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/data/MemorySettingsStore.h"
 #include "engine/data/SettingsStore.h"
 #include "engine/render/Camera.h"
 #include "game/world/TrainView.h"
@@ -19,6 +21,7 @@ protected:
     glm::vec3 LagAfter(float seconds, float framesPerSecond) {
         engine_.reset();
         engine_ = std::make_unique<engine::Engine>();
+        engine_->SetSettings(std::make_shared<engine::MemorySettingsStore>());
         engine::Object& train = engine().CreateObject("Train");
         engine::Object& chase = engine().CreateObject("Chase", &train);
         chase.transform().SetLocalPosition({0, 4, -15});
