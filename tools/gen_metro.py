@@ -831,7 +831,7 @@ def hud_objects(scene, mode):
         button("Advert", (0.5, 0), (190, BOTTOM + 45), (90, 84), "", [
             binding(h + "/Cab/Advert#AdvertWait", "Check"), binding(t, "ShowBanner")],
                image="advert", extra=[comp("AdvertWait", label=h + "/Cab/Advert/Wait#Label")],
-               children=[label("Wait", (0.5, 1), (0, 22), (220, 30), "", 22,
+               children=[label("Wait", (0.5, 1), (0, 22), (250, 30), "", 22,
                                (1, 0.85, 0.3, 1))]),
         label("Speed", (0, 0), (300, 118), (120, 44), "0", 34, (1, 1, 1, 1)),
         label("SpeedName", (0, 0), (300, 92), (120, 24), "speed", 16, (0.8, 0.85, 0.9, 1)),
@@ -858,7 +858,7 @@ def hud_objects(scene, mode):
     ], active=False, color=(0.15, 0.17, 0.25, 0.97))
     gauges = [
         label("Gear", (0, 0), (300, 275), (80, 50), "P", 36, (1, 0.9, 0.5, 1)),
-        label("GearName", (0, 0), (300, 245), (80, 24), "gear", 18, (0.8, 0.85, 0.9, 1)),
+        label("GearName", (0, 0), (300, 245), (120, 24), "gear", 18, (0.8, 0.85, 0.9, 1)),
         obj("Speedometer", [rect((0, 0), (300, 150), (150, 150)),
                             comp("Sprite", sprite=sprite("dial"), color=[1, 1, 1, 0.9])], [
             # The needle image is the dial's size and turns about its hub, just below the

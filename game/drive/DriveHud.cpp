@@ -7,21 +7,20 @@
 #include "engine/core/Engine.h"
 #include "game/drive/DrivePay.h"
 #include "game/drive/MakeGame.h"
+#include "game/frontend/GameText.h"
 
 namespace game {
 
 namespace {
 
-// Every text the account shows, in one place.
-constexpr char kAboardText[] = "{} aboard \u00b7 {} coins";
 constexpr char kPopUpText[] = "+{}";
-constexpr char kLowFuelText[] = "LOW FUEL";
 const glm::vec4 kLowFuelColor{1, 0.3f, 0.25f, 1};
 
 }  // namespace
 
 void DriveHud::OnStart() {
     if (fuelLabel) {
+        fuelKey_ = fuelLabel->key;
         fuelText_ = fuelLabel->text;
         fuelColor_ = fuelLabel->color;
     }
@@ -34,7 +33,8 @@ void DriveHud::OnUpdate() {
     }
     const int32_t count = game->countPickUpItems;
     const int32_t pay = DrivePay(*game);
-    passengersLabel->text = fmt::format(kAboardText, count, pay);
+    GameText::ShowFormat(*passengersLabel, "drive.aboard",
+                         {std::to_string(count), std::to_string(pay)});
     if (count > lastCount_ && popUp) {
         engine::Object& copy = engine::Engine::Get().Instantiate(*popUp, popUpParent.Get());
         if (auto* text = copy.GetComponent<engine::Label>()) {
@@ -61,7 +61,14 @@ void DriveHud::UpdateFuel() {
         fuelGauge->SetActive(shown);
     }
     if (fuelLabel) {
-        fuelLabel->text = low ? kLowFuelText : fuelText_;
+        // The gauge's own caption keeps its key, so it follows a language change.
+        if (low) {
+            GameText::Show(*fuelLabel, "drive.lowFuel.caps");
+        } else if (!fuelKey_.empty()) {
+            GameText::Show(*fuelLabel, fuelKey_);
+        } else {
+            fuelLabel->text = fuelText_;
+        }
         fuelLabel->color = low ? kLowFuelColor : fuelColor_;
     }
 }

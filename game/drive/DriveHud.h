@@ -30,6 +30,7 @@ private:
 
     int32_t lastCount_ = 0;
     int32_t lastPay_ = 0;
+    std::string fuelKey_;  // the caption's string table key, shown again once fuel is back
     std::string fuelText_;
     glm::vec4 fuelColor_{1, 1, 1, 1};
 };

@@ -10,26 +10,17 @@
 #include "game/drive/DrivePay.h"
 #include "game/drive/MakeGame.h"
 #include "game/drive/StoredInt.h"
+#include "game/frontend/GameText.h"
 #include "game/world/StationGuide.h"
 
 namespace game {
 
 namespace {
 
-// Every text the panel shows, in one place.
-constexpr char kDistanceText[] = "{} m";
-constexpr char kPassengersText[] = "{} passengers";
-constexpr char kOnePassengerText[] = "1 passenger";
-constexpr char kStationsText[] = "{} stations served";
-constexpr char kOneStationText[] = "1 station served";
 constexpr char kSeparator[] = "  \u00b7  ";
-constexpr char kBonusText[] = "x{:g} train bonus: {} added to your wallet";
-constexpr char kPaidText[] = "{} added to your wallet";
-constexpr char kBestDistanceText[] = "Best: {} m";
-constexpr char kBestText[] = "Best: {}";
 
-std::string Count(int n, const char* one, const char* many) {
-    return n == 1 ? std::string(one) : fmt::format(fmt::runtime(many), n);
+std::string Count(int n, const char* oneKey, const char* manyKey) {
+    return n == 1 ? GameText::Text(oneKey) : GameText::Format(manyKey, {std::to_string(n)});
 }
 
 }  // namespace
@@ -42,7 +33,8 @@ void DriveResults::OnEnable() {
 }
 
 void DriveResults::OnUpdate() {
-    if (!filled_) {
+    // Filled once per drive's end, and again in a new language.
+    if (!filled_ || filledRevision_ != engine::Strings::Revision()) {
         Fill();
     }
 }
@@ -53,22 +45,30 @@ void DriveResults::Fill() {
         return;
     }
     filled_ = true;
+    filledRevision_ = engine::Strings::Revision();
     const bool distanceDrive = !game->isCollectedItem;
     std::string summary;
     if (distanceDrive) {
-        summary = fmt::format(kDistanceText, engine::math::TruncToInt(game->currentDistance)) +
-                  kSeparator;
+        summary =
+            GameText::Format("drive.metres",
+                             {std::to_string(engine::math::TruncToInt(game->currentDistance))}) +
+            kSeparator;
     }
-    summary += Count(game->countPickUpItems, kOnePassengerText, kPassengersText);
+    summary += Count(game->countPickUpItems, "drive.passengers.one", "drive.passengers.many");
     if (const StationGuide* guide = StationGuide::Instance.Get()) {
-        summary += kSeparator + Count(guide->stationsServed, kOneStationText, kStationsText);
+        summary +=
+            kSeparator + Count(guide->stationsServed, "drive.stations.one", "drive.stations.many");
     }
-    summaryLabel->text = summary;
+    GameText::ShowPlain(*summaryLabel, summary);
 
     const float multiplier = DriveMultiplier(*game);
     const int32_t paid = DrivePay(*game);
-    bonusLabel->text =
-        multiplier > 1 ? fmt::format(kBonusText, multiplier, paid) : fmt::format(kPaidText, paid);
+    if (multiplier > 1) {
+        GameText::ShowFormat(*bonusLabel, "drive.bonus",
+                             {fmt::format("{:g}", multiplier), std::to_string(paid)});
+    } else {
+        GameText::ShowFormat(*bonusLabel, "drive.paid", {std::to_string(paid)});
+    }
 
     const BestScore* records = BestScore::Instance.Get();
     if (!records) {
@@ -84,8 +84,8 @@ void DriveResults::Fill() {
                                 ? RewardedVideoController::Instance->GetItemRewardMultiplierByIndex(
                                       game->itemIndex)
                                 : 1);
-    bestLabel->text =
-        fmt::format(fmt::runtime(distanceDrive ? kBestDistanceText : kBestText), best);
+    GameText::ShowFormat(*bestLabel, distanceDrive ? "drive.bestMetres" : "drive.best",
+                         {std::to_string(best)});
     if (newRecord) {
         newRecord->SetActive(score > 0 && score > records->bestScore && score == best);
     }

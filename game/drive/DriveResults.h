@@ -26,6 +26,7 @@ public:
 
 private:
     bool filled_ = false;
+    int filledRevision_ = -1;  // the string tables' revision the texts were written in
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/data/SettingsStore.h"
 #include "game/drive/MakeGame.h"
 #include "game/drive/StoredInt.h"
+#include "game/frontend/GameText.h"
 #include "game/world/StationGuide.h"
 #include "game/world/Train.h"
 
@@ -13,15 +14,11 @@ namespace game {
 
 namespace {
 
-// Every hint's stored name and text, in one place.
+// Every hint's stored name and string table key, in one place.
 constexpr const char* kHintNames[FirstDriveHints::Count] = {"ReleaseBrake", "Power", "StopAtMark",
                                                             "OpenDoors", "CloseDoors"};
-constexpr const char* kHintTexts[FirstDriveHints::Count] = {
-    "Release the brake: tap Brake",
-    "Tap Power to accelerate",
-    "Brake to stop with the cab at the red STOP mark",
-    "Tap Doors to let the passengers board",
-    "Close the doors to drive on",
+constexpr const char* kHintKeys[FirstDriveHints::Count] = {
+    "hint.releaseBrake", "hint.power", "hint.stopAtMark", "hint.openDoors", "hint.closeDoors",
 };
 
 double GameTime() {
@@ -123,7 +120,7 @@ void FirstDriveHints::Show(int hint) {
         panel->SetActive(hint >= 0);
     }
     if (hint >= 0) {
-        hintLabel->text = kHintTexts[hint];
+        GameText::Show(*hintLabel, kHintKeys[hint]);
     }
 }
 

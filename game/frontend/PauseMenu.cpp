@@ -1,23 +1,13 @@
 #include "game/frontend/PauseMenu.h"
 
-#include <fmt/format.h>
-
 #include "engine/core/Engine.h"
 #include "engine/platform/Input.h"
 #include "game/drive/MakeGame.h"
 #include "game/frontend/AudioPlayer.h"
-#include "game/frontend/SettingsPanel.h"
 #include "game/frontend/GameText.h"
+#include "game/frontend/SettingsPanel.h"
 
 namespace game {
-
-namespace {
-
-// The confirmation's texts, in one place.
-constexpr char kLeaveText[] = "Leave the drive? {} passengers aboard will be lost";
-constexpr char kLeaveOneText[] = "Leave the drive? 1 passenger aboard will be lost";
-
-}  // namespace
 
 void PauseMenu::OnCreate() {
     if (pausePanel) {
@@ -83,8 +73,11 @@ void PauseMenu::BackToMenu() {
     const int aboard = game && game->isStart ? game->countPickUpItems : 0;
     if (aboard > 0 && confirmPanel && !confirmPanel->activeSelf()) {
         if (confirmLabel) {
-            confirmLabel->text =
-                aboard == 1 ? std::string(kLeaveOneText) : fmt::format(kLeaveText, aboard);
+            if (aboard == 1) {
+                GameText::Show(*confirmLabel, "pause.leave.one");
+            } else {
+                GameText::ShowFormat(*confirmLabel, "pause.leave.many", {std::to_string(aboard)});
+            }
         }
         confirmPanel->SetActive(true);
         return;

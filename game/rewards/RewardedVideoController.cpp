@@ -9,13 +9,11 @@
 #include "game/ads/AdsManager.h"
 #include "game/drive/PadDigits.h"
 #include "game/drive/StoredInt.h"
+#include "game/frontend/GameText.h"
 
 namespace game {
 
 namespace {
-
-// The refusal's words, shown beside the deny sound.
-constexpr char kNotEnoughText[] = "Not enough coins";
 
 const char* const kCurrencyKey = "shopcurrency";
 const int32_t kDebugBalance = 999999;
@@ -386,7 +384,7 @@ void RewardedVideoController::SimpleLockDialogYes() {
 
 void RewardedVideoController::ShowShopLockDialog() {
     if (notEnoughLabel) {
-        notEnoughLabel->text = "";
+        GameText::ShowPlain(*notEnoughLabel, "");
     }
     shopLockDialogUI->SetActive(true);
 }
@@ -404,7 +402,8 @@ void RewardedVideoController::ShopLockDialogYes() {
     if (currency < item->price) {
         PlayDeny();
         if (notEnoughLabel) {
-            notEnoughLabel->text = kNotEnoughText;
+            // Shown beside the deny sound.
+            GameText::Show(*notEnoughLabel, "wallet.notEnough");
         }
         return;
     }

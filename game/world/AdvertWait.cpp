@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "engine/core/Engine.h"
 #include "game/ads/AdsManager.h"
+#include "game/frontend/GameText.h"
 
 namespace game {
 
 namespace {
-
-// The line's words, in one place.
-constexpr char kWaitText[] = "Advert in {} s";
 
 double Now() {
     return engine::Engine::Get().time().unscaledTime;
@@ -26,13 +22,14 @@ void AdvertWait::Check() {
         return;
     }
     const float seconds = AdsManager::SecondsUntilInterstitial();
-    label->text = fmt::format(kWaitText, std::max(1L, static_cast<long>(std::ceil(seconds))));
+    GameText::ShowFormat(*label, "metro.advertIn",
+                         {std::to_string(std::max(1L, static_cast<long>(std::ceil(seconds))))});
     hideAt_ = Now() + messageSeconds;
 }
 
 void AdvertWait::OnUpdate() {
     if (hideAt_ >= 0 && Now() >= hideAt_) {
-        label->text = "";
+        GameText::ShowPlain(*label, "");
         hideAt_ = -1;
     }
 }

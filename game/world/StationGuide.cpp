@@ -1,28 +1,43 @@
 #include "game/world/StationGuide.h"
 
+#include <cctype>
 #include <cmath>
 
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Platform.h"
 #include "game/drive/MakeGame.h"
+#include "game/frontend/GameOptions.h"
+#include "game/frontend/GameText.h"
 #include "game/world/Train.h"
 
 namespace game {
 
 namespace {
 
-// Every text the guide shows, in one place.
-constexpr char kNextText[] = "Next: {} \u00b7 {} m";
-constexpr char kAtMarkText[] = "Stopped at the mark";
-constexpr char kPastMarkText[] = "Stopped {:.1f} m past the mark";
-constexpr char kShortOfMarkText[] = "Stopped {:.1f} m short of the mark";
-constexpr char kOverranText[] = "Overran {}! Brake earlier to stop at the mark";
-
 double GameTime() {
     return engine::Engine::Get().time().time;
+}
+
+// A station's name in the player's language: "Old Town" is "station.oldTown" in the tables; a
+// station without an entry shows its object's name.
+std::string ShownName(const std::string& name) {
+    std::string word;  // the name in camel case: "oldTown"
+    bool wordStart = false;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == ' ') {
+            wordStart = true;
+        } else {
+            word += static_cast<char>(word.empty() ? std::tolower(u)
+                                      : wordStart  ? std::toupper(u)
+                                                   : u);
+            wordStart = false;
+        }
+    }
+    const std::string key = "station." + word;
+    return engine::Strings::Has(key) ? GameText::Text(key) : name;
 }
 
 }  // namespace
@@ -86,7 +101,7 @@ void StationGuide::OnUpdate() {
     if (speed > 0) {
         moved_ = true;
         if (stopLabel && GameTime() >= overrunUntil_) {
-            stopLabel->text = "";
+            ShowStopLine("", {});
         }
     } else if (moved_ && atPlatform && stopLabel) {
         ShowStop(distanceToMark);
@@ -103,8 +118,13 @@ void StationGuide::OnUpdate() {
         Announce(current_);
     }
     nextStation = StationName(shown);
-    nextLabel->text =
-        fmt::format(kNextText, nextStation, static_cast<long>(std::lround(std::fmax(0, metres))));
+    GameText::ShowFormat(
+        *nextLabel, "metro.next",
+        {ShownName(nextStation), std::to_string(std::lround(std::fmax(0, metres)))});
+    // The stop line is written once; a language change writes it again.
+    if (stopLabel && !stopKey_.empty() && stopRevision_ != engine::Strings::Revision()) {
+        ShowStopLine(stopKey_, stopArgs_);
+    }
 }
 
 void StationGuide::Locate() {
@@ -127,7 +147,7 @@ void StationGuide::Locate() {
     }
     if (current_ >= 0 && !served_ && moved_) {
         if (stopLabel) {
-            stopLabel->text = fmt::format(kOverranText, StationName(current_));
+            ShowStopLine("metro.overran", {ShownName(StationName(current_))});
         }
         overrunUntil_ = GameTime() + overrunSeconds;
     }
@@ -142,7 +162,7 @@ void StationGuide::Announce(int mark) {
     }
     const std::size_t i = static_cast<std::size_t>(mark);
     std::shared_ptr<engine::SoundClip> clip;
-    if (engine::Platform::Language() == "ru" && i < announcementsRu.size()) {
+    if (GameOptions::Language() == "ru" && i < announcementsRu.size()) {
         clip = announcementsRu[i];
     }
     if (!clip && i < announcements.size()) {
@@ -155,12 +175,19 @@ void StationGuide::Announce(int mark) {
 
 void StationGuide::ShowStop(float metresShort) {
     if (std::fabs(metresShort) <= markTolerance) {
-        stopLabel->text = kAtMarkText;
+        ShowStopLine("metro.stop.atMark", {});
     } else if (metresShort < 0) {
-        stopLabel->text = fmt::format(kPastMarkText, -metresShort);
+        ShowStopLine("metro.stop.pastMark", {fmt::format("{:.1f}", -metresShort)});
     } else {
-        stopLabel->text = fmt::format(kShortOfMarkText, metresShort);
+        ShowStopLine("metro.stop.shortOfMark", {fmt::format("{:.1f}", metresShort)});
     }
+}
+
+void StationGuide::ShowStopLine(const std::string& key, const std::vector<std::string>& args) {
+    stopKey_ = key;
+    stopArgs_ = args;
+    stopRevision_ = engine::Strings::Revision();
+    GameText::ShowPlain(*stopLabel, key.empty() ? std::string() : GameText::Format(key, args));
 }
 
 }  // namespace game

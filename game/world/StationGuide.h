@@ -58,6 +58,8 @@ private:
     void Locate();
     void Announce(int mark);
     void ShowStop(float metresShort);
+    // Writes the stop line from a key and its arguments (an empty key clears it).
+    void ShowStopLine(const std::string& key, const std::vector<std::string>& args);
 
     std::vector<float> markDistance_;  // along the circuit
     float length_ = 0;
@@ -68,6 +70,9 @@ private:
     bool moved_ = false;  // the train has moved in this drive
     bool doorsWereOpen_ = false;
     double overrunUntil_ = -1;  // game time until which the overrun message stays
+    std::string stopKey_;       // the stop line shown, to write again in a new language
+    std::vector<std::string> stopArgs_;
+    int stopRevision_ = -1;
 };
 
 }  // namespace game

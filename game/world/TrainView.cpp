@@ -9,16 +9,11 @@
 #include "engine/core/MathUtil.h"
 #include "engine/data/SettingsStore.h"
 #include "engine/platform/Input.h"
+#include "game/frontend/GameText.h"
 
 namespace game {
 
-namespace {
-
-// Every text the view button shows, in one place.
-constexpr char kCabViewText[] = "View: Cab";
-constexpr char kChaseViewText[] = "View: Chase";
-
-}  // namespace
+namespace {}  // namespace
 
 void TrainView::OnStart() {
     engine::SettingsStore& store = engine::Engine::Get().settings();
@@ -85,7 +80,7 @@ void TrainView::SetView(int newView) {
 void TrainView::Show() {
     cabCamera->SetEnabled(view == Cab);
     if (viewLabel) {
-        viewLabel->text = view == Cab ? kCabViewText : kChaseViewText;
+        GameText::Show(*viewLabel, view == Cab ? "metro.view.cab" : "metro.view.chase");
     }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/data/SettingsStore.h"
+#include "engine/data/Strings.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
@@ -38,6 +39,7 @@ protected:
     }
     ~DriveFeedbackTest() override {
         engine::AudioBackend::Use(std::make_shared<engine::RecordingAudioBackend>());
+        engine::Strings::SetLanguage("en");  // a failed language test leaves no Russian behind
     }
 
     std::string Text(const std::string& path) {
@@ -252,6 +254,39 @@ TEST_F(DriveFeedbackTest, TheEndPanelTellsTheDriveAndEachModeKeepsItsOwnRecord) 
         EXPECT_EQ(Shown("/EndPanel/NewRecord"), c.newRecord);
         EXPECT_EQ(engine().settings().GetInt("BestScore"), 5000);
     }
+}
+
+// Switching the language in Settings mid-drive: texts written once (the stop line, the end
+// panel) are written again, the per-frame ones follow, station names included.
+TEST_F(DriveFeedbackTest, AChangeOfLanguageRewritesTheHudAndTheEndPanel) {
+    StartDrive("Metro");
+    StopAt(1.5f);
+    Run(1);
+    ASSERT_GT(Guide().distanceToMark, 0.5f);
+    const std::string shortBy = fmt::format("{:.1f}", Guide().distanceToMark);
+    EXPECT_EQ(Text("/HUD/StopLine"), "Stopped " + shortBy + " m short of the mark");
+
+    engine::Strings::SetLanguage("ru");
+    Run(1);
+    EXPECT_EQ(Text("/HUD/StopLine"), "Не доехали до знака " + shortBy + " м");
+    EXPECT_EQ(Text("/HUD/Next").rfind("Следующая: Набережная \u00b7 ", 0), 0u) << Text("/HUD/Next");
+    EXPECT_EQ(Text("/HUD/Aboard"), "Пасс.: 0 \u00b7 монет: 0");
+
+    Game().countPickUpItems = 3;
+    Game().fuel = -1;
+    Run(3);
+    ASSERT_TRUE(Shown("/EndPanel"));
+    const int metres = static_cast<int>(Game().currentDistance);
+    EXPECT_EQ(Text("/EndPanel/Summary"),
+              fmt::format("{} м  \u00b7  Пассажиров: 3  \u00b7  Станций: 0", metres));
+    EXPECT_EQ(Text("/EndPanel/Bonus"), "В кошелёк зачислено: 60");
+
+    engine::Strings::SetLanguage("en");
+    Run(1);
+    EXPECT_EQ(Text("/EndPanel/Summary"),
+              fmt::format("{} m  \u00b7  3 passengers  \u00b7  0 stations served", metres));
+    EXPECT_EQ(Text("/EndPanel/Bonus"), "60 added to your wallet");
+    EXPECT_TRUE(Warnings().empty()) << testing::PrintToString(Warnings());
 }
 
 TEST_F(DriveFeedbackTest, TheHudCountsWhatThePassengersWillPayAndFlashesALowTank) {
