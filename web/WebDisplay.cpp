@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSafeArea.h"
 #include "engine/ui/UiScale.h"
+#include "game/frontend/GameOptions.h"
 
 namespace app {
 
@@ -43,6 +44,8 @@ WebDisplay::WebDisplay(engine::RenderSystem* renderer) {
     if (renderer) {
         renderer->SetMultisampling(static_cast<int>(DisplayNumber("msaa", 4)));
         renderer->SetWorldScale(static_cast<float>(DisplayNumber("renderScale", 1)));
+        // What the player chose in Settings wins over the phone's defaults.
+        game::GameOptions::ApplyGraphics();
     }
 }
 

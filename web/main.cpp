@@ -21,7 +21,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "web/WebConsole.h"
-#include "game/frontend/GameOptions.h"
 #include "web/WebDisplay.h"
 #include "web/WebSettingsStore.h"
 #include "web/WebTilt.h"
@@ -162,8 +161,6 @@ int main(int argc, char** argv) {
     app::WebSettingsStore::Save();
     game->tilt = std::make_unique<app::WebTilt>();
     game->display = std::make_unique<app::WebDisplay>(game->window->renderer());
-    // What the player chose in Settings wins over the phone's defaults.
-    game::GameOptions::ApplyGraphics();
     if (withConsole) {
         game->console = std::make_unique<app::WebConsole>(game->app->console(), game->consoleOut);
         AddPageCommands(game->app->console());
