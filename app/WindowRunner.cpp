@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <SDL2/SDL.h>
 #include <fmt/format.h>
 
 #include "engine/audio/AudioBackend.h"
@@ -103,8 +102,7 @@ bool WindowRunner::Frame(const std::function<bool()>& tick, bool unsavedProgress
 }
 
 void WindowRunner::ShowMessage(const std::string& message) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Metrodrive", message.c_str(),
-                             window_ ? static_cast<SDL_Window*>(window_->nativeWindow()) : nullptr);
+    engine::Window::ShowMessage(window_.get(), message);
 }
 
 }  // namespace app

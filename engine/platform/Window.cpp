@@ -141,4 +141,9 @@ std::string Window::RendererName() const {
     return name ? name : "";
 }
 
+void Window::ShowMessage(const Window* over, const std::string& message) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Metrodrive", message.c_str(),
+                             over ? static_cast<SDL_Window*>(over->nativeWindow()) : nullptr);
+}
+
 }  // namespace engine

@@ -31,6 +31,9 @@ public:
 
     // SDL_Window* and SDL_GLContext, for the SDL input and inspector backends.
     void* nativeWindow() const { return window_; }
+    // A modal error box over the window (or on its own when there is none), for what must stop
+    // the game before it runs.
+    static void ShowMessage(const Window* over, const std::string& message);
     void* glContext() const { return context_; }
     // The GL renderer's name, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
     std::string RendererName() const;
