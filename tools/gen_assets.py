@@ -12,6 +12,8 @@ import sys
 import wave
 import zlib
 
+from ogg_clips import encode_long_clips
+
 RATE = 22050
 
 
@@ -512,6 +514,7 @@ def main():
     write_wav(os.path.join(hit_clips, "HitWood.wav"), hit(0.3, 140, 620, 11))
     write_wav(os.path.join(hit_clips, "HitMetal.wav"), hit(0.35, 220, 1450, 12))
     write_wav(os.path.join(hit_clips, "HitPlastic.wav"), hit(0.25, 320, 900, 13))
+    encode_long_clips(sounds)
 
     write_png(os.path.join(sprites, "LeverOn.png"), 32, 32, lever((40, 200, 60)))
     write_png(os.path.join(sprites, "LeverOff.png"), 32, 32, lever((210, 50, 40)))

@@ -16,6 +16,8 @@ import struct
 import sys
 import wave
 
+from ogg_clips import encode_long_clips
+
 RATE = 22050
 TARGET_RMS_DB = -16.0
 PEAK_MAX_DB = -1.5
@@ -93,6 +95,7 @@ def main():
              "EngineHigh": engine_layer(140)}
     for name, samples in clips.items():
         write_wav(os.path.join(out, name + ".wav"), normalised(samples))
+    encode_long_clips(out)
 
 
 if __name__ == "__main__":

@@ -22,7 +22,7 @@ import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_assets import RATE, write_wav  # noqa: E402
-from gen_music import ensure_oggenc  # noqa: E402  (one writer, one loudness for every clip)
+from ogg_clips import encode, encode_long_clips  # noqa: E402  (one writer, one loudness for every clip)
 from gen_metro import STATIONS, clip_name, sign_sprite  # noqa: E402
 
 # The announcements' words, in one place: (English, Russian) station names and the phrase.
@@ -172,9 +172,6 @@ def main():
     write_wav(os.path.join(sounds, "BrakeSqueal.wav"), brake_squeal())
     write_wav(os.path.join(sounds, "DoorChime.wav"), door_chime())
     write_wav(os.path.join(sounds, "DoorMotor.wav"), door_motor())
-    # Speech is long and barely compresses as PCM: the announcements ship as Ogg Vorbis, so the
-    # phone's download stays small.
-    ensure_oggenc()
     with tempfile.TemporaryDirectory() as tmp:
         for name, _, _ in STATIONS:
             for suffix, text, voice in (
@@ -183,10 +180,10 @@ def main():
                 wav = os.path.join(tmp, "clip.wav")
                 write_wav(wav, speak(text, voice, tmp))
                 clip = os.path.join(sounds, clip_name(name) + suffix)
-                subprocess.run(["oggenc", "-Q", "-q", "2", "--serial", "20261224",
-                                "--discard-comments", "-o", clip + ".ogg", wav], check=True)
+                encode(wav, clip + ".ogg", quality=2)
                 if os.path.exists(clip + ".wav"):
                     os.remove(clip + ".wav")
+    encode_long_clips(sounds)
     for name, _, _ in STATIONS:
         board(os.path.join(sprites, sign_sprite(name) + ".png"), name, 840, 180, "#1a59bf", 112)
     board(os.path.join(sprites, "StopBoard.png"), "STOP", 256, 256, "#e0261a", 84)

@@ -10,12 +10,12 @@ Each loop is a whole number of bars, so it joins itself without a click.
 """
 import math
 import os
-import shutil
 import struct
-import subprocess
 import sys
 import tempfile
 import wave
+
+from ogg_clips import encode
 
 RATE = 22050
 
@@ -96,24 +96,16 @@ def write_wav(path, samples):
         w.writeframes(b"".join(struct.pack("<h", int(round(s * gain * 32767))) for s in samples))
 
 
-def ensure_oggenc():
-    if shutil.which("oggenc"):
-        return
-    subprocess.run(["apt-get", "install", "-y", "vorbis-tools"], check=True)
-
-
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(
         os.path.abspath(__file__)))
     out_dir = os.path.join(root, "assets", "sounds", "Music")
     os.makedirs(out_dir, exist_ok=True)
-    ensure_oggenc()
     with tempfile.TemporaryDirectory() as tmp:
         for name, samples in (("MenuLoop", menu_loop()), ("DriveLoop", drive_loop())):
             wav = os.path.join(tmp, name + ".wav")
             write_wav(wav, samples)
-            subprocess.run(["oggenc", "-Q", "-q", "3", "--serial", "20261224", "--discard-comments",
-                            "-o", os.path.join(out_dir, name + ".ogg"), wav], check=True)
+            encode(wav, os.path.join(out_dir, name + ".ogg"))
 
 
 if __name__ == "__main__":
