@@ -515,6 +515,7 @@ def main():
     write_wav(os.path.join(hit_clips, "HitMetal.wav"), hit(0.35, 220, 1450, 12))
     write_wav(os.path.join(hit_clips, "HitPlastic.wav"), hit(0.25, 320, 900, 13))
     encode_long_clips(sounds)
+    encode_long_clips(hit_clips)
 
     write_png(os.path.join(sprites, "LeverOn.png"), 32, 32, lever((40, 200, 60)))
     write_png(os.path.join(sprites, "LeverOff.png"), 32, 32, lever((210, 50, 40)))

@@ -14,6 +14,7 @@
 #include "assets/scenes/ShippedSceneFixture.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/audio/SoundClip.h"
 #include "engine/core/Engine.h"
 #include "engine/data/SettingsStore.h"
 #include "engine/data/Strings.h"
@@ -338,24 +339,24 @@ TEST_F(DriveFeedbackTest, TheMotorHumRisesInPitchAndVolumeWithTheSpeed) {
     EXPECT_GE(clicks, 5);
 }
 
-// Every clip the game ships peaks between -6 and -1 dBFS.
+// Every clip the game ships, WAV or Ogg, peaks between -6 and -1 dBFS.
 TEST(ShippedSounds, EveryClipPeaksInsideTheLoudnessBand) {
     int checked = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(
              std::filesystem::path(METRODRIVE_SOURCE_DIR) / "assets" / "sounds")) {
-        if (entry.path().extension() != ".wav") {
+        const auto extension = entry.path().extension();
+        if (extension != ".wav" && extension != ".ogg") {
             continue;
         }
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-        ASSERT_GT(bytes.size(), 44u) << entry.path();
-        // 16-bit PCM after the 44-byte header every generator writes.
+        const std::shared_ptr<engine::SoundClip> clip =
+            engine::SoundClip::LoadFile(entry.path().string());
+        ASSERT_TRUE(clip) << entry.path();
+        ASSERT_EQ(clip->bitsPerSample(), 16) << entry.path();
+        const std::vector<std::uint8_t>& bytes = clip->samples();
         int peak = 0;
-        for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
-            const auto lo = static_cast<uint8_t>(bytes[i]);
-            const auto hi = static_cast<uint8_t>(bytes[i + 1]);
-            const int v = static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            const int v =
+                static_cast<int16_t>(static_cast<uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
             peak = std::max(peak, std::abs(v));
         }
         const double dbfs = 20 * std::log10(std::max(peak, 1) / 32768.0);
