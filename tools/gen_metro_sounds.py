@@ -21,8 +21,8 @@ import tempfile
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_assets import RATE, write_wav  # noqa: E402
-from ogg_clips import encode, encode_long_clips  # noqa: E402  (one writer, one loudness for every clip)
+from gen_assets import RATE, write_wav  # noqa: E402  (one writer, one loudness for every clip)
+from ogg_clips import encode, encode_long_clips  # noqa: E402
 from gen_metro import STATIONS, clip_name, sign_sprite  # noqa: E402
 
 # The announcements' words, in one place: (English, Russian) station names and the phrase.
