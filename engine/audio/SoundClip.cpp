@@ -128,8 +128,8 @@ std::shared_ptr<SoundClip> SoundClip::FromWav(const std::string& name,
 }
 
 std::shared_ptr<SoundClip> SoundClip::FromOgg(const std::string& name,
-                                               const std::vector<std::uint8_t>& bytes,
-                                               std::string* error) {
+                                              const std::vector<std::uint8_t>& bytes,
+                                              std::string* error) {
     int channels = 0;
     int rate = 0;
     short* output = nullptr;
@@ -159,6 +159,32 @@ std::shared_ptr<SoundClip> SoundClip::FromOgg(const std::string& name,
     return clip;
 }
 
+namespace {
+
+using Decoder = std::shared_ptr<SoundClip> (*)(const std::string&, const std::vector<std::uint8_t>&,
+                                               std::string*);
+
+// Reads a file and decodes it; an unreadable or bad file is one warning naming it.
+std::shared_ptr<SoundClip> LoadDecoded(const std::string& path, const char* format,
+                                       Decoder decode) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Warning(fmt::format("Sound file {} could not be read; skipped", path));
+        return nullptr;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    std::string error;
+    auto clip = decode(std::filesystem::path(path).stem().string(), bytes, &error);
+    if (!clip) {
+        Log::Warning(fmt::format("Sound file {} is not a usable {} file ({}); skipped", path,
+                                 format, error));
+    }
+    return clip;
+}
+
+}  // namespace
+
 std::shared_ptr<SoundClip> SoundClip::LoadFile(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
     for (char& c : ext) {
@@ -167,37 +193,11 @@ std::shared_ptr<SoundClip> SoundClip::LoadFile(const std::string& path) {
     if (ext != ".ogg") {
         return LoadWavFile(path);
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Warning(fmt::format("Sound file {} could not be read; skipped", path));
-        return nullptr;
-    }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    std::string error;
-    auto clip = FromOgg(std::filesystem::path(path).stem().string(), bytes, &error);
-    if (!clip) {
-        Log::Warning(
-            fmt::format("Sound file {} is not a usable Ogg Vorbis file ({}); skipped", path, error));
-    }
-    return clip;
+    return LoadDecoded(path, "Ogg Vorbis", &SoundClip::FromOgg);
 }
 
 std::shared_ptr<SoundClip> SoundClip::LoadWavFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Warning(fmt::format("Sound file {} could not be read; skipped", path));
-        return nullptr;
-    }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    std::string error;
-    auto clip = FromWav(std::filesystem::path(path).stem().string(), bytes, &error);
-    if (!clip) {
-        Log::Warning(
-            fmt::format("Sound file {} is not a usable WAV file ({}); skipped", path, error));
-    }
-    return clip;
+    return LoadDecoded(path, "WAV", &SoundClip::FromWav);
 }
 
 void FieldCodec<std::shared_ptr<SoundClip>>::Read(std::shared_ptr<SoundClip>& v,
