@@ -260,51 +260,68 @@ def settings_panel():
     train view, language and the two-step progress reset. Opened by SettingsUI#SettingsPanel.Open."""
     root = ui("SettingsUI", None, (0.5, 0.5), (0, 0), (1280, 720))
     p = root.ref("SettingsPanel")
-    panel_root, box = panel("Panel", root, (960, 660), "SETTINGS")
+    # Two columns of rows at the phone's minimum button size: sound and play on the left,
+    # graphics and progress on the right.
+    panel_root, box = panel("Panel", root, (1200, 630), "SETTINGS")
     key_blue, key_grey = (0.2, 0.45, 0.85, 1), (0.3, 0.32, 0.4, 1)
+    side = 84  # the least a finger hits on a phone, in reference pixels
 
     def op(name):
         return [{"target": p, "op": name}]
 
-    def row_caption(caption, y):
-        text("Caption" + str(y), box, caption, (0, 1), (40, y), (300, 44), 24, WHITE, 3,
+    def row(k):
+        return -120 - k * 88
+
+    def row_caption(caption, x, y):
+        text("Caption" + str(x) + str(-y), box, caption, (0, 1), (x, y), (230, 44), 24, WHITE, 3,
              pivot=(0, 0.5))
 
     sliders = {}
-    for i, (name, caption) in enumerate((("Master", "Master volume"), ("Music", "Music"),
+    for k, (name, caption) in enumerate((("Master", "Master volume"), ("Music", "Music"),
                                          ("Effects", "Effects"))):
-        y = -110 - i * 62
-        row_caption(caption, y)
-        button(name + "Down", box, "-", op(name + "Down"), (0, 1), (380, y), (64, 52), key_grey, 30)
-        track = ui(name + "Volume", box, (0, 1), (430, y), (300, 20), pivot=(0, 0.5))
+        y = row(k)
+        row_caption(caption, 40, y)
+        button(name + "Down", box, "-", op(name + "Down"), (0, 1), (312, y), (side, side),
+               key_grey, 30)
+        track = ui(name + "Volume", box, (0, 1), (364, y), (160, 20), pivot=(0, 0.5))
         track.add("Slider", value=1, interactable=False)
         sliders[name] = track
-        button(name + "Up", box, "+", op(name + "Up"), (0, 1), (780, y), (64, 52), key_grey, 30)
+        button(name + "Up", box, "+", op(name + "Up"), (0, 1), (566, y), (side, side), key_grey,
+               30)
+    values = {}
+    for k, (name, caption, operation) in enumerate((("Controls", "Car controls", "ToggleControls"),
+                                                    ("View", "Train view", "ToggleView"),
+                                                    ("Language", "Language", "NextLanguage")), 3):
+        y = row(k)
+        row_caption(caption, 40, y)
+        values[name] = button(name, box, "", op(operation), (0, 1), (459, y), (300, side),
+                              key_blue, 24)
 
-    y = -300
-    row_caption("Graphics", y)
+    row_caption("Graphics", 660, row(0))
     quality = []
     for i, (name, caption) in enumerate((("Low", "Low"), ("Medium", "Medium"), ("High", "High"))):
         b = button("Quality" + name, box, caption, op("Quality" + name), (0, 1),
-                   (440 + i * 170, y), (160, 52), key_blue, 24)
+                   (836 + i * 124, row(0)), (116, side), key_blue, 22)
         quality.append(b.path + "/Caption#Label")
-    y = -362
-    scale = button("RenderScale", box, "", op("NextRenderScale"), (0, 1), (210, y), (280, 52),
-                   key_grey, 22)
-    shadows = button("Shadows", box, "", op("ToggleShadows"), (0, 1), (500, y), (280, 52),
+    scale = button("RenderScale", box, "", op("NextRenderScale"), (0, 1), (910, row(1)),
+                   (500, side), key_grey, 22)
+    shadows = button("Shadows", box, "", op("ToggleShadows"), (0, 1), (910, row(2)), (500, side),
                      key_grey, 22)
-    msaa = button("Msaa", box, "", op("NextMsaa"), (0, 1), (790, y), (280, 52), key_grey, 22)
-    values = {}
-    for i, (name, caption, operation) in enumerate((("Controls", "Car controls", "ToggleControls"),
-                                                    ("View", "Train view", "ToggleView"),
-                                                    ("Language", "Language", "NextLanguage"))):
-        y = -430 - i * 58
-        row_caption(caption, y)
-        values[name] = button(name, box, "", op(operation), (0, 1), (560, y), (300, 50), key_blue,
-                              24)
-    reset = button("Reset", box, "", op("ResetProgress"), (0, 0), (300, 50), (520, 60),
+    msaa = button("Msaa", box, "", op("NextMsaa"), (0, 1), (910, row(3)), (500, side), key_grey,
+                  22)
+    reset = button("Reset", box, "", op("ResetProgress"), (0, 1), (820, row(5)), (320, side),
                    (0.75, 0.25, 0.2, 1), 22)
-    button("Close", box, "Close", op("Close"), (1, 0), (-150, 50), (220, 60), (0.3, 0.7, 0.4, 1), 26)
+    button("Close", box, "Close", op("Close"), (0, 1), (1090, row(5)), (180, side),
+           (0.3, 0.7, 0.4, 1), 26)
+    # In portrait the right column stands under the left one.
+    portrait(box, size=(680, 630 + 6 * 88))
+    for child in box.children:
+        x, y = child.components[0]["offset"]
+        if child.name in ("Header", "Title"):
+            portrait(child, size=(640 if child.name == "Title" else 680,
+                                  child.components[0]["size"][1]))
+        elif x >= 640:
+            portrait(child, offset=(x - 620, y - 6 * 88))
 
     def caption_of(b):
         return b.path + "/Caption#Label"

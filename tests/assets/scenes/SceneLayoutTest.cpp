@@ -91,6 +91,15 @@ TEST_P(SceneLayoutTest, EveryButtonIsOnTheScreenBigEnoughAndClearOfTheBanner) {
         EXPECT_GT(engine::UiSafeArea::adStrip(), 0) << "no banner";
     }
     CheckButtons("at the start");
+    // The Settings panel, over everything else, keeps to the same rules.
+    if (engine().Find("/Canvas/Settings")) {
+        Click("/Canvas/Settings");
+        Run(2);
+        ASSERT_TRUE(engine().Find("/SettingsUI/Panel")->activeInHierarchy());
+        CheckButtons("with the settings open");
+        Click("/SettingsUI/Panel/Box/Close");
+        Run(2);
+    }
     if (*c.start) {
         Click(c.start);
         Run(120);
