@@ -8,6 +8,7 @@
 #include "engine/data/Strings.h"
 #include "engine/platform/Input.h"
 #include "game/frontend/GameText.h"
+#include "game/world/TrainView.h"
 
 namespace game {
 
@@ -152,6 +153,10 @@ void SettingsPanel::ToggleControls() {
 
 void SettingsPanel::ToggleView() {
     GameOptions::Set(GameOptions::kTrainView, 1 - GameOptions::Get(GameOptions::kTrainView));
+    // A drive under the pause panel shows the new view when it resumes.
+    if (TrainView* drive = TrainView::Instance.Get()) {
+        drive->SetView(GameOptions::Get(GameOptions::kTrainView));
+    }
     Refresh();
 }
 

@@ -15,6 +15,12 @@ namespace game {
 
 namespace {}  // namespace
 
+engine::Ref<TrainView> TrainView::Instance;
+
+void TrainView::OnCreate() {
+    Instance = this;
+}
+
 void TrainView::OnStart() {
     engine::SettingsStore& store = engine::Engine::Get().settings();
     view = Cab;

@@ -21,6 +21,7 @@ namespace game {
 // that depends on elapsed time only, so the follow looks the same at every frame rate.
 class TrainView : public engine::ComponentOf<TrainView> {
 public:
+    static engine::Ref<TrainView> Instance;  // the drive's, so Settings can switch it at once
     static constexpr const char* kViewKey = "TrainView";
     enum View { Cab = 0, Chase = 1 };
 
@@ -34,6 +35,7 @@ public:
     void ToggleView();
     void SetView(int newView);
 
+    void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
     void OnLateUpdate() override;

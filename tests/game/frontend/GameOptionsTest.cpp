@@ -9,10 +9,12 @@
 #include "engine/core/Engine.h"
 #include "engine/data/SqliteSettingsStore.h"
 #include "engine/data/Strings.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Label.h"
 #include "game/drive/GameSettings.h"
 #include "game/frontend/GameOptions.h"
 #include "game/frontend/SettingsPanel.h"
+#include "game/world/TrainView.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
@@ -53,6 +55,12 @@ protected:
         reset_ = &engine().CreateObject("Reset", &ui).AddComponent<engine::Label>();
         panel_->resetLabel = reset_;
         ui.SetActive(true);
+        // A drive's views, to switch from the panel.
+        engine::Object& views = Staged("Views");
+        cab_ = &engine().CreateObject("Cab", &views).AddComponent<engine::Camera>();
+        views.AddComponent<game::TrainView>().cabCamera = cab_;
+        views.SetActive(true);
+        Frames(1);
     }
     engine::SettingsStore& store() { return engine().settings(); }
 
@@ -60,6 +68,7 @@ protected:
     game::GameSettings* settings_ = nullptr;
     SettingsPanel* panel_ = nullptr;
     engine::Label* reset_ = nullptr;
+    engine::Camera* cab_ = nullptr;
 };
 
 TEST_F(GameOptionsTest, EachChoiceIsStoredAppliedAtOnceAndRestoredAtTheNextStart) {
@@ -95,7 +104,10 @@ TEST_F(GameOptionsTest, EachChoiceIsStoredAppliedAtOnceAndRestoredAtTheNextStart
         {"train view",
          &SettingsPanel::ToggleView,
          {{"TrainView", 1}},
-         [] { return GameOptions::Get(GameOptions::kTrainView) == 1; }},
+         [this] {
+             return GameOptions::Get(GameOptions::kTrainView) == 1 &&
+                    game::TrainView::Instance->view == game::TrainView::Chase && !cab_->enabled();
+         }},
         {"language",
          &SettingsPanel::NextLanguage,
          {},
