@@ -45,6 +45,11 @@ void Train::Break() {
 }
 
 void Train::ToggleDoors() {
+    if (!GS) {
+        // A press before the first frame comes before OnStart; every OnCreate of the load, the
+        // drive controller's among them, has run by then.
+        GS = MakeGame::Instance;
+    }
     if (GS->carSpeed != 0) {
         return;
     }

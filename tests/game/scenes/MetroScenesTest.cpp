@@ -72,6 +72,19 @@ quit
     }
 }
 
+// A press that comes before the first frame (a script's first line, an early tap) reaches a cab
+// whose OnStart has not run yet: the doors still open, with nothing logged.
+TEST_F(MetroScenesTest, ADoorPressBeforeTheFirstFrameOpensTheDoors) {
+    const std::vector<json> a = Run("Metro", R"(call /HUD#Train ToggleDoors
+get /HUD#Train isDoorOpen
+log
+quit
+)");
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_EQ(a[1]["value"], true);
+    EXPECT_EQ(WarningsAndErrors(a[2]), std::vector<std::string>{});
+}
+
 TEST_F(MetroScenesTest, ATrainOpensByAVideoAnotherIsBoughtAndOneTooDearStaysLocked) {
     {
         engine::SqliteSettingsStore store(engine::SqliteSettingsStore::FileIn(data));
