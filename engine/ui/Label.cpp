@@ -1,30 +1,19 @@
 #include "engine/ui/Label.h"
 
-#include "engine/data/Strings.h"
-
 namespace engine {
 
 void Label::SetKey(const std::string& newKey) {
     key = newKey;
-    keyRevision_ = -1;
-    Refresh();
+    keyed_.Forget();
+    keyed_.Refresh(key, text);
 }
 
 void Label::OnEnable() {
-    Refresh();
+    keyed_.Refresh(key, text);
 }
 
 void Label::OnUpdate() {
-    Refresh();
-}
-
-void Label::Refresh() {
-    if (key.empty() || (keyRevision_ == Strings::Revision() && shownKey_ == key)) {
-        return;
-    }
-    text = Strings::Text(key);
-    keyRevision_ = Strings::Revision();
-    shownKey_ = key;
+    keyed_.Refresh(key, text);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/ui/KeyedText.h"
 #include "engine/ui/TextAlignment.h"
 
 namespace engine {
@@ -28,10 +29,7 @@ public:
     void OnUpdate() override;
 
 private:
-    void Refresh();
-
-    int keyRevision_ = -1;  // the Strings revision `text` was looked up at
-    std::string shownKey_;
+    KeyedText keyed_;
 };
 
 }  // namespace engine
