@@ -882,7 +882,7 @@ def hud_objects(scene, mode):
         label("ScoreName", (0, 1), (170, -72), (300, 24), "earned", 18, (0.8, 0.85, 0.9, 1), 3,
               active=countdown),
         label("Current", (0, 1), (170, -150), (300, 24), "", 18, (0.8, 0.85, 0.9, 1), 3),
-        button("Controls", (1, 1), (-70, -160), (100, 84), "Cab", [
+        button("Controls", (1, 1), (-85, -160), (150, 84), "Controls", [
             binding(g, "OpenControlsChooser")], font=20),
         button("PauseButton", (1, 1), (-60, -60), (84, 84), "", [
             binding("/Pause#PauseMenu", "Pause")], image="pause"),
