@@ -44,6 +44,9 @@ WebDisplay::WebDisplay(engine::RenderSystem* renderer) {
     if (renderer) {
         renderer->SetMultisampling(static_cast<int>(DisplayNumber("msaa", 4)));
         renderer->SetWorldScale(static_cast<float>(DisplayNumber("renderScale", 1)));
+        engine::RenderOptions options = renderer->options();
+        options.shadows = DisplayNumber("shadows", 1) != 0;
+        renderer->SetOptions(options);
         // What the player chose in Settings wins over the phone's defaults.
         game::GameOptions::ApplyGraphics();
     }
@@ -94,6 +97,7 @@ void WebDisplay::AddCommands(Console& console) {
         return nlohmann::json{{"width", engine::Screen::width()},
                               {"height", engine::Screen::height()},
                               {"msaa", static_cast<int>(DisplayNumber("msaa", 4))},
+                              {"shadows", DisplayNumber("shadows", 1) != 0},
                               {"renderScale", DisplayNumber("renderScale", 1)},
                               {"pixelRatioCap", DisplayNumber("pixelRatioCap", 1)},
                               {"uiScale", engine::UiScale::Current().scale},

@@ -4,8 +4,8 @@
 // game draws at most Module.display.pixelRatioCap device pixels per CSS pixel (1.5 on phones, the
 // device's own ratio elsewhere; ?dpr=N sets it), which SDL reads as the device's ratio. The 3D
 // world is drawn smaller still on phones (renderScale 0.75, ?renderScale=0.25..1), the UI
-// staying at the canvas's full resolution; multisampling (msaa) is off on phones (?msaa=N sets
-// it). Together about four times the frame rate of the full ratio with 4x multisampling
+// staying at the canvas's full resolution; multisampling (msaa) and the sun's shadows are off on
+// phones (?msaa=N, ?shadows=0|1 set them). Together about four times the frame rate of the full ratio with 4x multisampling
 // (tests/web/bench.js).
 //
 // The safe area: the CSS env(safe-area-inset-*) of the page (notches, rounded corners), in CSS
@@ -31,6 +31,7 @@
     pixelRatioCap: number('dpr', phone ? 1.5 : nativeRatio, 0.5, 4),
     renderScale: number('renderScale', phone ? 0.75 : 1, 0.25, 1),
     msaa: Math.round(number('msaa', phone ? 0 : 4, 0, 8)),
+    shadows: Math.round(number('shadows', phone ? 0 : 1, 0, 1)),
     insets: [0, 0, 0, 0],  // left, right, bottom, top, CSS pixels
   };
   try {
