@@ -18,6 +18,7 @@
 #include "app/RegisterAll.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/MemorySettingsStore.h"
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/platform/Screen.h"
@@ -62,6 +63,8 @@ void BM_MetroLook(benchmark::State& state) {
     auto renderer = std::make_unique<engine::RenderSystem>(*window, renderOptions);
     {
         engine::Engine engine;
+        // The shipped scenes keep records, rewards and settings.
+        engine.SetSettings(std::make_shared<engine::MemorySettingsStore>());
         engine.AddSystem(renderer.get());
         engine::SceneLoader loader;
         std::ostringstream out;

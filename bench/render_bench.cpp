@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
 #include "engine/data/Material.h"
+#include "engine/data/MemorySettingsStore.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -74,6 +75,8 @@ void BM_LitBoxesAndSprites(benchmark::State& state) {
     auto renderer = std::make_unique<engine::RenderSystem>(*window, renderOptions);
     {
         engine::Engine engine;
+        // The shipped scenes keep records, rewards and settings.
+        engine.SetSettings(std::make_shared<engine::MemorySettingsStore>());
         BuildScene(engine);
         engine.AddSystem(renderer.get());
         engine.Frame(1.0f / 60);
