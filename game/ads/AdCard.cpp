@@ -60,6 +60,10 @@ void AdCard::OnUpdate() {
         bannerShown = bannerVisible;
         banner->SetActive(bannerVisible);
         ReserveStrip();
+    } else if (bannerShown) {
+        // Taken again every frame: the card of the scene before may hand the strip back on its
+        // way out after this one took it, with the banner still on screen.
+        ReserveStrip();
     }
 }
 

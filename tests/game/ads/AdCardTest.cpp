@@ -183,6 +183,10 @@ TEST_F(AdCardTest, TheUiKeepsTheBannersStripFreeOnlyWhileItShows) {
     Frames(1);
     EXPECT_FLOAT_EQ(engine::UiSafeArea::adStrip(), 80);
     EXPECT_FLOAT_EQ(engine::UiSafeArea::Rect().min.y, 80);
+    // The card of the scene before handing the strip back does not uncover the banner for long.
+    engine::UiSafeArea::SetAdStrip(0);
+    Frames(1);
+    EXPECT_FLOAT_EQ(engine::UiSafeArea::adStrip(), 80);
     service_->HideBanner(kBanner);
     Frames(1);
     EXPECT_FLOAT_EQ(engine::UiSafeArea::adStrip(), 0);
