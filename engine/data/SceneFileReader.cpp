@@ -3,6 +3,8 @@
 #include <cctype>
 #include <initializer_list>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -181,6 +183,10 @@ public:
             ReadRender(root["render"]);
         }
         ReadFields();
+        // Only a file that loads says what it loads without.
+        for (const auto& [name, problem] : modelProblems_) {
+            Model::Report(name, problem);
+        }
         return std::move(scene_);
     }
 
@@ -322,15 +328,19 @@ private:
     }
 
     // "model:NAME": the model's node tree becomes children of `o`, before the file's own. A
-    // missing or damaged model file is logged once by the model loader and left out.
+    // missing or damaged model file is left out, and logged once the file has loaded.
     void ReadModel(Object& o, const json& j, const std::string& path) {
         static const std::string kPrefix = "model:";
         const std::string value = ReadValue<std::string>(j, path);
         if (value.rfind(kPrefix, 0) != 0 || value.size() == kPrefix.size()) {
             Fail(path, fmt::format("expected \"model:NAME\", got \"{}\"", value));
         }
-        if (auto model = Model::Load(value.substr(kPrefix.size()))) {
+        const std::string name = value.substr(kPrefix.size());
+        std::string problem;
+        if (auto model = Model::Load(name, &problem)) {
             model->Instantiate(*scene_, o);
+        } else {
+            modelProblems_.emplace_back(name, problem);
         }
     }
 
@@ -405,6 +415,7 @@ private:
     const std::string& file_;
     std::unique_ptr<Scene> scene_;
     std::vector<PendingComponent> pending_;
+    std::vector<std::pair<std::string, std::string>> modelProblems_;
 };
 
 }  // namespace

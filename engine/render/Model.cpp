@@ -335,15 +335,23 @@ std::shared_ptr<const Model> Model::FromGlb(const std::string& name,
     return model;
 }
 
-std::shared_ptr<const Model> Model::Load(const std::string& name) {
+void Model::Report(const std::string& name, const std::string& problem) {
+    if (Failed().insert(name).second) {
+        Log::Error(problem);
+    }
+}
+
+std::shared_ptr<const Model> Model::Load(const std::string& name, std::string* problem) {
     auto& cache = Cache();
     if (const auto it = cache.find(name); it != cache.end()) {
         return it->second;
     }
     const std::string path = Assets::AssetsDir() + "/models/" + name + ".glb";
     auto reportOnce = [&](const std::string& message) {
-        if (Failed().insert(name).second) {
-            Log::Error(message);
+        if (problem) {
+            *problem = message;
+        } else {
+            Report(name, message);
         }
     };
     if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {

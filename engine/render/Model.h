@@ -19,8 +19,13 @@ class Scene;
 class Model {
 public:
     // The model of this name, read once and shared. A missing or damaged file logs one error
-    // naming it (once per name until the cache is cleared) and gives null.
-    static std::shared_ptr<const Model> Load(const std::string& name);
+    // naming it (once per name until the cache is cleared) and gives null. With `problem`, the
+    // message is handed back instead of logged, for a caller that may still refuse its own file;
+    // it hands it to Report once it knows.
+    static std::shared_ptr<const Model> Load(const std::string& name,
+                                             std::string* problem = nullptr);
+    // Logs a problem Load handed back, once per name until the cache is cleared.
+    static void Report(const std::string& name, const std::string& problem);
     // Parses GLB bytes; null with the reason in *error.
     static std::shared_ptr<const Model> FromGlb(const std::string& name,
                                                 const std::vector<std::uint8_t>& bytes,

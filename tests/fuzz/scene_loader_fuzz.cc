@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,8 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::unique_ptr<engine::Scene> scene = engine::SceneLoader::LoadText(text, "Fuzz.json", "Fuzz");
     if (!scene) {
-        if (engine::Log::CapturedAt(engine::LogLevel::Error).size() != 1) {
-            __builtin_trap();  // a refused file is exactly one error
+        const std::vector<std::string> errors = engine::Log::CapturedAt(engine::LogLevel::Error);
+        if (errors.size() != 1) {
+            // A refused file is exactly one error; show what came instead before stopping.
+            std::fprintf(stderr, "refused with %zu errors:\n", errors.size());
+            for (const std::string& e : errors) {
+                std::fprintf(stderr, "  %s\n", e.c_str());
+            }
+            __builtin_trap();
         }
         return 0;
     }

@@ -137,6 +137,17 @@ TEST_F(ModelTest, MissingOrDamagedModelIsOneErrorEachAndTheSceneLoads) {
     }
     // Not a model reference at all: the scene file's own error.
     EXPECT_FALSE(LoadScene(R"({"objects": [{"name": "A", "model": "train"}]})"));
+    // A file refused for its own fault says only that, not what it would have loaded without;
+    // once it is mended and loads, the missing model is reported after all.
+    Model::ClearCache();
+    Log::ClearCapture();
+    EXPECT_FALSE(LoadScene(R"({"objects": [{"name": "A", "model": "model:gone"}, {"nme": "B"}]})"));
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0].find("gone.glb"), std::string::npos) << Errors()[0];
+    Log::ClearCapture();
+    ASSERT_TRUE(LoadScene(R"({"objects": [{"name": "A", "model": "model:gone"}]})"));
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("gone.glb"), std::string::npos) << Errors()[0];
     std::filesystem::remove_all(root);
 }
 
