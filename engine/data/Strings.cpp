@@ -118,6 +118,17 @@ std::string Strings::Text(const std::string& key) {
     return key;
 }
 
+std::string Strings::Decimal(double value, int places) {
+    std::string out = fmt::format("{:.{}f}", value, std::clamp(places, 0, 9));
+    const std::string mark = Text("number.decimalMark");
+    if (mark != ".") {
+        if (const std::size_t dot = out.find('.'); dot != std::string::npos) {
+            out.replace(dot, 1, mark);
+        }
+    }
+    return out;
+}
+
 std::string Strings::Format(const std::string& key, const std::vector<std::string>& args) {
     // Our own {N} replacement, not fmt: a translator's stray brace must not throw.
     const std::string text = Text(key);

@@ -21,6 +21,9 @@ public:
 
     static std::string Text(const std::string& key);
     static std::string Format(const std::string& key, const std::vector<std::string>& args);
+    // A number with `places` decimals and the current language's decimal mark ("1.2", "1,2"),
+    // from the table's "number.decimalMark".
+    static std::string Decimal(double value, int places);
     // True when the key is in the current language's table (no fallback).
     static bool Has(const std::string& key);
     // The languages with a table, sorted ("en", "ru").

@@ -177,9 +177,9 @@ void StationGuide::ShowStop(float metresShort) {
     if (std::fabs(metresShort) <= markTolerance) {
         ShowStopLine("metro.stop.atMark", {});
     } else if (metresShort < 0) {
-        ShowStopLine("metro.stop.pastMark", {fmt::format("{:.1f}", -metresShort)});
+        ShowStopLine("metro.stop.pastMark", {engine::Strings::Decimal(-metresShort, 1)});
     } else {
-        ShowStopLine("metro.stop.shortOfMark", {fmt::format("{:.1f}", metresShort)});
+        ShowStopLine("metro.stop.shortOfMark", {engine::Strings::Decimal(metresShort, 1)});
     }
 }
 

@@ -269,7 +269,9 @@ TEST_F(DriveFeedbackTest, AChangeOfLanguageRewritesTheHudAndTheEndPanel) {
 
     engine::Strings::SetLanguage("ru");
     Run(1);
-    EXPECT_EQ(Text("/HUD/StopLine"), "Не доехали до знака " + shortBy + " м");
+    std::string shortByComma = shortBy;  // Russian writes a decimal comma
+    shortByComma[shortByComma.find('.')] = ',';
+    EXPECT_EQ(Text("/HUD/StopLine"), "Не доехали до знака " + shortByComma + " м");
     EXPECT_EQ(Text("/HUD/Next").rfind("Следующая: Набережная \u00b7 ", 0), 0u) << Text("/HUD/Next");
     EXPECT_EQ(Text("/HUD/Aboard"), "Пасс.: 0 \u00b7 монет: 0");
 
