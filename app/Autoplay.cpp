@@ -1,5 +1,6 @@
 #include "app/Autoplay.h"
 
+#include "app/AutoplayPress.h"
 #include "app/AutoplaySummary.h"
 #include "app/CityAutoplay.h"
 
@@ -153,7 +154,7 @@ void Autoplay::Survey() {
         phase_ = Phase::Choose;
         return;
     }
-    Press(kSwitchRight);
+    PressAsPlayer(engine_, kSwitchRight);
 }
 
 void Autoplay::Choose() {
@@ -172,7 +173,7 @@ void Autoplay::Choose() {
         }
     }
     if (select.levelIndex != chosen_) {
-        Press(kSwitchRight);
+        PressAsPlayer(engine_, kSwitchRight);
         return;
     }
     const engine::Ref<engine::Object>& preview = select.items[chosen_];
@@ -180,7 +181,7 @@ void Autoplay::Choose() {
         trainName_ = name->text;
     }
     balanceBefore_ = game::RewardedVideoController::Instance->currency;
-    if (!Press(kStart)) {
+    if (!PressAsPlayer(engine_, kStart)) {
         Finish(false, "the Start button cannot be pressed");
         return;
     }
@@ -336,7 +337,7 @@ void Autoplay::Board() {
         if (!cab.isDoorOpen) {
             fuelBefore_ = FuelWaiting(station);
             passengersBefore_ = game.countPickUpItems;
-            if (!Press(kDoors) || !cab.isDoorOpen) {
+            if (!PressAsPlayer(engine_, kDoors) || !cab.isDoorOpen) {
                 phase_ = Phase::Drive;  // still rolling after all
                 return;
             }
@@ -352,7 +353,7 @@ void Autoplay::Board() {
     const int cans = std::max(0, fuelBefore_ - FuelWaiting(station));
     fuelCans_ += cans;
     ++stops_;
-    Press(kDoors);
+    PressAsPlayer(engine_, kDoors);
     const std::string fuel =
         game.isCollectedItem ? "" : fmt::format(", fuel {:.0f}%", game.fuel * 100);
     engine::Log::Info(fmt::format("Autoplay: {}: {} aboard{}{}", station.name,
@@ -368,28 +369,11 @@ void Autoplay::SetLevers(bool accelerate, bool brake) {
         return;  // the levers do not reach the train until the doors close
     }
     if (cab.isAccel != accelerate) {
-        Press(kAccelerate);
+        PressAsPlayer(engine_, kAccelerate);
     }
     if (cab.isBreak != brake) {
-        Press(kBrake);
+        PressAsPlayer(engine_, kBrake);
     }
-}
-
-bool Autoplay::Press(const std::string& path) {
-    engine::Object* o = engine_.Find(path);
-    engine::Button* button = o ? o->GetComponent<engine::Button>() : nullptr;
-    const engine::RectTransform* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
-    if (!button || !rect || !o->activeInHierarchy() || !button->enabled() ||
-        !button->interactable) {
-        engine::Log::Warning("Autoplay: no button to press at " + path);
-        return false;
-    }
-    const glm::vec2 centre = engine::RectTransform::ToScreenPixels(rect->Rect().center());
-    if (engine::ButtonClicker::ButtonAt(centre) != button) {
-        engine::Log::Warning("Autoplay: " + path + " is covered by another button");
-        return false;
-    }
-    return button->Click();
 }
 
 void Autoplay::Finish(bool driveOver, const std::string& why) {

@@ -62,9 +62,6 @@ private:
     void Board();
     void Finish(bool driveOver, const std::string& why);
 
-    // A click on the button at this path: refused (and logged) unless it is on screen, enabled
-    // and the topmost button at its centre.
-    bool Press(const std::string& path);
     void SetLevers(bool accelerate, bool brake);
     bool FindLine();
     float AlongRoute(const glm::vec3& position, int& hint) const;

@@ -1,5 +1,6 @@
 #include "app/CityAutoplay.h"
 
+#include "app/AutoplayPress.h"
 #include "app/AutoplaySummary.h"
 
 #include <cmath>
@@ -125,7 +126,7 @@ void CityAutoplay::Choose() {
         carName_ = game.carModels[shown]->name();
     }
     balanceBefore_ = wallet.currency;
-    if (!Press(kDrive)) {
+    if (!PressAsPlayer(engine_, kDrive)) {
         Finish(false, "the Drive button cannot be pressed");
         return;
     }
@@ -214,7 +215,7 @@ void CityAutoplay::Drive() {
         return;
     }
     game::MakeGame& game = *game::MakeGame::Instance;
-    if (Shown(engine_.Find(kReset)) && Press(kReset)) {
+    if (Shown(engine_.Find(kReset)) && PressAsPlayer(engine_, kReset)) {
         ++resets_;
         engine::Log::Info("Autoplay: stuck, pressed Reset");
     }
@@ -263,23 +264,6 @@ void CityAutoplay::Drive() {
     }
     driver_->canDrive = drive;
     driver_->handBrake = brake;
-}
-
-bool CityAutoplay::Press(const std::string& path) {
-    engine::Object* o = engine_.Find(path);
-    engine::Button* button = o ? o->GetComponent<engine::Button>() : nullptr;
-    const engine::RectTransform* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
-    if (!button || !rect || !o->activeInHierarchy() || !button->enabled() ||
-        !button->interactable) {
-        engine::Log::Warning("Autoplay: no button to press at " + path);
-        return false;
-    }
-    const glm::vec2 centre = engine::RectTransform::ToScreenPixels(rect->Rect().center());
-    if (engine::ButtonClicker::ButtonAt(centre) != button) {
-        engine::Log::Warning("Autoplay: " + path + " is covered by another button");
-        return false;
-    }
-    return button->Click();
 }
 
 void CityAutoplay::Finish(bool driveOver, const std::string& why) {

@@ -53,7 +53,6 @@ private:
     void TakeWheel();
     void Drive();
     void Finish(bool driveOver, const std::string& why);
-    bool Press(const std::string& path);
     // Metres ahead along the loop, in -length/2 .. length/2.
     float Ahead(float along) const;
 
