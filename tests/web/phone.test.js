@@ -7,12 +7,11 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { spawn } = require('node:child_process');
 const fs = require('node:fs');
-const net = require('node:net');
 const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
 const { chromium } = require('playwright-core');
+const { addGameCalls, serve } = require('./harness');
 
 const root = path.resolve(__dirname, '..', '..');
 const site = process.env.METRODRIVE_WEB_SITE || path.join(root, 'build', 'web', 'site');
@@ -26,36 +25,11 @@ const kMinButton = 44;  // CSS pixels, about 9 mm
 let browser;
 const servers = [];
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-// A server of its own (the offline test stops one); resolves to its address.
-async function serve() {
-  const port = await freePort();
-  const server = spawn('python3', [path.join(root, 'web', 'serve.py'), String(port), '--bind',
-                                   '127.0.0.1', '--directory', site], { stdio: 'ignore' });
-  servers.push(server);
-  const url = 'http://127.0.0.1:' + port + '/';
-  const deadline = Date.now() + 10000;
-  for (;;) {
-    try {
-      if ((await fetch(url + 'index.html')).ok) {
-        return { url, server };
-      }
-    } catch (e) {
-      // not listening yet
-    }
-    assert.ok(Date.now() < deadline, 'web/serve.py did not answer');
-    await new Promise((r) => setTimeout(r, 100));
-  }
+// A server of its own (the offline test stops one).
+async function serveSite() {
+  const served = await serve(site);
+  servers.push(served.server);
+  return served;
 }
 
 let baseUrl;
@@ -63,7 +37,7 @@ before(async () => {
   assert.ok(fs.existsSync(path.join(site, 'metrodrive.wasm.br')),
             'no precompressed web build in ' + site + ': run scripts/web-build');
   fs.mkdirSync(output, { recursive: true });
-  baseUrl = (await serve()).url;
+  baseUrl = (await serveSite()).url;
   browser = await chromium.launch({
     executablePath: browserPath,
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
@@ -86,29 +60,7 @@ async function openGame(context, query, url = baseUrl, setup = async () => {}) {
   page.on('pageerror', (e) => game.errors.push(e.message));
   await page.goto(url + 'index.html?console=1&seed=7&' + query);
   await page.waitForSelector('#overlay.done', { state: 'attached', timeout: 90000 });
-  game.command = async (line) => {
-    const text = await page.evaluate((l) => Module.console(l), line);
-    const answers = text.trim().split('\n').filter(Boolean).map((l) => JSON.parse(l));
-    const answer = answers[answers.length - 1];
-    assert.ok(answer && answer.ok, line + ' => ' + text);
-    return answer;
-  };
-  game.frames = (n) => page.evaluate((count) => new Promise((resolve) => {
-    let left = count;
-    const step = () => (--left <= 0 ? resolve() : requestAnimationFrame(step));
-    requestAnimationFrame(step);
-  }), n);
-  game.until = async (what, check, seconds) => {
-    const deadline = Date.now() + seconds * 1000;
-    for (;;) {
-      const value = await check();
-      if (value) {
-        return value;
-      }
-      assert.ok(Date.now() < deadline, 'timed out waiting for ' + what);
-      await game.frames(2);
-    }
-  };
+  addGameCalls(game);
   // The UI moves up above the banner's strip once the banner has loaded (half a second after
   // the start): taps wait for that, so they land where the button is.
   game.bannerLoaded = () => game.until('the banner', async () =>
@@ -120,16 +72,8 @@ async function openGame(context, query, url = baseUrl, setup = async () => {}) {
       await game.until('the advert to close', async () => !(await game.active('/Ads/Card')), 20);
     }
   };
-  game.rect = (objectPath) => game.command('rect ' + JSON.stringify(objectPath));
   game.active = async (objectPath) => (await game.command('active ' + objectPath)).active;
   game.get = async (what) => (await game.command('get ' + what)).value;
-  game.text = async (objectPath) => (await game.command('text ' + JSON.stringify(objectPath))).text;
-  game.tap = async (objectPath) => {
-    const r = await game.rect(objectPath);
-    assert.ok(r.active, objectPath + ' is not shown');
-    await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
-    await game.frames(3);
-  };
   // Turns the phone: the viewport changes and the game follows within a few frames.
   game.turn = async (size) => {
     await page.setViewportSize(size);
@@ -363,7 +307,7 @@ describe('on a phone', () => {
   });
 
   test('starts offline after the first visit', async () => {
-    const { url, server } = await serve();
+    const { url, server } = await serveSite();
     const context = await browser.newContext(phone);
     try {
       const page = await context.newPage();

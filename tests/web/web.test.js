@@ -5,12 +5,11 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { spawn } = require('node:child_process');
 const fs = require('node:fs');
-const net = require('node:net');
 const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
 const { chromium } = require('playwright-core');
+const { addGameCalls, serve } = require('./harness');
 
 const root = path.resolve(__dirname, '..', '..');
 const site = process.env.METRODRIVE_WEB_SITE || path.join(root, 'build', 'web', 'site');
@@ -25,43 +24,11 @@ let server;
 let baseUrl;
 let browser;
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-async function waitForServer(url, deadline) {
-  for (;;) {
-    try {
-      const response = await fetch(url);
-      if (response.ok) {
-        return;
-      }
-    } catch (e) {
-      // not listening yet
-    }
-    if (Date.now() > deadline) {
-      throw new Error('the local server did not answer at ' + url);
-    }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
-
 before(async () => {
   assert.ok(fs.existsSync(path.join(site, 'metrodrive.wasm')),
             'no web build in ' + site + ': run scripts/web-build');
   fs.mkdirSync(output, { recursive: true });
-  const port = await freePort();
-  server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1',
-                             '--directory', site], { stdio: 'ignore' });
-  baseUrl = 'http://127.0.0.1:' + port + '/';
-  await waitForServer(baseUrl + 'index.html', Date.now() + 10000);
+  ({ url: baseUrl, server } = await serve(site, { plain: true }));
   // WebGL 2 on SwiftShader, chromium's CPU renderer, as no GPU is there,
   browser = await chromium.launch({
     executablePath: browserPath,
@@ -98,38 +65,7 @@ async function openGame(context, query) {
   });
   await page.goto(baseUrl + 'index.html?console=1&seed=7&' + query);
   await page.waitForSelector('#overlay.done', { state: 'attached', timeout: 90000 });
-  game.command = async (line) => {
-    const text = await page.evaluate((l) => Module.console(l), line);
-    const answers = text.trim().split('\n').filter(Boolean).map((l) => JSON.parse(l));
-    const answer = answers[answers.length - 1];
-    assert.ok(answer && answer.ok, line + ' => ' + text);
-    return answer;
-  };
-  // Taps the middle of a UI object as a finger would: touch events on the canvas.
-  game.tap = async (objectPath) => {
-    const r = await game.command('rect ' + JSON.stringify(objectPath));
-    assert.ok(r.active, objectPath + ' is not shown');
-    await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
-    await game.frames(3);
-  };
-  // Waits for the browser to draw n more frames.
-  game.frames = (n) => page.evaluate((count) => new Promise((resolve) => {
-    let left = count;
-    const step = () => (--left <= 0 ? resolve() : requestAnimationFrame(step));
-    requestAnimationFrame(step);
-  }), n);
-  game.until = async (what, check, seconds) => {
-    const deadline = Date.now() + seconds * 1000;
-    for (;;) {
-      const value = await check();
-      if (value) {
-        return value;
-      }
-      assert.ok(Date.now() < deadline, 'timed out waiting for ' + what);
-      await game.frames(2);
-    }
-  };
-  game.text = async (objectPath) => (await game.command('text ' + JSON.stringify(objectPath))).text;
+  addGameCalls(game);
   game.settings = async () => (await game.command('settings')).settings;
   // The saved folder is in IndexedDB once every change handed to it has been acknowledged.
   game.saved = () => game.until('the saves to reach IndexedDB',
