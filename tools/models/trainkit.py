@@ -119,6 +119,18 @@ def _nose(p, nose, body, stripe, end):
         p.prism_x(_clip_y(ring, hi, below=False), x0, x1, body)
         p.prism_x(ring, x0, -w, body)
         p.prism_x(ring, w, x1, body)
+        # Lined inside round the windscreen, in the cab's greys: the shelf under it, the
+        # pillars' inner faces and the header above.
+        lining, dash = (0.62, 0.63, 0.6), (0.3, 0.31, 0.33)
+        f_lo, f_hi = _front_at(prof, lo), _front_at(prof, hi)
+        p.box((0, lo + 0.004, z + f_lo / 2), (2 * w, 0.004, f_lo), dash, faces="Y",
+              occlude=False)
+        p.box((0, hi - 0.004, z + f_hi / 2), (2 * w, 0.004, f_hi), lining, faces="y",
+              occlude=False)
+        between = _clip_y(_clip_y(ring, lo, below=False), hi, below=True)
+        p.prism_x(between, -w, -w + 0.006, lining)
+        p.prism_x(between, w - 0.006, w, lining)
+        del p.occluders[-2:]  # linings shade nothing
     else:
         p.prism_x(ring, x0, x1, body)
     tip = max(dz for dz, _ in prof)
@@ -190,6 +202,27 @@ def _cab(body):
     p.box((0, FLOOR + 0.45, z - 1.1), (0.6, 0.9, 0.6), (0.2, 0.22, 0.3))    # seat
     p.box((0, FLOOR + 1.2, z - 1.4), (0.6, 0.8, 0.12), (0.2, 0.22, 0.3))
     p.box((0, (FLOOR + TOP) / 2, z - 1.9), (2.6, TOP - FLOOR, 0.06), (0.75, 0.76, 0.72))  # wall
+    # The cab's lining, so the driver sees a grey interior round the windscreen, not the inside
+    # of the livery. Each panel stays out of the sight lines through the windscreen and the
+    # side windows, whatever the nose.
+    lining, dash = (0.62, 0.63, 0.6), (0.3, 0.31, 0.33)
+    front = HALF - 0.03
+    inner = HALF_W - 0.13
+    p.box((0, (FLOOR + WINDOW_LOW) / 2, front), (2 * inner, WINDOW_LOW - FLOOR, 0.04), dash,
+          faces="z")
+    top = WINDOW_HIGH + 0.1
+    p.box((0, (top + TOP) / 2, front), (2 * inner, TOP - top, 0.04), lining, faces="z")
+    w = HALF_W - 0.25
+    for side in (-1, 1):
+        p.box((side * (w + inner) / 2, (WINDOW_LOW + top) / 2, front),
+              (inner - w, top - WINDOW_LOW, 0.04), lining, faces="z")
+        z0 = DOOR_Z[-1] + DOOR_W / 2 + 0.05
+        face = "x" if side > 0 else "X"
+        p.box((side * inner, (WINDOW_LOW + WINDOW_HIGH) / 2, front - 0.2),
+              (0.04, WINDOW_HIGH - WINDOW_LOW, 0.4), lining, faces=face)  # corner pillar
+        for y0, y1 in ((FLOOR, WINDOW_LOW), (WINDOW_HIGH, TOP)):
+            p.box((side * inner, (y0 + y1) / 2, (z0 + front) / 2), (0.04, y1 - y0, front - z0),
+                  lining, faces=face)
     return p
 
 
