@@ -109,6 +109,39 @@ class Part:
                 self.indices += [p0, p2, p1, p0, p3, p2]
         return self
 
+    def triangle(self, a, b, c, color, glow=False):
+        """A flat triangle a-b-c, counter-clockwise seen from its front (as quad's corners)."""
+        n = _norm(_cross(_sub(b, a), _sub(c, a)))
+        n = (-n[0], -n[1], -n[2])
+        lin = srgb_to_linear(color) + [color[3] if len(color) > 3 else 1.0]
+        base = len(self.positions)
+        for p in (a, b, c):
+            self.positions.append(list(p))
+            self.normals.append(list(n))
+            self.colors.append(list(lin))
+            self.uvs.append([p[0], p[2]])
+            if glow:
+                self.no_ao.add(len(self.positions) - 1)
+        self.indices += [base, base + 2, base + 1]
+        return self
+
+    def heightfield(self, xs, zs, height, color):
+        """Ground over the grid of x and z breaks: each cell two flat triangles, split along
+        its (x0, z0)-(x1, z1) diagonal; height(x, z) gives y, color(x, y, z) each cell's colour
+        from its middle."""
+        for j in range(len(zs) - 1):
+            for i in range(len(xs) - 1):
+                x0, x1, z0, z1 = xs[i], xs[i + 1], zs[j], zs[j + 1]
+                a = (x0, height(x0, z0), z0)
+                b = (x1, height(x1, z0), z0)
+                c = (x1, height(x1, z1), z1)
+                d = (x0, height(x0, z1), z1)
+                xm, zm = (x0 + x1) / 2, (z0 + z1) / 2
+                shade = color(xm, height(xm, zm), zm)
+                self.triangle(a, b, c, shade)
+                self.triangle(a, c, d, shade)
+        return self
+
     def box(self, centre, size, color, cell=1.5, glow=False, faces="xXyYzZ", occlude=True):
         """An axis-aligned box; `faces` lists the sides drawn (x: -x side, X: +x side...)."""
         cx, cy, cz = centre
