@@ -378,7 +378,8 @@ def station_objects(mode):
         ], position=[0, 0, -40])
         # Platform, canopy, benches, stairs and the name signs: the station's own model
         # (tools/models/station_*.py), laid out in this same frame.
-        platform = [obj("Look", model=station_model(name))]
+        # The signs read in the player's language.
+        platform = [obj("Look", [comp("StationSigns")], model=station_model(name))]
         # The stop mark: where the train's front stands when the train is at the platform.
         platform.append(obj("StopMark", children=[
             box("Line", [PLATFORM_OFFSET - 0.2, PLATFORM_HEIGHT + 0.02, 0],

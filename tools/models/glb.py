@@ -296,8 +296,10 @@ class Node:
         self.yaw = yaw  # degrees about y, engine convention (clockwise seen from above)
 
 
-def bake_all(roots, ground=0.0, reach=1.2, strength=0.75):
-    """Bakes every part against every box of the model, each in model space."""
+def bake_all(roots, ground=0.0, reach=1.2, strength=0.75, shared_once=False, keep=()):
+    """Bakes every part against every box of the model, each in model space; with
+    `shared_once`, a part used by several nodes is baked once, where it is first placed. The
+    parts in `keep` only shade the others (they were baked already)."""
     placed = []
 
     def walk(node, offset, out):
@@ -315,7 +317,11 @@ def bake_all(roots, ground=0.0, reach=1.2, strength=0.75):
         for lo, hi in part.occluders:
             boxes.append((tuple(lo[i] + at[i] for i in range(3)),
                           tuple(hi[i] + at[i] for i in range(3))))
+    baked = set()
     for part, at in placed:
+        if (shared_once and id(part) in baked) or any(part is k for k in keep):
+            continue
+        baked.add(id(part))
         local = [(tuple(lo[i] - at[i] for i in range(3)), tuple(hi[i] - at[i] for i in range(3)))
                  for lo, hi in boxes]
         part.bake(local, None if ground is None else ground - at[1], reach, strength)

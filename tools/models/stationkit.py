@@ -1,8 +1,15 @@
 """A station platform with its canopy, benches, stairs and name signs, in the station's frame:
 x right of the track's centre line, z along the running direction, origin at the platform's
-middle on the track's centre line. Nodes: Platform, Canopy, Signs."""
+middle on the track's centre line. Nodes: Platform, Canopy, Signs (the name in English) and
+SignsRu (in Russian, from assets/strings/ru.json); the game shows the one of the player's
+language (StationSigns)."""
+import json
+import os
+
 import font
 import glb
+
+STRINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "strings")
 
 OFFSET = 4.6     # the platform's centre, right of the track
 WIDTH = 5.0
@@ -87,8 +94,22 @@ def signs(name):
     return p
 
 
+def translated(name, language):
+    """The station's name in a language's string table: "Old Town" is "station.oldTown"."""
+    words = name.split(" ")
+    key = "station." + words[0].lower() + "".join(w[:1].upper() + w[1:] for w in words[1:])
+    with open(os.path.join(STRINGS, language + ".json"), encoding="utf-8") as f:
+        return json.load(f)[key]
+
+
 def build(path, name):
     roots = [glb.Node("Platform", platform()), glb.Node("Canopy", canopy()),
              glb.Node("Signs", signs(name))]
     glb.bake_all(roots, ground=0.0, reach=1.5)
+    # The Russian boards hang where the English ones do and only one shows at a time: each is
+    # shaded by the station, not by the other.
+    russian = glb.Node("SignsRu", signs(translated(name, "ru")))
+    glb.bake_all(roots[:2] + [russian], ground=0.0, reach=1.5,
+                 keep=[roots[0].part, roots[1].part])
+    roots.append(russian)
     glb.write(path, roots)
