@@ -76,13 +76,18 @@ def drive_to_mark(g, look_ahead=None):
         speed = abs(g.get("/Game#MakeGame", "carSpeed"))
         if look_ahead is not None and left < look_ahead:
             return
-        # Braking from v mph takes about v * v / 70 metres on this line's trains.
-        if not braking and left < 4 + speed * speed / 70:
+        # Braking from v (mph) takes about v * v / 15 metres on this line's trains.
+        if not braking and left < 1 + speed * speed / 15:
             g("call /HUD#Train Acceleration")
             g("call /HUD#Train Break")
             braking = True
         if braking and speed < 0.05:
-            return
+            if left < 2.5:
+                return
+            # Short of the mark: creep on.
+            g("call /HUD#Train Break")
+            g("call /HUD#Train Acceleration")
+            braking = False
     raise RuntimeError("the train never reached the mark")
 
 
@@ -96,8 +101,13 @@ def menu(g):
     g.shot("Menu")
 
 
+def chase_view(g):
+    g("click /HUD/View")  # the drive opens in the cab
+
+
 def metro(g):
     start_metro(g)
+    chase_view(g)
     drive_to_mark(g)
     # The doors open; the taken passengers walk to them.
     open_doors_and_board(g, 40)
@@ -106,13 +116,13 @@ def metro(g):
 
 def metro_cab(g):
     start_metro(g)
-    g("click /HUD/View")
-    drive_to_mark(g, look_ahead=30)
+    drive_to_mark(g, look_ahead=52)
     g.shot("MetroCab")
 
 
 def metro_station(g):
     start_metro(g)
+    chase_view(g)
     drive_to_mark(g)
     open_doors_and_board(g, 200)
     g("call /HUD#Train ToggleDoors")
@@ -124,6 +134,7 @@ def metro_station(g):
 
 def metro_hint(g):
     start_metro(g)
+    chase_view(g)
     g("frames 90")
     g.shot("MetroHint")
 
@@ -143,6 +154,7 @@ def metro_results(g):
 
 def metro_rush(g):
     start_metro(g)
+    chase_view(g)
     release_brake(g)
     g("call /HUD#Train Acceleration")
     g("frames 150")

@@ -91,6 +91,17 @@ def signs(name):
             y = top - 0.05 - row * cell - cell / 2
             p.box((x - 0.005, y, z), (0.02, cell * 0.92, cell * 0.92), WHITE, faces="x",
                   glow=True, occlude=False)
+    # One more under the canopy's near end, facing the train as it comes in: read from the cab
+    # and from behind the train, looking along the line, the text runs towards +x.
+    zc, top = -(LENGTH - 10) / 2 + 0.3, ROOF_Y - 0.2
+    p.box((OFFSET, top - 0.33, zc + 0.05), (width, 0.8, 0.08), SIGN_BLUE, cell=5)
+    for dx in (-width / 3, width / 3):
+        p.box((OFFSET + dx, top + 0.03, zc + 0.05), (0.04, 0.1, 0.04), STEEL, occlude=False)
+    for col, row in lit:
+        x = OFFSET + (col + 0.5 - columns / 2) * cell
+        y = top - 0.05 - row * cell - cell / 2
+        p.box((x, y, zc - 0.005), (cell * 0.92, cell * 0.92, 0.02), WHITE, faces="z",
+              glow=True, occlude=False)
     return p
 
 
