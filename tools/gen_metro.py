@@ -380,12 +380,9 @@ def station_objects(mode):
         # (tools/models/station_*.py), laid out in this same frame.
         # The signs read in the player's language.
         platform = [obj("Look", [comp("StationSigns")], model=station_model(name))]
-        # The stop mark: where the train's front stands when the train is at the platform.
+        # The stop mark: where the train's front stands when the train is at the platform. Its
+        # line and post are in the station's model.
         platform.append(obj("StopMark", children=[
-            box("Line", [PLATFORM_OFFSET - 0.2, PLATFORM_HEIGHT + 0.02, 0],
-                [PLATFORM_WIDTH - 0.4, 0.03, 0.35], "StopMark"),
-            box("Post", [PLATFORM_OFFSET - 1.5, PLATFORM_HEIGHT + 1.1, 0], [0.1, 2.2, 0.1],
-                "MetroRoof"),
             obj("Board", [comp("SpriteRenderer", sprite="sprite:StopBoard", size=[0.9, 0.9])],
                 position=[PLATFORM_OFFSET - 1.5, PLATFORM_HEIGHT + 2.6, 0]),
         ], position=[0, 0, STOP_MARK_ALONG]))

@@ -92,7 +92,7 @@ TEST_F(ModelTest, ModelsHaveTheNodesTheScenesAndComponentsReach) {
          {"station_riverside", "station_market", "station_old_town", "station_central"}) {
         auto model = Model::Load(station);
         ASSERT_TRUE(model) << station;
-        for (const char* p : {"/Platform", "/Canopy", "/Signs"}) {
+        for (const char* p : {"/Platform", "/Signs", "/SignsRu"}) {
             EXPECT_TRUE(Has(Paths(*model), p)) << station << " " << p;
         }
     }
