@@ -127,6 +127,11 @@ def metro_station(g):
     open_doors_and_board(g, 200)
     g("call /HUD#Train ToggleDoors")
     g("frames 60")
+    # Away from the platform, until the guide counts down to the next one.
+    release_brake(g)
+    g("call /HUD#Train Acceleration")
+    while g.get(GUIDE, "distanceToMark") < 5:
+        g("frames 10")
     drive_to_mark(g)
     g("frames 20")
     g.shot("MetroStation")

@@ -504,7 +504,15 @@ def menu_scene():
     roots.append(world)
     block("Ground", world, (0, -0.5, 0), (200, 1, 200), "Grass")
     block("Platform", world, (0, 0.25, 0), (16, 0.5, 16), "Concrete")
-    block("Road", world, (0, 0.01, 14), (200, 0.02, 10), "Asphalt", collider=False)
+    # A street behind the platform, from the City's road pieces.
+    road = Obj("Road", world)
+    for k in range(10):
+        x = -90 + 20 * k
+        Obj("Lane%d" % k, road, position=[x, 0, 15], rotation=[0, 90, 0],
+            model="model:road_lane")
+        for side, yaw in ((1, -90), (-1, 90)):
+            Obj("Pavement%d" % (2 * k + (side > 0)), road, position=[x, 0, 15 + side * 6],
+                rotation=[0, yaw, 0], model="model:road_pavement")
     train = Obj("Train", world, position=[-3, 0.5, 0])
     train_body(train)
     car = Obj("Car", world, position=[4, 0.5, 1], rotation=[0, -25, 0])
