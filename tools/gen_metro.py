@@ -346,7 +346,7 @@ def station_objects(mode):
                 obj("Look", [comp("SpriteRenderer", enabled=False,
                                   sprite="sprite:" + SPRITES["passengers"][0], size=[1.1, 1.8])],
                     position=[0, 0.9, 0]),
-                obj("Person", rotation=[0, -90, 0], model=person),
+                obj("Person", rotation=[0, -90, 0], model=person + "_standing"),
             ], position=[PLATFORM_OFFSET, PLATFORM_HEIGHT, along], tag="Passenger")
             # Once taken, a walker of the same look goes to the nearest open door.
             walker = obj("Walker", active=False, model=person)

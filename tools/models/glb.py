@@ -257,6 +257,18 @@ class Part:
         self.occluders.append((tuple(lo), tuple(hi)))
         return self
 
+    def merge(self, other):
+        """Adds another part's faces (same space, same material) to this one: one mesh to draw."""
+        base = len(self.positions)
+        self.positions += [list(p) for p in other.positions]
+        self.normals += [list(n) for n in other.normals]
+        self.colors += [list(c) for c in other.colors]
+        self.uvs += [list(uv) for uv in other.uvs]
+        self.indices += [base + i for i in other.indices]
+        self.occluders += other.occluders
+        self.no_ao.update(base + k for k in other.no_ao)
+        return self
+
     # -- baking -------------------------------------------------------------------------------
 
     def bake(self, occluders, ground=None, reach=1.2, strength=0.75):

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Street props, each its own file: tree, street_lamp, cone, barrel, fuel_can; and people in
-four colours for the passengers (person_a..d). Origins at the foot, y up."""
+four colours for the passengers: person_a..d, whose legs and arms are nodes that swing as they
+walk, and person_a..d_standing, the same people in one mesh for those who only wait. Origins at
+the foot, y up, facing +z."""
 import math
 import os
 import sys
@@ -95,6 +97,20 @@ def save_person(name, roots):
     glb.write(os.path.join(OUT, name + ".glb"), roots)
 
 
+def standing(roots):
+    """The same person standing still, limbs and body in one mesh: a platform's waiting crowd
+    is one draw a colour; only the few who walk to a door need the limbs apart."""
+    body = roots[0]
+    whole = glb.Part()
+    whole.merge(body.part)
+    for limb in body.children:
+        moved = glb.Part().merge(limb.part)
+        moved.positions = [[p[0] + limb.position[0], p[1] + limb.position[1],
+                            p[2] + limb.position[2]] for p in moved.positions]
+        whole.merge(moved)
+    return [glb.Node("Body", whole)]
+
+
 save("tree", tree(), 1.2)
 save("street_lamp", street_lamp())
 save("cone", cone(), 0.4)
@@ -104,5 +120,8 @@ for name, shirt, trousers in (("person_a", (0.85, 0.2, 0.2), (0.2, 0.22, 0.35)),
                               ("person_b", (0.2, 0.5, 0.85), (0.25, 0.25, 0.25)),
                               ("person_c", (0.95, 0.8, 0.2), (0.35, 0.28, 0.2)),
                               ("person_d", (0.3, 0.7, 0.35), (0.15, 0.15, 0.2))):
-    save_person(name, person(shirt, trousers))
+    roots = person(shirt, trousers)
+    save_person(name, roots)
+    # Baked already, with the limbs in place: copied as they are.
+    glb.write(os.path.join(OUT, name + "_standing.glb"), standing(roots))
 del math

@@ -116,6 +116,9 @@ TEST_F(ModelTest, ModelsHaveTheNodesTheScenesAndComponentsReach) {
         {"shore_bank", {"/Bank"}},
         {"shore_corner", {"/Bank"}},
         {"water", {"/Surface"}},
+        // The waiting crowd: the same people standing, one node each.
+        {"person_a_standing", {"/Body"}},
+        {"person_d_standing", {"/Body"}},
     };
     for (const Nodes& n : others) {
         auto model = Model::Load(n.model);
