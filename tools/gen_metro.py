@@ -346,7 +346,7 @@ def station_objects(mode):
                 obj("Look", [comp("SpriteRenderer", enabled=False,
                                   sprite="sprite:" + SPRITES["passengers"][0], size=[1.1, 1.8])],
                     position=[0, 0.9, 0]),
-                obj("Person", rotation=[0, -90, 0], model=person),
+                obj("Person", rotation=[0, -90, 0], model=person + "_standing"),
             ], position=[PLATFORM_OFFSET, PLATFORM_HEIGHT, along], tag="Passenger")
             # Once taken, a walker of the same look goes to the nearest open door.
             walker = obj("Walker", active=False, model=person)
@@ -378,13 +378,11 @@ def station_objects(mode):
         ], position=[0, 0, -40])
         # Platform, canopy, benches, stairs and the name signs: the station's own model
         # (tools/models/station_*.py), laid out in this same frame.
-        platform = [obj("Look", model=station_model(name))]
-        # The stop mark: where the train's front stands when the train is at the platform.
+        # The signs read in the player's language.
+        platform = [obj("Look", [comp("StationSigns")], model=station_model(name))]
+        # The stop mark: where the train's front stands when the train is at the platform. Its
+        # line and post are in the station's model.
         platform.append(obj("StopMark", children=[
-            box("Line", [PLATFORM_OFFSET - 0.2, PLATFORM_HEIGHT + 0.02, 0],
-                [PLATFORM_WIDTH - 0.4, 0.03, 0.35], "StopMark"),
-            box("Post", [PLATFORM_OFFSET - 1.5, PLATFORM_HEIGHT + 1.1, 0], [0.1, 2.2, 0.1],
-                "MetroRoof"),
             obj("Board", [comp("SpriteRenderer", sprite="sprite:StopBoard", size=[0.9, 0.9])],
                 position=[PLATFORM_OFFSET - 1.5, PLATFORM_HEIGHT + 2.6, 0]),
         ], position=[0, 0, STOP_MARK_ALONG]))

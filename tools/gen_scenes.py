@@ -504,7 +504,15 @@ def menu_scene():
     roots.append(world)
     block("Ground", world, (0, -0.5, 0), (200, 1, 200), "Grass")
     block("Platform", world, (0, 0.25, 0), (16, 0.5, 16), "Concrete")
-    block("Road", world, (0, 0.01, 14), (200, 0.02, 10), "Asphalt", collider=False)
+    # A street behind the platform, from the City's road pieces.
+    road = Obj("Road", world)
+    for k in range(10):
+        x = -90 + 20 * k
+        Obj("Lane%d" % k, road, position=[x, 0, 15], rotation=[0, 90, 0],
+            model="model:road_lane")
+        for side, yaw in ((1, -90), (-1, 90)):
+            Obj("Pavement%d" % (2 * k + (side > 0)), road, position=[x, 0, 15 + side * 6],
+                rotation=[0, yaw, 0], model="model:road_pavement")
     train = Obj("Train", world, position=[-3, 0.5, 0])
     train_body(train)
     car = Obj("Car", world, position=[4, 0.5, 1], rotation=[0, -25, 0])
@@ -666,9 +674,45 @@ def ground(world):
                 scale=r([RAMP_X[1] - RAMP_X[0], 1, length + 0.4]))
         mesh(o, "Box", "Concrete")
         o.add("BoxCollider")
-    water = block("Water", g, ((x0 + x1) / 2, WATER_Y, (z0 + z1) / 2), (x1 - x0, 0.05, z1 - z0),
-                  "Water", collider=False)
-    return water
+    # The surface only shows the water; WaterZone (lake()) is what it does.
+    return Obj("Water", g, position=r([(x0 + x1) / 2, WATER_Y, (z0 + z1) / 2]),
+               scale=r([x1 - x0, 1, z1 - z0]), model="model:water")
+
+
+# The shore pieces of tools/models/lake.py: a bank's length and how far a corner reaches along
+# each side from the lake's corner.
+BANK_PIECE = 8.0
+BANK_CORNER = 6.5
+
+
+def banks(shore):
+    """The sloping banks and the sand round the lake, left open where the ramps come down.
+    Looks only: the shore walls and the ramps keep the pit as it plays."""
+    x0, x1, z0, z1 = PIT
+    holder = Obj("Banks", shore)
+    n = 0
+    # Each corner and the way the lake lies from it (the model's lake is at +x and +z).
+    for (x, z), yaw in (((x0, z0), 0), ((x0, z1), 90), ((x1, z1), 180), ((x1, z0), -90)):
+        Obj("Corner%d" % n, holder, position=r([x, 0, z]), rotation=[0, yaw, 0],
+            model="model:shore_corner")
+        n += 1
+    # Each side: its rim's line, which way the lake lies (the model's is +z), and the gap a
+    # ramp needs. Banks run along x in the model.
+    sides = [((x0, z0), (x1, z0), 0, RAMP_X), ((x0, z1), (x1, z1), 180, RAMP_X),
+             ((x0, z0), (x0, z1), 90, None), ((x1, z0), (x1, z1), -90, None)]
+    for (ax, az), (bx, bz), yaw, gap in sides:
+        along_x = az == bz
+        lo, hi = (ax, bx) if along_x else (az, bz)
+        runs = [(lo + BANK_CORNER, hi - BANK_CORNER)]
+        if gap:
+            runs = [(runs[0][0], gap[0]), (gap[1], runs[0][1])]
+        for a, b in runs:
+            centres, stretch = fill(a, b, BANK_PIECE)
+            for t in centres:
+                position = [t, 0, az] if along_x else [ax, 0, t]
+                Obj("Bank%d" % n, holder, position=r(position), rotation=[0, yaw, 0],
+                    scale=[r(stretch), 1, 1], model="model:shore_bank")
+                n += 1
 
 
 def lake(world):
@@ -684,6 +728,7 @@ def lake(world):
                                  ("South", x0, x1, z0 - 1, z0)):
         block(name, shore, ((ax + bx) / 2, (low + high) / 2, (az + bz) / 2),
               (bx - ax, high - low, bz - az), "Sand")
+    banks(shore)
     volume = Obj("WaterVolume", world, position=r([(x0 + x1) / 2, (-PIT_DEPTH + WATER_Y) / 2,
                                                    (z0 + z1) / 2]))
     volume.add("BoxCollider", isTrigger=True, size=r([x1 - x0, WATER_Y + PIT_DEPTH, z1 - z0]))
@@ -766,22 +811,70 @@ def street_loops(world):
     return circuits
 
 
+# The road pieces of tools/models/road.py: their lengths along the road, metres.
+LANE_PIECE = 20.0
+CROSSING_PIECE = 8.0
+PAVEMENT_PIECE = 20.0
+PAVEMENT_WIDTH = 3.0
+PAVEMENT_TOP = 0.14
+
+
+def fill(a, b, length):
+    """Equal pieces filling a..b, each near `length` long: their centres and their stretch."""
+    n = max(1, int(round((b - a) / length)))
+    step = (b - a) / n
+    return [a + step * (k + 0.5) for k in range(n)], step / length
+
+
+def spans(crossing, margin):
+    """The stretches of a road line between the roads `crossing` it, `margin` clear of each."""
+    stops = [-HALF] + [v for c in crossing for v in (c - margin, c + margin)] + [HALF]
+    return [(stops[k], stops[k + 1]) for k in range(0, len(stops), 2)]
+
+
 def roads(world):
+    """The streets from their pieces: a junction where two roads cross, a zebra crossing on
+    each road into it, lanes between, and kerbed pavements along both sides that stop where a
+    road crosses. Looks only: the ground under them is what cars drive on."""
     streets = Obj("Roads", world)
-    length = 2 * HALF
-    for i, c in enumerate(ROADS):
-        block("NorthSouth%d" % i, streets, (c, 0.01, 0), (ROAD_WIDTH, 0.02, length), "Asphalt",
-              collider=False)
-        block("EastWest%d" % i, streets, (0, 0.012, c), (length, 0.02, ROAD_WIDTH), "Asphalt",
-              collider=False)
-        # Dashed centre lines between the crossings.
-        for k in range(-HALF + 4, HALF - 4, 10):
-            if any(abs(k + 2.5 - other) < ROAD_WIDTH / 2 + 1 for other in ROADS):
-                continue
-            block("LineNS%d_%d" % (i, k), streets, (c, 0.025, k + 2.5), (0.25, 0.01, 5),
-                  "RoadLine", collider=False)
-            block("LineEW%d_%d" % (i, k), streets, (k + 2.5, 0.027, c), (5, 0.01, 0.25),
-                  "RoadLine", collider=False)
+    half = ROAD_WIDTH / 2
+    n = 0
+
+    def piece(model, along, line, east_west, yaw, stretch):
+        nonlocal n
+        x, z = (along, line) if east_west else (line, along)
+        Obj("%s%d" % (model.split("_")[1].capitalize(), n), streets, position=r([x, 0, z]),
+            rotation=[0, r(yaw), 0], scale=[1, 1, r(stretch)], model="model:" + model)
+        n += 1
+
+    for c in ROADS:
+        for east_west in (False, True):
+            turn = 90 if east_west else 0  # the pieces run along z
+            for a, b in spans(ROADS, half):
+                lanes_from, lanes_to = a, b
+                if a > -HALF:  # a junction behind: its crossing faces it
+                    piece("road_crossing", a + CROSSING_PIECE / 2, c, east_west, turn + 180, 1)
+                    lanes_from += CROSSING_PIECE
+                if b < HALF:
+                    piece("road_crossing", b - CROSSING_PIECE / 2, c, east_west, turn, 1)
+                    lanes_to -= CROSSING_PIECE
+                centres, stretch = fill(lanes_from, lanes_to, LANE_PIECE)
+                for t in centres:
+                    piece("road_lane", t, c, east_west, turn, stretch)
+            # Pavements: the north-south ones run on past the corners, the east-west ones
+            # stop at them.
+            clear = half + (PAVEMENT_WIDTH if east_west else 0)
+            for side in (1, -1):
+                # The model's kerb faces -x; turned to face this side's road.
+                yaw = (-90 * side if east_west else (0 if side > 0 else 180))
+                for a, b in spans(ROADS, clear):
+                    centres, stretch = fill(a, b, PAVEMENT_PIECE)
+                    for t in centres:
+                        piece("road_pavement", t, c + side * half, east_west, yaw, stretch)
+    for cx in ROADS:
+        for cz in ROADS:
+            Obj("Junction%d" % n, streets, position=r([cx, 0, cz]), model="model:road_junction")
+            n += 1
 
 
 def blocks_of_buildings(world):
@@ -865,7 +958,8 @@ def props(world):
     for k in range(6):
         spots.append(("Barrel", (PIT[0] - 2, PIT[2] + 6 + k * 7)))
     for i, (kind, (x, z)) in enumerate(spots):
-        o = Obj("%s%d" % (kind, i), things, position=r([x, 0, z]))
+        # Cones and lamps stand on the pavement's top, barrels on the sand by the lake.
+        o = Obj("%s%d" % (kind, i), things, position=r([x, PAVEMENT_TOP if kind != "Barrel" else 0.02, z]))
         if kind == "Cone":
             o.add("Rigidbody", mass=5, isKinematic=True)
             o.add("BoxCollider", center=[0, 0.4, 0], size=[0.5, 0.8, 0.5])

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
+
+#include <glm/gtc/constants.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -42,6 +45,41 @@ bool BoardingWalk::NearestDoor(const glm::vec3& from, glm::vec3* door) const {
     return best < std::numeric_limits<float>::max();
 }
 
+void BoardingWalk::FindLimbs() {
+    limbs_.clear();
+    if (!walker) {
+        return;
+    }
+    // A leg swings with the other side's arm, as people walk.
+    const std::pair<const char*, float> names[] = {
+        {"LegLeft", 1}, {"LegRight", -1}, {"ArmLeft", -1}, {"ArmRight", 1}};
+    std::function<void(engine::Object&)> visit = [&](engine::Object& o) {
+        for (const auto& child : o.children()) {
+            for (const auto& [name, side] : names) {
+                if (child->name() == name) {
+                    Limb limb;
+                    limb.object = *child;
+                    limb.rest = child->transform().localRotation();
+                    limb.side = side;
+                    limbs_.push_back(limb);
+                }
+            }
+            visit(*child);
+        }
+    };
+    visit(*walker);
+}
+
+void BoardingWalk::SwingLimbs(float phase) {
+    const float angle = glm::radians(swingDegrees) * std::sin(phase);
+    for (Limb& limb : limbs_) {
+        if (limb.object) {
+            limb.object->transform().SetLocalRotation(
+                limb.rest * glm::angleAxis(angle * limb.side, glm::vec3(1, 0, 0)));
+        }
+    }
+}
+
 void BoardingWalk::OnUpdate() {
     const bool itemActive = item && item->activeInHierarchy();
     Train* c = cab ? cab.Get() : Train::Instance.Get();
@@ -54,6 +92,8 @@ void BoardingWalk::OnUpdate() {
             walker->SetActive(true);
             walking_ = true;
             walked_ = 0;
+            distance_ = 0;
+            FindLimbs();
         }
     }
     itemWasActive_ = itemActive;
@@ -68,11 +108,16 @@ void BoardingWalk::OnUpdate() {
     const float left = glm::length(to);
     const float step = walkSpeed * dt;
     if (left <= step || walked_ >= maxSeconds) {
+        SwingLimbs(0);             // standing straight for the next walk
         walker->SetActive(false);  // inside
         walking_ = false;
         return;
     }
     t.SetPosition(t.position() + to / left * step);
+    distance_ += step;
+    if (strideMetres > 0) {
+        SwingLimbs(distance_ / strideMetres * 2 * glm::pi<float>());
+    }
     t.SetEulerAngles({0, glm::degrees(std::atan2(to.x, to.z)), 0});
 }
 

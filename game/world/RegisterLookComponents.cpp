@@ -3,6 +3,7 @@
 #include "engine/data/Property.h"
 #include "engine/data/Registry.h"
 #include "game/world/BoardingWalk.h"
+#include "game/world/StationSigns.h"
 #include "game/world/TrainDoors.h"
 #include "game/world/VehicleWheels.h"
 
@@ -21,8 +22,14 @@ void RegisterLookComponents(engine::Registry& registry) {
         .Field("train", &BoardingWalk::train)
         .Field("cab", &BoardingWalk::cab)
         .Field("walkSpeed", &BoardingWalk::walkSpeed)
-        .Field("maxSeconds", &BoardingWalk::maxSeconds);
+        .Field("maxSeconds", &BoardingWalk::maxSeconds)
+        .Field("swingDegrees", &BoardingWalk::swingDegrees)
+        .Field("strideMetres", &BoardingWalk::strideMetres);
     engine::AddReadOnly(walk, "walking", &BoardingWalk::walking);
+
+    auto signs = registry.Add<StationSigns>("StationSigns");
+    signs.Field("node", &StationSigns::node);
+    engine::AddReadOnly(signs, "shown", &StationSigns::shown);
 
     auto wheels = registry.Add<VehicleWheels>("VehicleWheels");
     wheels.Field("car", &VehicleWheels::car)

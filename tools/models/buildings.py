@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Building facades with windows, doors and roofs, each its own file (building_a..d), footprint
 centred on the origin, y up from the ground. The windows are a texture drawn here (one atlas a
-building: the front's bays, then the side's), so a building is a few quads however tall."""
+building: the front's bays, then the side's, then a white bay), so a building is a few quads
+however tall. The roof and the plinth are in the same mesh, coloured by their vertices over the
+white bay: one draw a building however many stand in the view."""
 import os
 import sys
 
@@ -15,7 +17,7 @@ BAY_PX = 16  # texels a bay (a window and its wall) wide and a storey high
 def facade(front_bays, side_bays, floors, wall):
     """The atlas: front bays on the left, side bays on the right, the top floor on top; a door
     in the middle of the front's ground floor."""
-    width = (front_bays + side_bays) * BAY_PX
+    width = (front_bays + side_bays + 1) * BAY_PX
     height = floors * BAY_PX
     wall = tuple(int(round(c * 255)) for c in wall)
     frame = (228, 228, 222)
@@ -25,6 +27,8 @@ def facade(front_bays, side_bays, floors, wall):
     def pixel(x, y):
         bay, bx = divmod(x, BAY_PX)
         floor, by = divmod(y, BAY_PX)
+        if bay >= front_bays + side_bays:
+            return (255, 255, 255, 255)  # under the roof's and the plinth's own colours
         ground = floor == floors - 1
         if ground and bay == front_bays // 2 and 4 <= bx <= 11 and by >= 5:
             return door + (255,)
@@ -44,7 +48,9 @@ def building(name, width, depth, floors, wall, roof, storey=3.2, bay=3.0):
     front = max(1, int(width // bay))
     side = max(1, int(depth // bay))
     height = floors * storey
-    split = front / (front + side)
+    split = front / (front + side + 1)
+    end = (front + side) / (front + side + 1)
+    plain = (front + side + 0.5) / (front + side + 1)  # the white bay's middle
     walls = glb.Part()
     walls.texture = name
     x0, x1, z0, z1 = -width / 2, width / 2, -depth / 2, depth / 2
@@ -58,17 +64,19 @@ def building(name, width, depth, floors, wall, roof, storey=3.2, bay=3.0):
     walls.quad((x1, 0, z1), (x0, 0, z1), (x0, height, z1), (x1, height, z1), white,
                uv=uv(0, split))
     walls.quad((x1, 0, z0), (x1, 0, z1), (x1, height, z1), (x1, height, z0), white,
-               uv=uv(split, 1))
+               uv=uv(split, end))
     walls.quad((x0, 0, z1), (x0, 0, z0), (x0, height, z0), (x0, height, z1), white,
-               uv=uv(split, 1))
+               uv=uv(split, end))
     walls.occluders.append(((x0, 0, z0), (x1, height, z1)))
-    top = glb.Part()
-    top.box((0, height + 0.15, 0), (width + 0.3, 0.3, depth + 0.3), roof, cell=100)
-    top.box((0, height + 0.8, -depth / 4), (width / 3, 1.0, depth / 4), (0.5, 0.5, 0.52),
-            cell=100, faces="xXYzZ")
-    top.box((0, 0.4, 0), (width + 0.1, 0.8, depth + 0.1), (0.35, 0.35, 0.36), faces="xXzZ",
-            occlude=False, cell=100)
-    roots = [glb.Node("Building", walls, (0, 0, 0), [glb.Node("Roof", top)])]
+    first = len(walls.uvs)
+    walls.box((0, height + 0.15, 0), (width + 0.3, 0.3, depth + 0.3), roof, cell=100)
+    walls.box((0, height + 0.8, -depth / 4), (width / 3, 1.0, depth / 4), (0.5, 0.5, 0.52),
+              cell=100, faces="xXYzZ")
+    walls.box((0, 0.4, 0), (width + 0.1, 0.8, depth + 0.1), (0.35, 0.35, 0.36), faces="xXzZ",
+              occlude=False, cell=100)
+    for k in range(first, len(walls.uvs)):
+        walls.uvs[k] = [plain, 0.5]
+    roots = [glb.Node("Building", walls)]
     glb.bake_all(roots, ground=0.0, reach=2.0, strength=0.5)
     glb.write(os.path.join(OUT, name + ".glb"), roots,
               textures={name: facade(front, side, floors, wall)})

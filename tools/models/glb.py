@@ -109,6 +109,39 @@ class Part:
                 self.indices += [p0, p2, p1, p0, p3, p2]
         return self
 
+    def triangle(self, a, b, c, color, glow=False):
+        """A flat triangle a-b-c, counter-clockwise seen from its front (as quad's corners)."""
+        n = _norm(_cross(_sub(b, a), _sub(c, a)))
+        n = (-n[0], -n[1], -n[2])
+        lin = srgb_to_linear(color) + [color[3] if len(color) > 3 else 1.0]
+        base = len(self.positions)
+        for p in (a, b, c):
+            self.positions.append(list(p))
+            self.normals.append(list(n))
+            self.colors.append(list(lin))
+            self.uvs.append([p[0], p[2]])
+            if glow:
+                self.no_ao.add(len(self.positions) - 1)
+        self.indices += [base, base + 2, base + 1]
+        return self
+
+    def heightfield(self, xs, zs, height, color):
+        """Ground over the grid of x and z breaks: each cell two flat triangles, split along
+        its (x0, z0)-(x1, z1) diagonal; height(x, z) gives y, color(x, y, z) each cell's colour
+        from its middle."""
+        for j in range(len(zs) - 1):
+            for i in range(len(xs) - 1):
+                x0, x1, z0, z1 = xs[i], xs[i + 1], zs[j], zs[j + 1]
+                a = (x0, height(x0, z0), z0)
+                b = (x1, height(x1, z0), z0)
+                c = (x1, height(x1, z1), z1)
+                d = (x0, height(x0, z1), z1)
+                xm, zm = (x0 + x1) / 2, (z0 + z1) / 2
+                shade = color(xm, height(xm, zm), zm)
+                self.triangle(a, b, c, shade)
+                self.triangle(a, c, d, shade)
+        return self
+
     def box(self, centre, size, color, cell=1.5, glow=False, faces="xXyYzZ", occlude=True):
         """An axis-aligned box; `faces` lists the sides drawn (x: -x side, X: +x side...)."""
         cx, cy, cz = centre
@@ -224,6 +257,18 @@ class Part:
         self.occluders.append((tuple(lo), tuple(hi)))
         return self
 
+    def merge(self, other):
+        """Adds another part's faces (same space, same material) to this one: one mesh to draw."""
+        base = len(self.positions)
+        self.positions += [list(p) for p in other.positions]
+        self.normals += [list(n) for n in other.normals]
+        self.colors += [list(c) for c in other.colors]
+        self.uvs += [list(uv) for uv in other.uvs]
+        self.indices += [base + i for i in other.indices]
+        self.occluders += other.occluders
+        self.no_ao.update(base + k for k in other.no_ao)
+        return self
+
     # -- baking -------------------------------------------------------------------------------
 
     def bake(self, occluders, ground=None, reach=1.2, strength=0.75):
@@ -263,8 +308,10 @@ class Node:
         self.yaw = yaw  # degrees about y, engine convention (clockwise seen from above)
 
 
-def bake_all(roots, ground=0.0, reach=1.2, strength=0.75):
-    """Bakes every part against every box of the model, each in model space."""
+def bake_all(roots, ground=0.0, reach=1.2, strength=0.75, shared_once=False, keep=()):
+    """Bakes every part against every box of the model, each in model space; with
+    `shared_once`, a part used by several nodes is baked once, where it is first placed. The
+    parts in `keep` only shade the others (they were baked already)."""
     placed = []
 
     def walk(node, offset, out):
@@ -282,7 +329,11 @@ def bake_all(roots, ground=0.0, reach=1.2, strength=0.75):
         for lo, hi in part.occluders:
             boxes.append((tuple(lo[i] + at[i] for i in range(3)),
                           tuple(hi[i] + at[i] for i in range(3))))
+    baked = set()
     for part, at in placed:
+        if (shared_once and id(part) in baked) or any(part is k for k in keep):
+            continue
+        baked.add(id(part))
         local = [(tuple(lo[i] - at[i] for i in range(3)), tuple(hi[i] - at[i] for i in range(3)))
                  for lo, hi in boxes]
         part.bake(local, None if ground is None else ground - at[1], reach, strength)

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Street props, each its own file: tree, street_lamp, cone, barrel, fuel_can; and people in
-four colours for the passengers (person_a..d). Origins at the foot, y up."""
+four colours for the passengers: person_a..d, whose legs and arms are nodes that swing as they
+walk, and person_a..d_standing, the same people in one mesh for those who only wait. Origins at
+the foot, y up, facing +z."""
 import math
 import os
 import sys
@@ -64,18 +66,49 @@ def fuel_can():
     return [glb.Node("Can", p)]
 
 
+HIP_Y = 0.85
+SHOULDER_Y = 1.43
+
+
 def person(shirt, trousers):
-    """One mesh: a platform holds dozens of them, so they stay a single node each."""
+    """The body (torso, head, hair) and its limbs as nodes that swing about the hips and
+    shoulders when the person walks; both legs share one mesh and both arms another, so a
+    platform of them stays a few draws."""
     skin = (0.85, 0.66, 0.5)
-    p = glb.Part()
-    p.box((0, 1.15, 0), (0.42, 0.6, 0.24), shirt)
-    p.box((0, 1.62, 0), (0.22, 0.24, 0.22), skin)
-    p.box((0, 1.76, 0), (0.24, 0.06, 0.24), (0.2, 0.14, 0.1))
-    for x in (-0.11, 0.11):
-        p.box((x, 0.43, 0), (0.16, 0.84, 0.18), trousers)
-    for x in (-0.27, 0.27):
-        p.box((x, 1.15, 0), (0.11, 0.56, 0.13), shirt)
-    return [glb.Node("Body", p)]
+    body = glb.Part()
+    body.box((0, 1.15, 0), (0.42, 0.6, 0.24), shirt)
+    body.box((0, 1.62, 0), (0.22, 0.24, 0.22), skin)
+    body.box((0, 1.76, 0), (0.24, 0.06, 0.24), (0.2, 0.14, 0.1))
+    leg = glb.Part()
+    leg.box((0, -HIP_Y / 2 + 0.01, 0), (0.16, HIP_Y - 0.02, 0.18), trousers)
+    leg.box((0, -HIP_Y + 0.04, 0.03), (0.17, 0.08, 0.24), (0.15, 0.12, 0.1))  # the shoe
+    arm = glb.Part()
+    arm.box((0, -0.28, 0), (0.11, 0.56, 0.13), shirt)
+    arm.box((0, -0.6, 0), (0.09, 0.09, 0.09), skin)  # the hand
+    limbs = [glb.Node("LegLeft", leg, (-0.11, HIP_Y, 0)),
+             glb.Node("LegRight", leg, (0.11, HIP_Y, 0)),
+             glb.Node("ArmLeft", arm, (-0.27, SHOULDER_Y, 0)),
+             glb.Node("ArmRight", arm, (0.27, SHOULDER_Y, 0))]
+    return [glb.Node("Body", body, (0, 0, 0), limbs)]
+
+
+def save_person(name, roots):
+    glb.bake_all(roots, ground=0.0, reach=0.4, shared_once=True)
+    glb.write(os.path.join(OUT, name + ".glb"), roots)
+
+
+def standing(roots):
+    """The same person standing still, limbs and body in one mesh: a platform's waiting crowd
+    is one draw a colour; only the few who walk to a door need the limbs apart."""
+    body = roots[0]
+    whole = glb.Part()
+    whole.merge(body.part)
+    for limb in body.children:
+        moved = glb.Part().merge(limb.part)
+        moved.positions = [[p[0] + limb.position[0], p[1] + limb.position[1],
+                            p[2] + limb.position[2]] for p in moved.positions]
+        whole.merge(moved)
+    return [glb.Node("Body", whole)]
 
 
 save("tree", tree(), 1.2)
@@ -87,5 +120,8 @@ for name, shirt, trousers in (("person_a", (0.85, 0.2, 0.2), (0.2, 0.22, 0.35)),
                               ("person_b", (0.2, 0.5, 0.85), (0.25, 0.25, 0.25)),
                               ("person_c", (0.95, 0.8, 0.2), (0.35, 0.28, 0.2)),
                               ("person_d", (0.3, 0.7, 0.35), (0.15, 0.15, 0.2))):
-    save(name, person(shirt, trousers), 0.4)
+    roots = person(shirt, trousers)
+    save_person(name, roots)
+    # Baked already, with the limbs in place: copied as they are.
+    glb.write(os.path.join(OUT, name + "_standing.glb"), standing(roots))
 del math

@@ -1,8 +1,16 @@
 """A station platform with its canopy, benches, stairs and name signs, in the station's frame:
 x right of the track's centre line, z along the running direction, origin at the platform's
-middle on the track's centre line. Nodes: Platform, Canopy, Signs."""
+middle on the track's centre line. Nodes: Platform (with its canopy, benches and the stop mark's
+line and post: all that never moves, one mesh), Signs (the name in English) and SignsRu (in
+Russian, from assets/strings/ru.json); the game shows the one of the player's language
+(StationSigns)."""
+import json
+import os
+
 import font
 import glb
+
+STRINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "strings")
 
 OFFSET = 4.6     # the platform's centre, right of the track
 WIDTH = 5.0
@@ -18,6 +26,8 @@ SIGN_BLUE = (0.1, 0.25, 0.55)
 WHITE = (0.97, 0.97, 0.95)
 WOOD = (0.55, 0.38, 0.22)
 LAMP = (1.0, 0.95, 0.75)
+STOP_RED = (0.95, 0.15, 0.1)
+STOP_ALONG = 7.0  # where the train's front stops (tools/gen_metro.py STOP_MARK_ALONG)
 
 X0 = OFFSET - WIDTH / 2  # the edge over the track
 X1 = OFFSET + WIDTH / 2
@@ -50,8 +60,7 @@ def platform():
     return p
 
 
-def canopy():
-    p = glb.Part()
+def canopy(p):
     p.box((OFFSET + 1, ROOF_Y, 0), (WIDTH + 0.4, 0.25, LENGTH - 10), ROOF, cell=3)
     p.box((OFFSET - 1.6, ROOF_Y - 0.2, 0), (0.15, 0.3, LENGTH - 10), STEEL, occlude=False)
     for z in (-22.5, -15, -7.5, 0, 7.5, 15, 22.5):
@@ -64,6 +73,10 @@ def canopy():
         p.box((OFFSET + 1.55, HEIGHT + 0.75, z), (0.06, 0.5, 2.0), WOOD)
         for dz in (-0.85, 0.85):
             p.box((OFFSET + 1.35, HEIGHT + 0.22, z + dz), (0.4, 0.44, 0.06), STEEL)
+    # The stop mark: a red line across the platform and the post its board hangs on.
+    p.box((OFFSET - 0.2, HEIGHT + 0.02, STOP_ALONG), (WIDTH - 0.4, 0.03, 0.35), STOP_RED,
+          faces="XYzZ", occlude=False)
+    p.box((OFFSET - 1.5, HEIGHT + 1.1, STOP_ALONG), (0.1, 2.2, 0.1), ROOF, occlude=False)
     return p
 
 
@@ -84,11 +97,34 @@ def signs(name):
             y = top - 0.05 - row * cell - cell / 2
             p.box((x - 0.005, y, z), (0.02, cell * 0.92, cell * 0.92), WHITE, faces="x",
                   glow=True, occlude=False)
+    # One more under the canopy's near end, facing the train as it comes in: read from the cab
+    # and from behind the train, looking along the line, the text runs towards +x.
+    zc, top = -(LENGTH - 10) / 2 + 0.3, ROOF_Y - 0.2
+    p.box((OFFSET, top - 0.33, zc + 0.05), (width, 0.8, 0.08), SIGN_BLUE, cell=5)
+    for dx in (-width / 3, width / 3):
+        p.box((OFFSET + dx, top + 0.03, zc + 0.05), (0.04, 0.1, 0.04), STEEL, occlude=False)
+    for col, row in lit:
+        x = OFFSET + (col + 0.5 - columns / 2) * cell
+        y = top - 0.05 - row * cell - cell / 2
+        p.box((x, y, zc - 0.005), (cell * 0.92, cell * 0.92, 0.02), WHITE, faces="z",
+              glow=True, occlude=False)
     return p
 
 
+def translated(name, language):
+    """The station's name in a language's string table: "Old Town" is "station.oldTown"."""
+    words = name.split(" ")
+    key = "station." + words[0].lower() + "".join(w[:1].upper() + w[1:] for w in words[1:])
+    with open(os.path.join(STRINGS, language + ".json"), encoding="utf-8") as f:
+        return json.load(f)[key]
+
+
 def build(path, name):
-    roots = [glb.Node("Platform", platform()), glb.Node("Canopy", canopy()),
-             glb.Node("Signs", signs(name))]
+    roots = [glb.Node("Platform", canopy(platform())), glb.Node("Signs", signs(name))]
     glb.bake_all(roots, ground=0.0, reach=1.5)
+    # The Russian boards hang where the English ones do and only one shows at a time: each is
+    # shaded by the station, not by the other.
+    russian = glb.Node("SignsRu", signs(translated(name, "ru")))
+    glb.bake_all([roots[0], russian], ground=0.0, reach=1.5, keep=[roots[0].part])
+    roots.append(russian)
     glb.write(path, roots)

@@ -258,12 +258,15 @@ def build(path, body, stripe, nose):
         y = FLOOR + DOOR_H / 2
         doors.append(glb.Node("DoorLeft%d" % (i + 1), door, (-HALF_W - 0.04, y, z)))
         doors.append(glb.Node("DoorRight%d" % (i + 1), door, (HALF_W + 0.04, y, z)))
-    cab = glb.Node("Cab", _cab(body), (0, 0, 0), [
+    # The desk, seat and back wall never move: they are drawn with the shell, and Cab holds
+    # only the levers and the driver's eye.
+    shell_part = _shell(body, stripe, nose).merge(_cab(body))
+    cab = glb.Node("Cab", None, (0, 0, 0), [
         glb.Node("PowerLever", _lever((0.1, 0.7, 0.2)), (0.3, FLOOR + 1.04, HALF - 0.65)),
         glb.Node("BrakeLever", _lever((0.85, 0.12, 0.1)), (-0.3, FLOOR + 1.04, HALF - 0.65)),
         glb.Node("CabView", None, (0, FLOOR + 1.55, HALF - 1.2)),
     ])
-    shell = glb.Node("Body", _shell(body, stripe, nose), (0, 0, 0),
+    shell = glb.Node("Body", shell_part, (0, 0, 0),
                      doors + [cab, glb.Node("Windscreen", _windscreen(nose))])
     wheel = _wheel()
     bogie = _bogie()

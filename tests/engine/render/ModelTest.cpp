@@ -92,10 +92,61 @@ TEST_F(ModelTest, ModelsHaveTheNodesTheScenesAndComponentsReach) {
          {"station_riverside", "station_market", "station_old_town", "station_central"}) {
         auto model = Model::Load(station);
         ASSERT_TRUE(model) << station;
-        for (const char* p : {"/Platform", "/Canopy", "/Signs"}) {
+        for (const char* p : {"/Platform", "/Signs", "/SignsRu"}) {
             EXPECT_TRUE(Has(Paths(*model), p)) << station << " " << p;
         }
     }
+    // The people's limbs swing as they walk to a door (BoardingWalk); the City's streets and
+    // lake shore are laid from these pieces.
+    struct Nodes {
+        const char* model;
+        std::vector<std::string> paths;
+    };
+    const std::vector<std::string> person = {"/Body", "/Body/LegLeft", "/Body/LegRight",
+                                             "/Body/ArmLeft", "/Body/ArmRight"};
+    const Nodes others[] = {
+        {"person_a", person},
+        {"person_b", person},
+        {"person_c", person},
+        {"person_d", person},
+        {"road_lane", {"/Lane"}},
+        {"road_crossing", {"/Crossing"}},
+        {"road_junction", {"/Junction"}},
+        {"road_pavement", {"/Pavement"}},
+        {"shore_bank", {"/Bank"}},
+        {"shore_corner", {"/Bank"}},
+        {"water", {"/Surface"}},
+        // The waiting crowd: the same people standing, one node each.
+        {"person_a_standing", {"/Body"}},
+        {"person_d_standing", {"/Body"}},
+    };
+    for (const Nodes& n : others) {
+        auto model = Model::Load(n.model);
+        ASSERT_TRUE(model) << n.model;
+        const std::vector<std::string> paths = Paths(*model);
+        for (const std::string& p : n.paths) {
+            EXPECT_TRUE(Has(paths, p)) << n.model << " " << p;
+        }
+    }
+}
+
+TEST_F(ModelTest, BothLegsOfAPersonShareOneMeshAndTheLimbsHangFromHipsAndShoulders) {
+    auto model = Model::Load("person_b");
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(LoadScene(R"({"objects": [{"name": "P", "model": "model:person_b"}]})"));
+    Object* left = engine().Find("/P/Body/LegLeft");
+    Object* right = engine().Find("/P/Body/LegRight");
+    Object* arm = engine().Find("/P/Body/ArmRight");
+    ASSERT_TRUE(left && right && arm);
+    ASSERT_TRUE(left->GetComponent<MeshRenderer>() && right->GetComponent<MeshRenderer>());
+    EXPECT_EQ(left->GetComponent<MeshRenderer>()->customMesh,
+              right->GetComponent<MeshRenderer>()->customMesh)
+        << "one mesh, drawn in one batch";
+    // Pivots at the joints, so turning a node swings the limb rather than spinning it.
+    EXPECT_NEAR(left->transform().localPosition().y, 0.85f, 0.01f);
+    EXPECT_LT(left->transform().localPosition().x, 0.0f) << "the left leg on the left (-x)";
+    EXPECT_NEAR(arm->transform().localPosition().y, 1.43f, 0.01f);
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(ModelTest, SceneObjectGetsTheNodeTreeAsChildrenInTheEnginesAxes) {

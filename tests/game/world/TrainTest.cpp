@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -331,6 +332,13 @@ TEST_F(TrainTest, TakenPassengerWalksToTheNearestDoorAndVanishes) {
     const glm::vec3 door2 = engine().Find("/Metro/Body/DoorRight2")->transform().position();
     item.transform().SetPosition({door2.x + 4, 1.1f, door2.z + 0.5f});
     Object& walker = engine().CreateObject("Walker", &spot);
+    auto person = engine::Model::Load("person_a");
+    ASSERT_TRUE(person);
+    person->Instantiate(engine().activeScene(), walker);
+    Object* leg = engine().Find("/Spot/Walker/Body/LegLeft");
+    Object* arm = engine().Find("/Spot/Walker/Body/ArmLeft");
+    ASSERT_TRUE(leg && arm);
+    const glm::quat legRest = leg->transform().localRotation();
     BoardingWalk& walk = spot.AddComponent<BoardingWalk>();
     walk.item = item;
     walk.walker = walker;
@@ -352,13 +360,30 @@ TEST_F(TrainTest, TakenPassengerWalksToTheNearestDoorAndVanishes) {
     Frames(1);
     ASSERT_TRUE(walker.activeSelf());
     const float before = glm::distance(walker.transform().position(), door2);
-    Frames(25);  // half a second
+    // The legs swing about the hip while it walks, the arm against its own side's leg: a
+    // quarter stride in, each is well off hanging straight.
+    float legSwing = 0;
+    for (int k = 0; k < 25; ++k) {  // half a second
+        Frames(1);
+        const glm::quat q = leg->transform().localRotation();
+        legSwing = std::max(
+            legSwing, glm::degrees(2 * std::acos(std::min(1.0f, std::abs(glm::dot(q, legRest))))));
+        const glm::vec3 foot = q * glm::vec3(0, -1, 0);
+        const glm::vec3 hand = arm->transform().localRotation() * glm::vec3(0, -1, 0);
+        if (std::abs(foot.z) > 0.1f) {
+            EXPECT_LT(foot.z * hand.z, 0) << "an arm swings against its own side's leg";
+        }
+        EXPECT_NEAR(foot.x, 0, 1e-4) << "forth and back, not sideways";
+    }
+    EXPECT_GT(legSwing, 20.0f);
     EXPECT_LT(glm::distance(walker.transform().position(), door2), before - 0.5f)
         << "heading for the door beside it";
     EXPECT_NEAR(walker.transform().position().y, 1.1f, 1e-4) << "on the platform's level";
     Frames(150);
     EXPECT_FALSE(walker.activeSelf()) << "gone inside";
     EXPECT_FALSE(walk.walking());
+    EXPECT_NEAR(std::abs(glm::dot(leg->transform().localRotation(), legRest)), 1, 1e-5)
+        << "standing straight again for the next walk";
 }
 
 namespace {
