@@ -31,13 +31,19 @@ TRACKS = ((1.8, 2.4), (3.6, 4.2))  # |x| of the wheel tracks in each lane
 
 def surface(part, xs, zs, color):
     """The road's top over the grid of x and z breaks, each cell coloured by color(x, z) of its
-    middle."""
+    middle; the cells of a row that run on in one colour are one quad."""
+    y = SURFACE_Y
     for j in range(len(zs) - 1):
-        for i in range(len(xs) - 1):
-            x0, x1, z0, z1 = xs[i], xs[i + 1], zs[j], zs[j + 1]
-            y = SURFACE_Y
-            part.quad((x0, y, z0), (x1, y, z0), (x1, y, z1), (x0, y, z1),
-                      color((x0 + x1) / 2, (z0 + z1) / 2))
+        z0, z1 = zs[j], zs[j + 1]
+        shades = [color((xs[i] + xs[i + 1]) / 2, (z0 + z1) / 2) for i in range(len(xs) - 1)]
+        i = 0
+        while i < len(shades):
+            k = i
+            while k + 1 < len(shades) and shades[k + 1] == shades[i]:
+                k += 1
+            x0, x1 = xs[i], xs[k + 1]
+            part.quad((x0, y, z0), (x1, y, z0), (x1, y, z1), (x0, y, z1), shades[i])
+            i = k + 1
 
 
 def lane_breaks(extra=()):
@@ -119,9 +125,9 @@ def pavement():
     length = 20.0
     kerb_width, kerb_height, top = 0.25, 0.15, 0.14
     p.box((kerb_width / 2, kerb_height / 2, 0), (kerb_width, kerb_height, length), KERB,
-          cell=5, faces="xYzZ")
-    p.box(((kerb_width + 3) / 2, top / 2, 0), (3 - kerb_width, top, length), PAVING[0], cell=5,
-          faces="XzZ")
+          cell=length, faces="xYzZ")
+    p.box(((kerb_width + 3) / 2, top / 2, 0), (3 - kerb_width, top, length), PAVING[0],
+          cell=length, faces="XzZ")
     # Slabs a metre long, three across, in two shades.
     xs = [kerb_width + (3 - kerb_width) * k / 3 for k in range(4)]
     for j in range(int(length)):
