@@ -110,10 +110,19 @@ def crossing():
 
 def junction():
     p = glb.Part()
-    breaks = [-6, -2.5, 2.5, 6]
+    breaks = {-6, -2.5, 2.5, 6}
+    for lo, hi in TRACKS:
+        breaks.update((lo, hi, -lo, -hi))
+    breaks = sorted(breaks)
+
+    def worn(v):
+        return any(lo <= abs(v) <= hi for lo, hi in TRACKS)
 
     def color(x, z):
-        # Where the turns cross, the surface is darker from the tyres.
+        # The wheel tracks of both roads run on across; where the turns cross, the surface is
+        # darker from the tyres.
+        if worn(x) or worn(z):
+            return WORN
         return PATCH if abs(x) < 2.5 and abs(z) < 2.5 else ASPHALT
 
     surface(p, breaks, breaks, color)
