@@ -959,7 +959,8 @@ def props(world):
         spots.append(("Barrel", (PIT[0] - 2, PIT[2] + 6 + k * 7)))
     for i, (kind, (x, z)) in enumerate(spots):
         # Cones and lamps stand on the pavement's top, barrels on the sand by the lake.
-        o = Obj("%s%d" % (kind, i), things, position=r([x, PAVEMENT_TOP if kind != "Barrel" else 0.02, z]))
+        y = 0.02 if kind == "Barrel" else PAVEMENT_TOP
+        o = Obj("%s%d" % (kind, i), things, position=r([x, y, z]))
         if kind == "Cone":
             o.add("Rigidbody", mass=5, isKinematic=True)
             o.add("BoxCollider", center=[0, 0.4, 0], size=[0.5, 0.8, 0.5])

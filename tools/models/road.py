@@ -31,13 +31,19 @@ TRACKS = ((1.8, 2.4), (3.6, 4.2))  # |x| of the wheel tracks in each lane
 
 def surface(part, xs, zs, color):
     """The road's top over the grid of x and z breaks, each cell coloured by color(x, z) of its
-    middle."""
+    middle; the cells of a row that run on in one colour are one quad."""
+    y = SURFACE_Y
     for j in range(len(zs) - 1):
-        for i in range(len(xs) - 1):
-            x0, x1, z0, z1 = xs[i], xs[i + 1], zs[j], zs[j + 1]
-            y = SURFACE_Y
-            part.quad((x0, y, z0), (x1, y, z0), (x1, y, z1), (x0, y, z1),
-                      color((x0 + x1) / 2, (z0 + z1) / 2))
+        z0, z1 = zs[j], zs[j + 1]
+        shades = [color((xs[i] + xs[i + 1]) / 2, (z0 + z1) / 2) for i in range(len(xs) - 1)]
+        i = 0
+        while i < len(shades):
+            k = i
+            while k + 1 < len(shades) and shades[k + 1] == shades[i]:
+                k += 1
+            x0, x1 = xs[i], xs[k + 1]
+            part.quad((x0, y, z0), (x1, y, z0), (x1, y, z1), (x0, y, z1), shades[i])
+            i = k + 1
 
 
 def lane_breaks(extra=()):
@@ -104,10 +110,19 @@ def crossing():
 
 def junction():
     p = glb.Part()
-    breaks = [-6, -2.5, 2.5, 6]
+    breaks = {-6, -2.5, 2.5, 6}
+    for lo, hi in TRACKS:
+        breaks.update((lo, hi, -lo, -hi))
+    breaks = sorted(breaks)
+
+    def worn(v):
+        return any(lo <= abs(v) <= hi for lo, hi in TRACKS)
 
     def color(x, z):
-        # Where the turns cross, the surface is darker from the tyres.
+        # The wheel tracks of both roads run on across; where the turns cross, the surface is
+        # darker from the tyres.
+        if worn(x) or worn(z):
+            return WORN
         return PATCH if abs(x) < 2.5 and abs(z) < 2.5 else ASPHALT
 
     surface(p, breaks, breaks, color)
@@ -119,9 +134,9 @@ def pavement():
     length = 20.0
     kerb_width, kerb_height, top = 0.25, 0.15, 0.14
     p.box((kerb_width / 2, kerb_height / 2, 0), (kerb_width, kerb_height, length), KERB,
-          cell=5, faces="xYzZ")
-    p.box(((kerb_width + 3) / 2, top / 2, 0), (3 - kerb_width, top, length), PAVING[0], cell=5,
-          faces="XzZ")
+          cell=length, faces="xYzZ")
+    p.box(((kerb_width + 3) / 2, top / 2, 0), (3 - kerb_width, top, length), PAVING[0],
+          cell=length, faces="XzZ")
     # Slabs a metre long, three across, in two shades.
     xs = [kerb_width + (3 - kerb_width) * k / 3 for k in range(4)]
     for j in range(int(length)):
