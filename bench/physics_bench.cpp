@@ -512,7 +512,7 @@ void RecordSteering(benchmark::State& state, double seconds, int n) {
 
 struct PlainCar {
     glm::vec3 position;
-    float heading;  // radians about y, 0 along +z
+    float heading;  // radians about y, 0 along +z, within [-pi, pi]
     int next;       // the waypoint aimed at
 };
 
@@ -526,8 +526,18 @@ __attribute__((noinline)) void StepPlainCars(std::vector<PlainCar>& cars,
             car.next = (car.next + 1) % count;
             to = waypoints[static_cast<std::size_t>(car.next)] - car.position;
         }
-        const float angle = std::remainder(std::atan2(to.x, to.z) - car.heading, 2 * kPi);
+        float angle = std::atan2(to.x, to.z) - car.heading;
+        if (angle > kPi) {
+            angle -= 2 * kPi;
+        } else if (angle < -kPi) {
+            angle += 2 * kPi;
+        }
         car.heading += std::clamp(angle, -kPlainTurnRate * dt, kPlainTurnRate * dt);
+        if (car.heading > kPi) {
+            car.heading -= 2 * kPi;
+        } else if (car.heading < -kPi) {
+            car.heading += 2 * kPi;
+        }
         car.position +=
             kPlainSpeed * dt * glm::vec3(std::sin(car.heading), 0, std::cos(car.heading));
     }
