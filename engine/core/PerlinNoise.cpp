@@ -47,6 +47,10 @@ double Grad(int hash, double x, double y) {
 // The lattice cell index modulo 256, safe for any finite coordinate (a plain cast to int would be
 // undefined beyond the int range).
 int Cell(double floored) {
+    if (std::abs(floored) < 2147483648.0) {
+        // Two's complement: the low byte is the index modulo 256, negative values included.
+        return static_cast<int>(static_cast<unsigned>(static_cast<long long>(floored)) & 255u);
+    }
     double wrapped = std::fmod(floored, 256.0);
     if (wrapped < 0) {
         wrapped += 256.0;
