@@ -18,12 +18,47 @@ constexpr int kMaxSamplesPerLeg = 256;
 
 std::uint64_t nextVersion = 1;
 
+// k modulo n in [0, n), dividing only when k is outside it (rarely: the walks below step by one).
+int Wrap(int k, int n) {
+    if (k >= 0 && k < n) {
+        return k;
+    }
+    k %= n;
+    return k < 0 ? k + n : k;
+}
+
+// The whole part (floor) of a route parameter, which lies far inside the int range, without a
+// library call.
+int Whole(float u) {
+    const int i = static_cast<int>(u);
+    return static_cast<float>(i) > u ? i - 1 : i;
+}
+
+// x modulo the route length, as std::fmod then a wrap below 0 give it; the first three cases are
+// exact without a division (x - length is exact for x in [length, 2 length)).
+float WrapDistance(float x, float length) {
+    if (x >= 0 && x < length) {
+        return x;
+    }
+    if (x >= length && x < 2 * length) {
+        return x - length;
+    }
+    if (x < 0 && x >= -length) {
+        return x + length;
+    }
+    float d = std::fmod(x, length);
+    if (!std::isfinite(d)) {
+        return 0;
+    }
+    return d < 0 ? d + length : d;
+}
+
 // Point parameter u: waypoint index plus the fraction of the way to the next one.
 glm::vec3 SplinePosition(const std::vector<glm::vec3>& p, float u, bool smooth) {
     const int n = static_cast<int>(p.size());
-    const int i = static_cast<int>(std::floor(u));
+    const int i = Whole(u);
     const float t = u - static_cast<float>(i);
-    auto at = [&](int k) { return p[static_cast<std::size_t>(((k % n) + n) % n)]; };
+    auto at = [&](int k) { return p[static_cast<std::size_t>(Wrap(k, n))]; };
     const glm::vec3 p1 = at(i);
     const glm::vec3 p2 = at(i + 1);
     if (!smooth) {
@@ -38,9 +73,9 @@ glm::vec3 SplinePosition(const std::vector<glm::vec3>& p, float u, bool smooth) 
 
 glm::vec3 SplineTangent(const std::vector<glm::vec3>& p, float u, bool smooth) {
     const int n = static_cast<int>(p.size());
-    const int i = static_cast<int>(std::floor(u));
+    const int i = Whole(u);
     const float t = u - static_cast<float>(i);
-    auto at = [&](int k) { return p[static_cast<std::size_t>(((k % n) + n) % n)]; };
+    auto at = [&](int k) { return p[static_cast<std::size_t>(Wrap(k, n))]; };
     const glm::vec3 p1 = at(i);
     const glm::vec3 p2 = at(i + 1);
     if (!smooth) {
@@ -157,13 +192,7 @@ RoutePoint WaypointCircuit::GetRoutePoint(float distance, int& hint) const {
         return {r.points.empty() ? transform().position() : r.points.front(),
                 transform().forward()};
     }
-    float d = std::fmod(distance, r.length);
-    if (!std::isfinite(d)) {
-        d = 0;
-    }
-    if (d < 0) {
-        d += r.length;
-    }
+    const float d = WrapDistance(distance, r.length);
     const std::size_t m = r.samples.size();
     // The sample k with sampleDistance[k] <= d < the next one: walked to from a near hint,
     // else searched for.
@@ -175,7 +204,7 @@ RoutePoint WaypointCircuit::GetRoutePoint(float distance, int& hint) const {
     constexpr int kWalk = 64;
     int walked = 0;
     while (!holds(k) && walked++ < kWalk) {
-        k = r.sampleDistance[k] <= d ? (k + 1) % m : (k + m - 1) % m;
+        k = r.sampleDistance[k] <= d ? (k + 1 == m ? 0 : k + 1) : (k == 0 ? m - 1 : k - 1);
     }
     if (!holds(k)) {
         k = static_cast<std::size_t>(
@@ -192,10 +221,12 @@ RoutePoint WaypointCircuit::GetRoutePoint(float distance, int& hint) const {
     RoutePoint point;
     point.position = SplinePosition(r.points, u, smoothRoute);
     glm::vec3 tangent = SplineTangent(r.points, u, smoothRoute);
-    if (glm::length(tangent) < 1e-6f) {
+    float tangentLength = glm::length(tangent);
+    if (tangentLength < 1e-6f) {
         tangent = (k + 1 < m ? r.samples[k + 1] : r.samples.front()) - r.samples[k];
+        tangentLength = glm::length(tangent);
     }
-    point.direction = glm::length(tangent) > 1e-6f ? glm::normalize(tangent) : glm::vec3(0, 0, 1);
+    point.direction = tangentLength > 1e-6f ? glm::normalize(tangent) : glm::vec3(0, 0, 1);
     return point;
 }
 
@@ -204,7 +235,7 @@ float WaypointCircuit::SegmentDistance(const glm::vec3& position, int segment, f
     const std::size_t m = r.samples.size();
     const std::size_t k = static_cast<std::size_t>(segment);
     const glm::vec3 a = r.samples[k];
-    const glm::vec3 b = r.samples[(k + 1) % m];
+    const glm::vec3 b = r.samples[k + 1 == m ? 0 : k + 1];
     const glm::vec3 ab = b - a;
     const float len2 = glm::dot(ab, ab);
     const float t = len2 > 0 ? std::clamp(glm::dot(position - a, ab) / len2, 0.0f, 1.0f) : 0;
@@ -246,13 +277,13 @@ float WaypointCircuit::NearestDistanceFrom(const glm::vec3& position, int& hint,
     if (m < 2) {
         return NearestDistance(position, hint, offset);
     }
-    int k = ((hint % m) + m) % m;
+    int k = Wrap(hint, m);
     float along = 0;
     float bestSq = SegmentDistance(position, k, along);
     for (int dir : {1, -1}) {
         bool moved = false;
         for (int steps = 0; steps < m; ++steps) {
-            const int next = ((k + dir) % m + m) % m;
+            const int next = Wrap(k + dir, m);
             float nextAlong = 0;
             const float sq = SegmentDistance(position, next, nextAlong);
             if (!(sq < bestSq)) {
@@ -271,7 +302,7 @@ float WaypointCircuit::NearestDistanceFrom(const glm::vec3& position, int& hint,
     if (offset) {
         *offset = std::sqrt(bestSq);
     }
-    return std::fmod(along, r.length);
+    return WrapDistance(along, r.length);
 }
 
 }  // namespace vehicles
