@@ -333,11 +333,13 @@ void CarController::ApplyInputs() {
     if (!rig) {
         return;
     }
-    btRaycastVehicle& v = *rig->vehicle;
+    // The fields that Bullet's setSteeringValue, applyEngineForce and setBrake write, written
+    // here directly: the setters are calls into the library, one per wheel and field.
+    btWheelInfo* wheels = &rig->vehicle->m_wheelInfo[0];
     const float dt = engine::Engine::Get().time().fixedDeltaTime;
     const float steer = steerInput * glm::radians(maxSteerAngle);
-    v.setSteeringValue(steer, 0);
-    v.setSteeringValue(steer, 1);
+    wheels[0].m_steering = steer;
+    wheels[1].m_steering = steer;
     const bool driven[4] = {driveType != DriveType::RearWheel, driveType != DriveType::RearWheel,
                             driveType != DriveType::FrontWheel, driveType != DriveType::FrontWheel};
     const int drivenCount = driveType == DriveType::FourWheel ? 4 : 2;
@@ -365,8 +367,8 @@ void CarController::ApplyInputs() {
             engineForce = 0;
             brake = std::max(brake, handBrakeInput * handBrakeForce / 2 * dt);
         }
-        v.applyEngineForce(engineForce, i);
-        v.setBrake(std::max(brake, 0.0f), i);
+        wheels[i].m_engineForce = engineForce;
+        wheels[i].m_brake = std::max(brake, 0.0f);
     }
     if (throttleInput > 0 || steerInput != 0 || (reversing && braking > 0)) {
         rig->chassis->activate(true);
