@@ -74,6 +74,19 @@ TEST_F(WaypointCircuitTest, TheRoutePassesEveryWaypointAndWrapsAround) {
     }
 }
 
+TEST_F(WaypointCircuitTest, DistancesWrapAnyNumberOfLapsEitherWay) {
+    WaypointCircuit& c = Circuit(Ring(12, 50));
+    const float L = c.Length();
+    for (const float d : {0.0f, 12.5f, 150.0f, L - 0.5f}) {
+        const vehicles::RoutePoint here = c.GetRoutePoint(d);
+        for (const int laps : {-3, -2, -1, 1, 2, 7}) {
+            const vehicles::RoutePoint there = c.GetRoutePoint(d + static_cast<float>(laps) * L);
+            EXPECT_LT(glm::length(there.position - here.position), 0.01f) << d << " " << laps;
+            EXPECT_GT(glm::dot(there.direction, here.direction), 0.9999f) << d << " " << laps;
+        }
+    }
+}
+
 TEST_F(WaypointCircuitTest, AnExplicitListSetsTheOrder) {
     WaypointCircuit& c = Circuit({{0, 0, 0}, {0, 0, 20}, {20, 0, 20}, {20, 0, 0}}, false);
     const auto& kids = c.object().children();
