@@ -53,41 +53,23 @@ float WrapDistance(float x, float length) {
     return d < 0 ? d + length : d;
 }
 
-// Point parameter u: waypoint index plus the fraction of the way to the next one.
-glm::vec3 SplinePosition(const std::vector<glm::vec3>& p, float u, bool smooth) {
-    const int n = static_cast<int>(p.size());
-    const int i = Whole(u);
-    const float t = u - static_cast<float>(i);
-    auto at = [&](int k) { return p[static_cast<std::size_t>(Wrap(k, n))]; };
-    const glm::vec3 p1 = at(i);
-    const glm::vec3 p2 = at(i + 1);
-    if (!smooth) {
-        return p1 + (p2 - p1) * t;
-    }
-    const glm::vec3 p0 = at(i - 1);
-    const glm::vec3 p3 = at(i + 2);
-    // Uniform Catmull-Rom: passes through p1 at t = 0 and p2 at t = 1.
-    return 0.5f * (2.0f * p1 + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t * t +
-                   (3.0f * p1 - p0 - 3.0f * p2 + p3) * t * t * t);
-}
-
-glm::vec3 SplineTangent(const std::vector<glm::vec3>& p, float u, bool smooth) {
-    const int n = static_cast<int>(p.size());
-    const int i = Whole(u);
-    const float t = u - static_cast<float>(i);
-    auto at = [&](int k) { return p[static_cast<std::size_t>(Wrap(k, n))]; };
-    const glm::vec3 p1 = at(i);
-    const glm::vec3 p2 = at(i + 1);
-    if (!smooth) {
-        return p2 - p1;
-    }
-    const glm::vec3 p0 = at(i - 1);
-    const glm::vec3 p3 = at(i + 2);
-    return 0.5f * ((p2 - p0) + 2.0f * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t +
-                   3.0f * (3.0f * p1 - p0 - 3.0f * p2 + p3) * t * t);
-}
-
 }  // namespace
+
+// The leg from waypoint i to the next as a cubic in the fraction t of the way: the uniform
+// Catmull-Rom spline through p0..p3 (passing p1 at t = 0 and p2 at t = 1), or the straight line.
+WaypointCircuit::Leg WaypointCircuit::LegOf(const std::vector<glm::vec3>& p, int i, bool smooth) {
+    const int n = static_cast<int>(p.size());
+    auto at = [&](int k) { return p[static_cast<std::size_t>(Wrap(k, n))]; };
+    const glm::vec3 p1 = at(i);
+    const glm::vec3 p2 = at(i + 1);
+    if (!smooth) {
+        return {p1, p2 - p1, glm::vec3(0), glm::vec3(0)};
+    }
+    const glm::vec3 p0 = at(i - 1);
+    const glm::vec3 p3 = at(i + 2);
+    return {p1, 0.5f * (p2 - p0), 0.5f * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3),
+            0.5f * (3.0f * p1 - p0 - 3.0f * p2 + p3)};
+}
 
 std::vector<glm::vec3> WaypointCircuit::ReadPoints() const {
     std::vector<glm::vec3> points;
@@ -109,9 +91,8 @@ std::vector<glm::vec3> WaypointCircuit::ReadPoints() const {
 
 void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
     route.points = std::move(points);
+    route.legs.clear();
     route.samples.clear();
-    route.sampleDistance.clear();
-    route.sampleParameter.clear();
     route.length = 0;
     route.version = nextVersion++;
     route.built = true;
@@ -128,6 +109,9 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
         return;
     }
     for (int i = 0; i < n; ++i) {
+        route.legs.push_back(LegOf(p, i, smoothRoute));
+    }
+    for (int i = 0; i < n; ++i) {
         const float chord =
             glm::length(p[static_cast<std::size_t>((i + 1) % n)] - p[static_cast<std::size_t>(i)]);
         const int count = std::clamp(static_cast<int>(std::ceil(chord / kSampleSpacing)),
@@ -135,18 +119,20 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
         for (int j = 0; j < count; ++j) {
             const float u =
                 static_cast<float>(i) + static_cast<float>(j) / static_cast<float>(count);
-            route.samples.push_back(SplinePosition(p, u, smoothRoute));
-            route.sampleParameter.push_back(u);
+            route.samples.push_back({route.legs[static_cast<std::size_t>(i)].Position(
+                                         static_cast<float>(j) / static_cast<float>(count)),
+                                     0, u});
         }
     }
     float distance = 0;
     for (std::size_t k = 0; k < route.samples.size(); ++k) {
         if (k > 0) {
-            distance += glm::length(route.samples[k] - route.samples[k - 1]);
+            distance += glm::length(route.samples[k].position - route.samples[k - 1].position);
         }
-        route.sampleDistance.push_back(distance);
+        route.samples[k].distance = distance;
     }
-    route.length = distance + glm::length(route.samples.front() - route.samples.back());
+    route.length =
+        distance + glm::length(route.samples.front().position - route.samples.back().position);
 }
 
 const WaypointCircuit::Route& WaypointCircuit::Built() const {
@@ -194,36 +180,41 @@ RoutePoint WaypointCircuit::GetRoutePoint(float distance, int& hint) const {
     }
     const float d = WrapDistance(distance, r.length);
     const std::size_t m = r.samples.size();
-    // The sample k with sampleDistance[k] <= d < the next one: walked to from a near hint,
+    // The sample k with samples[k].distance <= d < the next one's: walked to from a near hint,
     // else searched for.
     auto holds = [&](std::size_t i) {
-        return r.sampleDistance[i] <= d && (i + 1 == m || d < r.sampleDistance[i + 1]);
+        return r.samples[i].distance <= d && (i + 1 == m || d < r.samples[i + 1].distance);
     };
     std::size_t k =
         hint >= 0 && static_cast<std::size_t>(hint) < m ? static_cast<std::size_t>(hint) : 0;
     constexpr int kWalk = 64;
     int walked = 0;
     while (!holds(k) && walked++ < kWalk) {
-        k = r.sampleDistance[k] <= d ? (k + 1 == m ? 0 : k + 1) : (k == 0 ? m - 1 : k - 1);
+        k = r.samples[k].distance <= d ? (k + 1 == m ? 0 : k + 1) : (k == 0 ? m - 1 : k - 1);
     }
     if (!holds(k)) {
         k = static_cast<std::size_t>(
-            std::upper_bound(r.sampleDistance.begin(), r.sampleDistance.end(), d) -
-            r.sampleDistance.begin() - 1);
+            std::upper_bound(r.samples.begin(), r.samples.end(), d,
+                             [](float x, const Sample& sample) { return x < sample.distance; }) -
+            r.samples.begin() - 1);
     }
     hint = static_cast<int>(k);
-    const float d0 = r.sampleDistance[k];
-    const float d1 = k + 1 < m ? r.sampleDistance[k + 1] : r.length;
-    const float u0 = r.sampleParameter[k];
-    const float u1 = k + 1 < m ? r.sampleParameter[k + 1] : static_cast<float>(r.points.size());
+    const float d0 = r.samples[k].distance;
+    const float d1 = k + 1 < m ? r.samples[k + 1].distance : r.length;
+    const float u0 = r.samples[k].parameter;
+    const float u1 = k + 1 < m ? r.samples[k + 1].parameter : static_cast<float>(r.points.size());
     const float f = d1 > d0 ? (d - d0) / (d1 - d0) : 0;
     const float u = u0 + (u1 - u0) * f;
+    const int whole = Whole(u);
+    const Leg& leg = r.legs[static_cast<std::size_t>(Wrap(whole, static_cast<int>(r.legs.size())))];
+    const float t = u - static_cast<float>(whole);
     RoutePoint point;
-    point.position = SplinePosition(r.points, u, smoothRoute);
-    glm::vec3 tangent = SplineTangent(r.points, u, smoothRoute);
+    point.position = leg.Position(t);
+    glm::vec3 tangent = leg.Tangent(t);
     float tangentLength = glm::length(tangent);
     if (tangentLength < 1e-6f) {
-        tangent = (k + 1 < m ? r.samples[k + 1] : r.samples.front()) - r.samples[k];
+        tangent =
+            (k + 1 < m ? r.samples[k + 1] : r.samples.front()).position - r.samples[k].position;
         tangentLength = glm::length(tangent);
     }
     point.direction = tangentLength > 1e-6f ? glm::normalize(tangent) : glm::vec3(0, 0, 1);
@@ -234,12 +225,12 @@ float WaypointCircuit::SegmentDistance(const glm::vec3& position, int segment, f
     const Route& r = route_.value;
     const std::size_t m = r.samples.size();
     const std::size_t k = static_cast<std::size_t>(segment);
-    const glm::vec3 a = r.samples[k];
-    const glm::vec3 b = r.samples[k + 1 == m ? 0 : k + 1];
+    const glm::vec3 a = r.samples[k].position;
+    const glm::vec3 b = r.samples[k + 1 == m ? 0 : k + 1].position;
     const glm::vec3 ab = b - a;
     const float len2 = glm::dot(ab, ab);
     const float t = len2 > 0 ? std::clamp(glm::dot(position - a, ab) / len2, 0.0f, 1.0f) : 0;
-    along = r.sampleDistance[k] + t * std::sqrt(len2);
+    along = r.samples[k].distance + t * std::sqrt(len2);
     const glm::vec3 off = position - (a + ab * t);
     return glm::dot(off, off);
 }
