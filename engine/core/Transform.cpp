@@ -68,10 +68,14 @@ const glm::mat4& Transform::KeptLocalToWorld() const {
         // translate * rotate * scale, written out: the two products with the translation and the
         // scale only add zeros, so these are the very values the full products give.
         const glm::mat3 r = glm::mat3_cast(localRotation_);
-        const glm::mat4 m(glm::vec4(r[0] * localScale_.x, 0), glm::vec4(r[1] * localScale_.y, 0),
-                          glm::vec4(r[2] * localScale_.z, 0), glm::vec4(localPosition_, 1));
-        const Transform* p = parent();
-        localToWorld_ = p ? p->KeptLocalToWorld() * m : m;
+        glm::mat4& m = localToWorld_;
+        m[0] = glm::vec4(r[0] * localScale_.x, 0);
+        m[1] = glm::vec4(r[1] * localScale_.y, 0);
+        m[2] = glm::vec4(r[2] * localScale_.z, 0);
+        m[3] = glm::vec4(localPosition_, 1);
+        if (const Transform* p = parent()) {
+            m = p->KeptLocalToWorld() * m;
+        }
         kept_ |= kLocalToWorld;
     }
     return localToWorld_;
