@@ -93,6 +93,7 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
     route.points = std::move(points);
     route.legs.clear();
     route.samples.clear();
+    route.boxes.clear();
     route.length = 0;
     route.version = nextVersion++;
     route.built = true;
@@ -112,6 +113,8 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
         route.legs.push_back(LegOf(p, i, smoothRoute));
     }
     for (int i = 0; i < n; ++i) {
+        route.boxes.push_back(
+            {glm::vec3(0), glm::vec3(0), static_cast<int>(route.samples.size()), 0});
         const float chord =
             glm::length(p[static_cast<std::size_t>((i + 1) % n)] - p[static_cast<std::size_t>(i)]);
         const int count = std::clamp(static_cast<int>(std::ceil(chord / kSampleSpacing)),
@@ -123,6 +126,21 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
                                          static_cast<float>(j) / static_cast<float>(count)),
                                      0, u});
         }
+        route.boxes.back().end = static_cast<int>(route.samples.size());
+    }
+    // Each leg's box holds its samples and the next leg's first, so all of its segments.
+    route.extent = 0;
+    for (LegBox& box : route.boxes) {
+        box.lo = box.hi = route.samples[static_cast<std::size_t>(box.first)].position;
+        for (int k = box.first; k <= box.end; ++k) {
+            const glm::vec3 p =
+                route.samples[static_cast<std::size_t>(k) % route.samples.size()].position;
+            box.lo = glm::min(box.lo, p);
+            box.hi = glm::max(box.hi, p);
+        }
+        route.extent =
+            std::max({route.extent, std::abs(box.lo.x), std::abs(box.lo.y), std::abs(box.lo.z),
+                      std::abs(box.hi.x), std::abs(box.hi.y), std::abs(box.hi.z)});
     }
     float distance = 0;
     for (std::size_t k = 0; k < route.samples.size(); ++k) {
@@ -244,17 +262,49 @@ float WaypointCircuit::NearestDistance(const glm::vec3& position, int& hint, flo
         }
         return 0;
     }
+    // The nearest segment, first by index among equals, as a scan of every segment finds it; but
+    // a leg whose box lies clearly further than the best so far is passed over. The nearest box
+    // is scanned first, so most legs are. "Clearly" leaves room for the rounding of both
+    // distances, which grows with the size of the coordinates.
+    auto boxSq = [&](const LegBox& box) {
+        const glm::vec3 out =
+            glm::max(glm::max(box.lo - position, position - box.hi), glm::vec3(0));
+        return glm::dot(out, out);
+    };
     float best = 0;
     float bestSq = INFINITY;
-    for (int k = 0; k < static_cast<int>(r.samples.size()); ++k) {
-        float along = 0;
-        const float sq = SegmentDistance(position, k, along);
-        if (sq < bestSq) {
-            bestSq = sq;
-            best = along;
-            hint = k;
+    int bestK = -1;
+    auto scan = [&](const LegBox& box) {
+        for (int k = box.first; k < box.end; ++k) {
+            float along = 0;
+            const float sq = SegmentDistance(position, k, along);
+            if (sq < bestSq || (sq == bestSq && k < bestK)) {
+                bestSq = sq;
+                best = along;
+                bestK = k;
+            }
+        }
+    };
+    std::size_t seed = 0;
+    float seedSq = INFINITY;
+    for (std::size_t i = 0; i < r.boxes.size(); ++i) {
+        const float sq = boxSq(r.boxes[i]);
+        if (sq < seedSq) {
+            seedSq = sq;
+            seed = i;
         }
     }
+    scan(r.boxes[seed]);
+    const float reach = glm::max(glm::max(std::abs(position.x), std::abs(position.y)),
+                                 glm::max(std::abs(position.z), r.extent));
+    const float slack = 1e-4f * (1 + reach);
+    for (std::size_t i = 0; i < r.boxes.size(); ++i) {
+        const float far = std::sqrt(bestSq) + slack;
+        if (i != seed && !(boxSq(r.boxes[i]) > far * far)) {
+            scan(r.boxes[i]);
+        }
+    }
+    hint = std::max(bestK, 0);
     if (offset) {
         *offset = std::sqrt(bestSq);
     }

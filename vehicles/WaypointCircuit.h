@@ -58,10 +58,17 @@ private:
         float distance;   // metres along the route
         float parameter;  // waypoint index plus the fraction to the next
     };
+    // The box around one leg's segments, samples[first] to samples[end] (wrapping at the end).
+    struct LegBox {
+        glm::vec3 lo, hi;
+        int first, end;
+    };
     struct Route {
         std::vector<glm::vec3> points;  // the waypoints' positions
         std::vector<Leg> legs;          // legs[i] runs from points[i] to the next
         std::vector<Sample> samples;
+        std::vector<LegBox> boxes;  // boxes[i] around legs[i]'s samples
+        float extent = 0;           // the largest coordinate of any sample, either sign
         float length = 0;
         std::uint64_t version = 0;
         bool built = false;
