@@ -32,8 +32,7 @@ Pose FromLocals(const engine::Transform& t) {
     }
     const Pose up = FromLocals(*p);
     return {up.localToWorld * m, glm::normalize(up.rotation * t.localRotation()),
-            up.scale * t.localScale(),
-            glm::vec3(up.localToWorld * glm::vec4(t.localPosition(), 1))};
+            up.scale * t.localScale(), glm::vec3(up.localToWorld * glm::vec4(t.localPosition(), 1))};
 }
 
 void ExpectNear(const glm::vec3& a, const glm::vec3& b, const std::string& what) {
@@ -100,56 +99,25 @@ protected:
 // Each change, made after every world value was read, shows in every world value below it.
 TEST_F(TransformTest, WorldValuesFollowEveryChangeAboveThem) {
     const std::vector<std::pair<std::string, std::function<void()>>> changes = {
-        {"root local position",
-         [&] {
-             root_->transform().SetLocalPosition({4, 0, -2});
-         }},
+        {"root local position", [&] { root_->transform().SetLocalPosition({4, 0, -2}); }},
         {"root local rotation",
          [&] { root_->transform().SetLocalRotation(glm::angleAxis(0.4f, glm::vec3(0, 1, 0))); }},
-        {"root local scale",
-         [&] {
-             root_->transform().SetLocalScale({1, 3, 1});
-         }},
-        {"middle local euler",
-         [&] {
-             middle_->transform().SetLocalEulerAngles({0, 45, 20});
-         }},
-        {"middle world position",
-         [&] {
-             middle_->transform().SetPosition({9, 9, 9});
-         }},
+        {"root local scale", [&] { root_->transform().SetLocalScale({1, 3, 1}); }},
+        {"middle local euler", [&] { middle_->transform().SetLocalEulerAngles({0, 45, 20}); }},
+        {"middle world position", [&] { middle_->transform().SetPosition({9, 9, 9}); }},
         {"middle world rotation",
          [&] { middle_->transform().SetRotation(glm::angleAxis(1.0f, glm::vec3(1, 0, 0))); }},
-        {"middle world euler",
-         [&] {
-             middle_->transform().SetEulerAngles({5, 6, 7});
-         }},
-        {"root translate",
-         [&] {
-             root_->transform().Translate({1, 0, 0});
-         }},
-        {"middle rotate self",
-         [&] {
-             middle_->transform().Rotate({0, 15, 0});
-         }},
+        {"middle world euler", [&] { middle_->transform().SetEulerAngles({5, 6, 7}); }},
+        {"root translate", [&] { root_->transform().Translate({1, 0, 0}); }},
+        {"middle rotate self", [&] { middle_->transform().Rotate({0, 15, 0}); }},
         {"middle rotate world",
-         [&] {
-             middle_->transform().Rotate({0, 15, 0}, engine::Space::World);
-         }},
+         [&] { middle_->transform().Rotate({0, 15, 0}, engine::Space::World); }},
         {"root rotate around",
-         [&] {
-             root_->transform().RotateAround({0, 0, 0}, {0, 1, 0}, 33);
-         }},
-        {"middle look at",
-         [&] {
-             middle_->transform().LookAt({20, 1, -3});
-         }},
+         [&] { root_->transform().RotateAround({0, 0, 0}, {0, 1, 0}, 33); }},
+        {"middle look at", [&] { middle_->transform().LookAt({20, 1, -3}); }},
         {"middle under other, keeping world pose",
          [&] { middle_->transform().SetParent(&other_->transform()); }},
-        {"other moves",
-         [&] {
-             other_->transform().SetLocalPosition({0, 5, 0});
-         }},
+        {"other moves", [&] { other_->transform().SetLocalPosition({0, 5, 0}); }},
         {"middle back under root, local pose kept",
          [&] { middle_->transform().SetParent(&root_->transform(), false); }},
         {"leaf to the top", [&] { leaf_->transform().SetParent(nullptr); }},
