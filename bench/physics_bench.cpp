@@ -494,13 +494,258 @@ private:
     std::map<std::string, std::vector<double>> times_;
 };
 
+// --- the AI step alone, against a plain steering loop --------------------------------------------
+//
+// Per vehicle and physics step: the progress tracker and AI driver of our stack, in the scene of
+// BM_OurStack while it drives (the world steps between the timed passes), against the simplest
+// loop that steers a point along the same waypoints. Only the two passes are timed; each run
+// records its nanoseconds per vehicle for the table printed at the end.
+
+constexpr float kPlainSpeed = 13;       // m/s, about where the AI traffic settles
+constexpr float kPlainReach = 10;       // m: the next waypoint is aimed at from this close
+constexpr float kPlainTurnRate = 0.5f;  // radians per second at most
+
+void RecordSteering(benchmark::State& state, double seconds, int n) {
+    state.counters["ns_per_vehicle"] =
+        seconds * 1e9 / (static_cast<double>(state.iterations()) * n);
+}
+
+struct PlainCar {
+    glm::vec3 position;
+    float heading;  // radians about y, 0 along +z, within [-pi, pi]
+    int next;       // the waypoint aimed at
+};
+
+// The plain loop: aim at the next waypoint, turn towards it at a bounded rate, move on.
+__attribute__((noinline)) void StepPlainCars(std::vector<PlainCar>& cars,
+                                             const std::vector<glm::vec3>& waypoints, float dt) {
+    const int count = static_cast<int>(waypoints.size());
+    for (PlainCar& car : cars) {
+        glm::vec3 to = waypoints[static_cast<std::size_t>(car.next)] - car.position;
+        if (glm::dot(to, to) < kPlainReach * kPlainReach) {
+            car.next = (car.next + 1) % count;
+            to = waypoints[static_cast<std::size_t>(car.next)] - car.position;
+        }
+        float angle = std::atan2(to.x, to.z) - car.heading;
+        if (angle > kPi) {
+            angle -= 2 * kPi;
+        } else if (angle < -kPi) {
+            angle += 2 * kPi;
+        }
+        car.heading += std::clamp(angle, -kPlainTurnRate * dt, kPlainTurnRate * dt);
+        if (car.heading > kPi) {
+            car.heading -= 2 * kPi;
+        } else if (car.heading < -kPi) {
+            car.heading += 2 * kPi;
+        }
+        car.position +=
+            kPlainSpeed * dt * glm::vec3(std::sin(car.heading), 0, std::cos(car.heading));
+    }
+}
+
+// The tracker and the driver of each vehicle, in the engine's order and through its hook.
+__attribute__((noinline)) void StepDriversAndTrackers(
+    const std::vector<engine::Component*>& components) {
+    for (engine::Component* c : components) {
+        c->OnPhysicsStep();
+    }
+}
+
+void BM_PlainSteering(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const Ring ring(n);
+    std::vector<glm::vec3> waypoints;
+    for (int i = 0; i < kWaypoints; ++i) {
+        waypoints.push_back(ring.Point(2 * kPi * static_cast<float>(i) / kWaypoints));
+    }
+    std::vector<PlainCar> cars;
+    for (int i = 0; i < n; ++i) {
+        const float angle = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+        const glm::vec3 t = ring.Tangent(angle);
+        const int next = (static_cast<int>(angle / (2 * kPi) * kWaypoints) + 1) % kWaypoints;
+        cars.push_back({ring.Point(angle), std::atan2(t.x, t.z), next});
+    }
+    for (int i = 0; i < kWarmUpSteps; ++i) {
+        StepPlainCars(cars, waypoints, 0.02f);
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        StepPlainCars(cars, waypoints, 0.02f);
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
+        state.SetIterationTime(spent.count());
+        seconds += spent.count();
+    }
+    // A sanity check: a loop that lost its route would cost less.
+    double off = 0;
+    for (const PlainCar& car : cars) {
+        off += std::abs(glm::length(car.position) - ring.radius);
+    }
+    state.counters["off_route_m"] = off / n;
+    RecordSteering(state, seconds, n);
+}
+
+void BM_AIDriverAndTracker(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    engine::Log::SetEchoToStderr(false);
+    engine::Random::Seed(1);
+    auto engine = std::make_unique<engine::Engine>();
+    const Ring ring(n);
+    for (const glm::vec2& t : ring.tiles) {
+        engine::Object& tile = engine->CreateObject("Ground");
+        tile.transform().SetPosition({t.x, -0.5f, t.y});
+        tile.AddComponent<engine::BoxCollider>().size = {kTile, 1, kTile};
+    }
+    engine::Object& route = engine->CreateObject("Route");
+    route.SetActive(false);
+    auto& circuit = route.AddComponent<vehicles::WaypointCircuit>();
+    for (int i = 0; i < kWaypoints; ++i) {
+        engine->CreateObject("W", &route)
+            .transform()
+            .SetPosition(ring.Point(2 * kPi * static_cast<float>(i) / kWaypoints));
+    }
+    route.SetActive(true);
+    std::vector<engine::Component*> steps;
+    std::vector<vehicles::CarController*> cars;
+    std::vector<vehicles::WaypointProgressTracker*> trackers;
+    for (int i = 0; i < n; ++i) {
+        const float angle = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+        engine::Object& car = engine->CreateObject("Car");
+        car.SetActive(false);
+        car.transform().SetPositionAndRotation(ring.Point(angle) + glm::vec3(0, 0.05f, 0),
+                                               engine::math::LookRotation(ring.Tangent(angle)));
+        car.AddComponent<engine::Rigidbody>().mass = 1500;
+        auto& chassis = car.AddComponent<engine::BoxCollider>();
+        chassis.center = {0, 0.95f, 0};
+        chassis.size = {1.8f, 0.9f, 4.2f};
+        auto& controller = car.AddComponent<vehicles::CarController>();
+        controller.topSpeed = 30;
+        engine::Object& target = engine->CreateObject("Target", &car);
+        auto& tracker = car.AddComponent<vehicles::WaypointProgressTracker>();
+        tracker.circuit = &circuit;
+        tracker.target = &target;
+        tracker.lookAheadDistance = 6;
+        auto& ai = car.AddComponent<game::CarAIControl>();
+        ai.m_CautiousMaxDistance = 12;
+        ai.canDrive = true;
+        ai.SetTarget(&target);
+        car.SetActive(true);
+        steps.push_back(&tracker);
+        steps.push_back(&ai);
+        cars.push_back(&controller);
+        trackers.push_back(&tracker);
+    }
+    for (int i = 0; i < kWarmUpSteps; ++i) {
+        engine->Frame(0.02f);
+    }
+    // From here the engine steps the world and the vehicle controllers, and the timed pass does
+    // what the tracker's and the driver's own hooks did.
+    for (engine::Component* c : steps) {
+        c->SetEnabled(false);
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        engine->Frame(0.02f);
+        const auto begin = std::chrono::steady_clock::now();
+        StepDriversAndTrackers(steps);
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
+        state.SetIterationTime(spent.count());
+        seconds += spent.count();
+    }
+    int grounded = 0;
+    for (vehicles::CarController* c : cars) {
+        grounded += c->WheelsOnGround();
+    }
+    double progress = 0;
+    for (vehicles::WaypointProgressTracker* t : trackers) {
+        progress += t->progressDistance;
+    }
+    state.counters["grounded_pct"] = 100.0 * grounded / std::max(1, 4 * n);
+    state.counters["progress_m"] = progress / n;  // along the route: the vehicles really drive
+    RecordSteering(state, seconds, n);
+    engine.reset();
+}
+
+#define STEERING_COUNTS \
+    Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_PlainSteering)->STEERING_COUNTS;
+BENCHMARK(BM_AIDriverAndTracker)->STEERING_COUNTS;
+
+// The table's reporter, plus each repetition's nanoseconds per vehicle of the AI step and the
+// plain loop, printed as median [fastest..slowest] with the ratio of the medians.
+class SteeringReporter : public RatioReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            auto ns = run.counters.find("ns_per_vehicle");
+            if (run.run_type == Run::RT_Iteration && ns != run.counters.end()) {
+                const std::string& args = run.run_name.args;
+                figures_[run.run_name.function_name][std::stoi(args)].push_back(ns->second.value);
+            }
+        }
+        RatioReporter::ReportRuns(runs);
+    }
+
+    void PrintSteeringTable() const {
+        if (figures_.empty()) {
+            return;
+        }
+        std::printf("\nAI step, ns per vehicle: median [fastest..slowest] of the repetitions\n");
+        std::printf("  %-30s %22s %22s %22s\n", "", "N=100", "N=1000", "N=10000");
+        for (const char* name : {kPlain, kAI}) {
+            std::printf("  %-30s", name + 3);
+            for (int n : {100, 1000, 10000}) {
+                const std::vector<double>* t = Figures(name, n);
+                if (!t) {
+                    std::printf(" %22s", "-");
+                    continue;
+                }
+                std::printf(" %22s", fmt::format("{:.1f} [{:.1f}..{:.1f}]", Median(*t),
+                                                 *std::min_element(t->begin(), t->end()),
+                                                 *std::max_element(t->begin(), t->end()))
+                                         .c_str());
+            }
+            std::printf("\n");
+        }
+        std::printf("  %-30s", "ratio");
+        for (int n : {100, 1000, 10000}) {
+            const std::vector<double>* plain = Figures(kPlain, n);
+            const std::vector<double>* ai = Figures(kAI, n);
+            std::printf(" %22s", plain && ai
+                                     ? fmt::format("{:.2f}x", Median(*ai) / Median(*plain)).c_str()
+                                     : "-");
+        }
+        std::printf("\n");
+    }
+
+private:
+    static constexpr const char* kPlain = "BM_PlainSteering";
+    static constexpr const char* kAI = "BM_AIDriverAndTracker";
+
+    const std::vector<double>* Figures(const std::string& name, int n) const {
+        auto it = figures_.find(name);
+        if (it == figures_.end()) {
+            return nullptr;
+        }
+        auto at = it->second.find(n);
+        return at == it->second.end() ? nullptr : &at->second;
+    }
+    static double Median(std::vector<double> t) {
+        std::sort(t.begin(), t.end());
+        return t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
+    }
+
+    std::map<std::string, std::map<int, std::vector<double>>> figures_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    SteeringReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintTable();
+    reporter.PrintSteeringTable();
     benchmark::Shutdown();
     return 0;
 }

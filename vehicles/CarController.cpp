@@ -79,6 +79,49 @@ private:
     std::vector<const btCollisionObject*> solids_;
 };
 
+// The held inputs as wheel steering, engine forces and brakes: the fields that Bullet's
+// setSteeringValue, applyEngineForce and setBrake write, written directly. This runs at the start
+// of each vehicle update, in the step, where the wheels are read anyway; Move itself only keeps
+// the inputs.
+void WriteInputs(const CarController& c, btRaycastVehicle& vehicle) {
+    btWheelInfo* wheels = &vehicle.m_wheelInfo[0];
+    const float dt = engine::Engine::Get().time().fixedDeltaTime;
+    const float steer = c.steerInput * glm::radians(c.maxSteerAngle);
+    wheels[0].m_steering = steer;
+    wheels[1].m_steering = steer;
+    const DriveType drive = c.driveType;
+    const bool driven[4] = {drive != DriveType::RearWheel, drive != DriveType::RearWheel,
+                            drive != DriveType::FrontWheel, drive != DriveType::FrontWheel};
+    const int drivenCount = drive == DriveType::FourWheel ? 4 : 2;
+    // Bullet takes brakes as the most impulse per step that may stop a wheel's rolling, and uses
+    // a wheel's brake only while it has no engine force.
+    const float braking = -c.footBrakeInput;
+    for (int i = 0; i < 4; ++i) {
+        float engineForce = 0;
+        float brake = 0;
+        if (c.reversing) {
+            // The foot brake is the reverse pedal now; without it the car brakes to a stand.
+            if (braking > 0) {
+                engineForce = driven[i] ? -braking * c.maxEngineForce / drivenCount : 0;
+            } else {
+                brake = c.maxBrakeForce / 4 * dt;
+            }
+        } else if (braking > 0) {
+            brake = braking * c.maxBrakeForce / 4 * dt;
+        } else if (c.throttleInput > 0) {
+            engineForce = driven[i] ? c.throttleInput * c.maxEngineForce / drivenCount : 0;
+        } else {
+            brake = c.engineDrag / 4 * dt;
+        }
+        if (i >= 2 && c.handBrakeInput > 0) {
+            engineForce = 0;
+            brake = std::max(brake, c.handBrakeInput * c.handBrakeForce / 2 * dt);
+        }
+        wheels[i].m_engineForce = engineForce;
+        wheels[i].m_brake = std::max(brake, 0.0f);
+    }
+}
+
 // Bullet's raycast vehicle, plus the top-speed cap right after its own update, so the velocity
 // the step leaves behind is never above the top speed.
 class CappedVehicle : public btRaycastVehicle {
@@ -88,6 +131,7 @@ public:
         : btRaycastVehicle(tuning, chassis, raycaster), raycaster_(*raycaster), owner_(owner) {}
 
     void updateAction(btCollisionWorld* world, btScalar step) override {
+        WriteInputs(owner_, *this);
         raycaster_.Gather(*this);
         btRaycastVehicle::updateAction(world, step);
         btRigidBody* body = getRigidBody();
@@ -237,7 +281,7 @@ void CarController::Move(float steering, float throttle, float footBrake, float 
     throttleInput = clamp(throttle, 0, 1);
     footBrakeInput = clamp(footBrake, -1, 0);
     handBrakeInput = clamp(handBrake, 0, 1);
-    ApplyInputs();
+    WakeForInputs();
 }
 
 int CarController::WheelsOnGround() const {
@@ -265,11 +309,11 @@ void CarController::OnPhysicsStep() {
         Detach();
     }
     if (!rig_.value) {
-        Attach();  // applies the held inputs; Move applies later ones at once
+        Attach();  // the vehicle takes the held inputs from its first update on
     }
     if (canReverse || reversing) {
         if (UpdateGearDirection(engine::Engine::Get().time().fixedDeltaTime)) {
-            ApplyInputs();
+            WakeForInputs();
         }
     }
 }
@@ -315,7 +359,6 @@ void CarController::Attach() {
     chassis->activate(true);
     rig_.value = rig;
     world.AddBodyAction(*rb, rig->vehicle.get(), [this] { rig_.value.reset(); });
-    ApplyInputs();
 }
 
 void CarController::Detach() {
@@ -328,47 +371,9 @@ void CarController::Detach() {
     rig_.value.reset();
 }
 
-void CarController::ApplyInputs() {
+void CarController::WakeForInputs() {
     CarRig* rig = rig_.value.get();
-    if (!rig) {
-        return;
-    }
-    btRaycastVehicle& v = *rig->vehicle;
-    const float dt = engine::Engine::Get().time().fixedDeltaTime;
-    const float steer = steerInput * glm::radians(maxSteerAngle);
-    v.setSteeringValue(steer, 0);
-    v.setSteeringValue(steer, 1);
-    const bool driven[4] = {driveType != DriveType::RearWheel, driveType != DriveType::RearWheel,
-                            driveType != DriveType::FrontWheel, driveType != DriveType::FrontWheel};
-    const int drivenCount = driveType == DriveType::FourWheel ? 4 : 2;
-    // Bullet takes brakes as the most impulse per step that may stop a wheel's rolling, and uses
-    // a wheel's brake only while it has no engine force.
-    const float braking = -footBrakeInput;
-    for (int i = 0; i < 4; ++i) {
-        float engineForce = 0;
-        float brake = 0;
-        if (reversing) {
-            // The foot brake is the reverse pedal now; without it the car brakes to a stand.
-            if (braking > 0) {
-                engineForce = driven[i] ? -braking * maxEngineForce / drivenCount : 0;
-            } else {
-                brake = maxBrakeForce / 4 * dt;
-            }
-        } else if (braking > 0) {
-            brake = braking * maxBrakeForce / 4 * dt;
-        } else if (throttleInput > 0) {
-            engineForce = driven[i] ? throttleInput * maxEngineForce / drivenCount : 0;
-        } else {
-            brake = engineDrag / 4 * dt;
-        }
-        if (i >= 2 && handBrakeInput > 0) {
-            engineForce = 0;
-            brake = std::max(brake, handBrakeInput * handBrakeForce / 2 * dt);
-        }
-        v.applyEngineForce(engineForce, i);
-        v.setBrake(std::max(brake, 0.0f), i);
-    }
-    if (throttleInput > 0 || steerInput != 0 || (reversing && braking > 0)) {
+    if (rig && (throttleInput > 0 || steerInput != 0 || (reversing && footBrakeInput < 0))) {
         rig->chassis->activate(true);
     }
 }

@@ -85,7 +85,8 @@ private:
     friend struct CarRig;
     void Attach();
     void Detach();
-    void ApplyInputs();
+    // Wakes the body when the held inputs drive it; the wheels take the inputs in the step.
+    void WakeForInputs();
     // Selects or leaves reverse from the held inputs and the motion; true when it changed.
     bool UpdateGearDirection(float dt);
 

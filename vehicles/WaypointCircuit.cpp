@@ -18,41 +18,58 @@ constexpr int kMaxSamplesPerLeg = 256;
 
 std::uint64_t nextVersion = 1;
 
-// Point parameter u: waypoint index plus the fraction of the way to the next one.
-glm::vec3 SplinePosition(const std::vector<glm::vec3>& p, float u, bool smooth) {
-    const int n = static_cast<int>(p.size());
-    const int i = static_cast<int>(std::floor(u));
-    const float t = u - static_cast<float>(i);
-    auto at = [&](int k) { return p[static_cast<std::size_t>(((k % n) + n) % n)]; };
-    const glm::vec3 p1 = at(i);
-    const glm::vec3 p2 = at(i + 1);
-    if (!smooth) {
-        return p1 + (p2 - p1) * t;
+// k modulo n in [0, n), dividing only when k is outside it (rarely: the walks below step by one).
+int Wrap(int k, int n) {
+    if (k >= 0 && k < n) {
+        return k;
     }
-    const glm::vec3 p0 = at(i - 1);
-    const glm::vec3 p3 = at(i + 2);
-    // Uniform Catmull-Rom: passes through p1 at t = 0 and p2 at t = 1.
-    return 0.5f * (2.0f * p1 + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t * t +
-                   (3.0f * p1 - p0 - 3.0f * p2 + p3) * t * t * t);
+    k %= n;
+    return k < 0 ? k + n : k;
 }
 
-glm::vec3 SplineTangent(const std::vector<glm::vec3>& p, float u, bool smooth) {
-    const int n = static_cast<int>(p.size());
-    const int i = static_cast<int>(std::floor(u));
-    const float t = u - static_cast<float>(i);
-    auto at = [&](int k) { return p[static_cast<std::size_t>(((k % n) + n) % n)]; };
-    const glm::vec3 p1 = at(i);
-    const glm::vec3 p2 = at(i + 1);
-    if (!smooth) {
-        return p2 - p1;
+// The whole part (floor) of a route parameter, which lies far inside the int range, without a
+// library call.
+int Whole(float u) {
+    const int i = static_cast<int>(u);
+    return static_cast<float>(i) > u ? i - 1 : i;
+}
+
+// x modulo the route length, as std::fmod then a wrap below 0 give it; the first three cases are
+// exact without a division (x - length is exact for x in [length, 2 length)).
+float WrapDistance(float x, float length) {
+    if (x >= 0 && x < length) {
+        return x;
     }
-    const glm::vec3 p0 = at(i - 1);
-    const glm::vec3 p3 = at(i + 2);
-    return 0.5f * ((p2 - p0) + 2.0f * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t +
-                   3.0f * (3.0f * p1 - p0 - 3.0f * p2 + p3) * t * t);
+    if (x >= length && x < 2 * length) {
+        return x - length;
+    }
+    if (x < 0 && x >= -length) {
+        return x + length;
+    }
+    float d = std::fmod(x, length);
+    if (!std::isfinite(d)) {
+        return 0;
+    }
+    return d < 0 ? d + length : d;
 }
 
 }  // namespace
+
+// The leg from waypoint i to the next as a cubic in the fraction t of the way: the uniform
+// Catmull-Rom spline through p0..p3 (passing p1 at t = 0 and p2 at t = 1), or the straight line.
+WaypointCircuit::Leg WaypointCircuit::LegOf(const std::vector<glm::vec3>& p, int i, bool smooth) {
+    const int n = static_cast<int>(p.size());
+    auto at = [&](int k) { return p[static_cast<std::size_t>(Wrap(k, n))]; };
+    const glm::vec3 p1 = at(i);
+    const glm::vec3 p2 = at(i + 1);
+    if (!smooth) {
+        return {p1, p2 - p1, glm::vec3(0), glm::vec3(0)};
+    }
+    const glm::vec3 p0 = at(i - 1);
+    const glm::vec3 p3 = at(i + 2);
+    return {p1, 0.5f * (p2 - p0), 0.5f * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3),
+            0.5f * (3.0f * p1 - p0 - 3.0f * p2 + p3)};
+}
 
 std::vector<glm::vec3> WaypointCircuit::ReadPoints() const {
     std::vector<glm::vec3> points;
@@ -74,9 +91,9 @@ std::vector<glm::vec3> WaypointCircuit::ReadPoints() const {
 
 void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
     route.points = std::move(points);
+    route.legs.clear();
     route.samples.clear();
-    route.sampleDistance.clear();
-    route.sampleParameter.clear();
+    route.boxes.clear();
     route.length = 0;
     route.version = nextVersion++;
     route.built = true;
@@ -93,6 +110,11 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
         return;
     }
     for (int i = 0; i < n; ++i) {
+        route.legs.push_back(LegOf(p, i, smoothRoute));
+    }
+    for (int i = 0; i < n; ++i) {
+        route.boxes.push_back(
+            {glm::vec3(0), glm::vec3(0), static_cast<int>(route.samples.size()), 0});
         const float chord =
             glm::length(p[static_cast<std::size_t>((i + 1) % n)] - p[static_cast<std::size_t>(i)]);
         const int count = std::clamp(static_cast<int>(std::ceil(chord / kSampleSpacing)),
@@ -100,18 +122,35 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
         for (int j = 0; j < count; ++j) {
             const float u =
                 static_cast<float>(i) + static_cast<float>(j) / static_cast<float>(count);
-            route.samples.push_back(SplinePosition(p, u, smoothRoute));
-            route.sampleParameter.push_back(u);
+            route.samples.push_back({route.legs[static_cast<std::size_t>(i)].Position(
+                                         static_cast<float>(j) / static_cast<float>(count)),
+                                     0, u});
         }
+        route.boxes.back().end = static_cast<int>(route.samples.size());
+    }
+    // Each leg's box holds its samples and the next leg's first, so all of its segments.
+    route.extent = 0;
+    for (LegBox& box : route.boxes) {
+        box.lo = box.hi = route.samples[static_cast<std::size_t>(box.first)].position;
+        for (int k = box.first; k <= box.end; ++k) {
+            const glm::vec3 p =
+                route.samples[static_cast<std::size_t>(k) % route.samples.size()].position;
+            box.lo = glm::min(box.lo, p);
+            box.hi = glm::max(box.hi, p);
+        }
+        route.extent =
+            std::max({route.extent, std::abs(box.lo.x), std::abs(box.lo.y), std::abs(box.lo.z),
+                      std::abs(box.hi.x), std::abs(box.hi.y), std::abs(box.hi.z)});
     }
     float distance = 0;
     for (std::size_t k = 0; k < route.samples.size(); ++k) {
         if (k > 0) {
-            distance += glm::length(route.samples[k] - route.samples[k - 1]);
+            distance += glm::length(route.samples[k].position - route.samples[k - 1].position);
         }
-        route.sampleDistance.push_back(distance);
+        route.samples[k].distance = distance;
     }
-    route.length = distance + glm::length(route.samples.front() - route.samples.back());
+    route.length =
+        distance + glm::length(route.samples.front().position - route.samples.back().position);
 }
 
 const WaypointCircuit::Route& WaypointCircuit::Built() const {
@@ -157,45 +196,46 @@ RoutePoint WaypointCircuit::GetRoutePoint(float distance, int& hint) const {
         return {r.points.empty() ? transform().position() : r.points.front(),
                 transform().forward()};
     }
-    float d = std::fmod(distance, r.length);
-    if (!std::isfinite(d)) {
-        d = 0;
-    }
-    if (d < 0) {
-        d += r.length;
-    }
+    const float d = WrapDistance(distance, r.length);
     const std::size_t m = r.samples.size();
-    // The sample k with sampleDistance[k] <= d < the next one: walked to from a near hint,
+    // The sample k with samples[k].distance <= d < the next one's: walked to from a near hint,
     // else searched for.
     auto holds = [&](std::size_t i) {
-        return r.sampleDistance[i] <= d && (i + 1 == m || d < r.sampleDistance[i + 1]);
+        return r.samples[i].distance <= d && (i + 1 == m || d < r.samples[i + 1].distance);
     };
     std::size_t k =
         hint >= 0 && static_cast<std::size_t>(hint) < m ? static_cast<std::size_t>(hint) : 0;
     constexpr int kWalk = 64;
     int walked = 0;
     while (!holds(k) && walked++ < kWalk) {
-        k = r.sampleDistance[k] <= d ? (k + 1) % m : (k + m - 1) % m;
+        k = r.samples[k].distance <= d ? (k + 1 == m ? 0 : k + 1) : (k == 0 ? m - 1 : k - 1);
     }
     if (!holds(k)) {
         k = static_cast<std::size_t>(
-            std::upper_bound(r.sampleDistance.begin(), r.sampleDistance.end(), d) -
-            r.sampleDistance.begin() - 1);
+            std::upper_bound(r.samples.begin(), r.samples.end(), d,
+                             [](float x, const Sample& sample) { return x < sample.distance; }) -
+            r.samples.begin() - 1);
     }
     hint = static_cast<int>(k);
-    const float d0 = r.sampleDistance[k];
-    const float d1 = k + 1 < m ? r.sampleDistance[k + 1] : r.length;
-    const float u0 = r.sampleParameter[k];
-    const float u1 = k + 1 < m ? r.sampleParameter[k + 1] : static_cast<float>(r.points.size());
+    const float d0 = r.samples[k].distance;
+    const float d1 = k + 1 < m ? r.samples[k + 1].distance : r.length;
+    const float u0 = r.samples[k].parameter;
+    const float u1 = k + 1 < m ? r.samples[k + 1].parameter : static_cast<float>(r.points.size());
     const float f = d1 > d0 ? (d - d0) / (d1 - d0) : 0;
     const float u = u0 + (u1 - u0) * f;
+    const int whole = Whole(u);
+    const Leg& leg = r.legs[static_cast<std::size_t>(Wrap(whole, static_cast<int>(r.legs.size())))];
+    const float t = u - static_cast<float>(whole);
     RoutePoint point;
-    point.position = SplinePosition(r.points, u, smoothRoute);
-    glm::vec3 tangent = SplineTangent(r.points, u, smoothRoute);
-    if (glm::length(tangent) < 1e-6f) {
-        tangent = (k + 1 < m ? r.samples[k + 1] : r.samples.front()) - r.samples[k];
+    point.position = leg.Position(t);
+    glm::vec3 tangent = leg.Tangent(t);
+    float tangentLength = glm::length(tangent);
+    if (tangentLength < 1e-6f) {
+        tangent =
+            (k + 1 < m ? r.samples[k + 1] : r.samples.front()).position - r.samples[k].position;
+        tangentLength = glm::length(tangent);
     }
-    point.direction = glm::length(tangent) > 1e-6f ? glm::normalize(tangent) : glm::vec3(0, 0, 1);
+    point.direction = tangentLength > 1e-6f ? glm::normalize(tangent) : glm::vec3(0, 0, 1);
     return point;
 }
 
@@ -203,12 +243,12 @@ float WaypointCircuit::SegmentDistance(const glm::vec3& position, int segment, f
     const Route& r = route_.value;
     const std::size_t m = r.samples.size();
     const std::size_t k = static_cast<std::size_t>(segment);
-    const glm::vec3 a = r.samples[k];
-    const glm::vec3 b = r.samples[(k + 1) % m];
+    const glm::vec3 a = r.samples[k].position;
+    const glm::vec3 b = r.samples[k + 1 == m ? 0 : k + 1].position;
     const glm::vec3 ab = b - a;
     const float len2 = glm::dot(ab, ab);
     const float t = len2 > 0 ? std::clamp(glm::dot(position - a, ab) / len2, 0.0f, 1.0f) : 0;
-    along = r.sampleDistance[k] + t * std::sqrt(len2);
+    along = r.samples[k].distance + t * std::sqrt(len2);
     const glm::vec3 off = position - (a + ab * t);
     return glm::dot(off, off);
 }
@@ -222,17 +262,49 @@ float WaypointCircuit::NearestDistance(const glm::vec3& position, int& hint, flo
         }
         return 0;
     }
+    // The nearest segment, first by index among equals, as a scan of every segment finds it; but
+    // a leg whose box lies clearly further than the best so far is passed over. The nearest box
+    // is scanned first, so most legs are. "Clearly" leaves room for the rounding of both
+    // distances, which grows with the size of the coordinates.
+    auto boxSq = [&](const LegBox& box) {
+        const glm::vec3 out =
+            glm::max(glm::max(box.lo - position, position - box.hi), glm::vec3(0));
+        return glm::dot(out, out);
+    };
     float best = 0;
     float bestSq = INFINITY;
-    for (int k = 0; k < static_cast<int>(r.samples.size()); ++k) {
-        float along = 0;
-        const float sq = SegmentDistance(position, k, along);
-        if (sq < bestSq) {
-            bestSq = sq;
-            best = along;
-            hint = k;
+    int bestK = -1;
+    auto scan = [&](const LegBox& box) {
+        for (int k = box.first; k < box.end; ++k) {
+            float along = 0;
+            const float sq = SegmentDistance(position, k, along);
+            if (sq < bestSq || (sq == bestSq && k < bestK)) {
+                bestSq = sq;
+                best = along;
+                bestK = k;
+            }
+        }
+    };
+    std::size_t seed = 0;
+    float seedSq = INFINITY;
+    for (std::size_t i = 0; i < r.boxes.size(); ++i) {
+        const float sq = boxSq(r.boxes[i]);
+        if (sq < seedSq) {
+            seedSq = sq;
+            seed = i;
         }
     }
+    scan(r.boxes[seed]);
+    const float reach = glm::max(glm::max(std::abs(position.x), std::abs(position.y)),
+                                 glm::max(std::abs(position.z), r.extent));
+    const float slack = 1e-4f * (1 + reach);
+    for (std::size_t i = 0; i < r.boxes.size(); ++i) {
+        const float far = std::sqrt(bestSq) + slack;
+        if (i != seed && !(boxSq(r.boxes[i]) > far * far)) {
+            scan(r.boxes[i]);
+        }
+    }
+    hint = std::max(bestK, 0);
     if (offset) {
         *offset = std::sqrt(bestSq);
     }
@@ -246,13 +318,13 @@ float WaypointCircuit::NearestDistanceFrom(const glm::vec3& position, int& hint,
     if (m < 2) {
         return NearestDistance(position, hint, offset);
     }
-    int k = ((hint % m) + m) % m;
+    int k = Wrap(hint, m);
     float along = 0;
     float bestSq = SegmentDistance(position, k, along);
     for (int dir : {1, -1}) {
         bool moved = false;
         for (int steps = 0; steps < m; ++steps) {
-            const int next = ((k + dir) % m + m) % m;
+            const int next = Wrap(k + dir, m);
             float nextAlong = 0;
             const float sq = SegmentDistance(position, next, nextAlong);
             if (!(sq < bestSq)) {
@@ -271,7 +343,7 @@ float WaypointCircuit::NearestDistanceFrom(const glm::vec3& position, int& hint,
     if (offset) {
         *offset = std::sqrt(bestSq);
     }
-    return std::fmod(along, r.length);
+    return WrapDistance(along, r.length);
 }
 
 }  // namespace vehicles

@@ -46,17 +46,36 @@ public:
     void OnUpdate() override;
 
 private:
+    // One leg of the route, from a waypoint to the next, as a cubic in the fraction t of the way.
+    struct Leg {
+        glm::vec3 a, b, c, d;
+        glm::vec3 Position(float t) const { return a + t * (b + t * (c + t * d)); }
+        glm::vec3 Tangent(float t) const { return b + t * (2.0f * c + t * (3.0f * d)); }
+    };
+    // A point of the dense polyline along the route, with what a lookup reads next to it.
+    struct Sample {
+        glm::vec3 position;
+        float distance;   // metres along the route
+        float parameter;  // waypoint index plus the fraction to the next
+    };
+    // The box around one leg's segments, samples[first] to samples[end] (wrapping at the end).
+    struct LegBox {
+        glm::vec3 lo, hi;
+        int first, end;
+    };
     struct Route {
-        std::vector<glm::vec3> points;   // the waypoints' positions
-        std::vector<glm::vec3> samples;  // a dense polyline along the route
-        std::vector<float> sampleDistance;
-        std::vector<float> sampleParameter;  // waypoint index plus the fraction to the next
+        std::vector<glm::vec3> points;  // the waypoints' positions
+        std::vector<Leg> legs;          // legs[i] runs from points[i] to the next
+        std::vector<Sample> samples;
+        std::vector<LegBox> boxes;  // boxes[i] around legs[i]'s samples
+        float extent = 0;           // the largest coordinate of any sample, either sign
         float length = 0;
         std::uint64_t version = 0;
         bool built = false;
         bool warned = false;
     };
 
+    static Leg LegOf(const std::vector<glm::vec3>& points, int i, bool smooth);
     std::vector<glm::vec3> ReadPoints() const;
     const Route& Built() const;
     void Build(Route& route, std::vector<glm::vec3> points) const;

@@ -89,8 +89,9 @@ void WaypointProgressTracker::PlaceTarget() {
     engine::Transform& place = t->transform();
     const engine::Transform* parent = place.parent();
     if (parent && !parent->parent()) {
-        // Under a root (the vehicle, usually): its local pose without matrix inverses.
-        const glm::quat inverse = glm::inverse(parent->localRotation());
+        // Under a root (the vehicle, usually): its local pose without matrix inverses. Local
+        // rotations are unit quaternions, so the conjugate is the inverse.
+        const glm::quat inverse = glm::conjugate(parent->localRotation());
         place.SetLocalPosition(inverse * (ahead.position - parent->localPosition()) /
                                parent->localScale());
         place.SetLocalRotation(inverse * rotation);

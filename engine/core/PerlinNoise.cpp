@@ -36,17 +36,33 @@ double Lerp(double t, double a, double b) {
     return a + t * (b - a);
 }
 
-// The improved-noise gradient set taken in the z = 0 plane.
+// The improved-noise gradient set taken in the z = 0 plane: for hash h, u is x when h < 8 and y
+// otherwise; v is y when h < 4, x when h is 12 or 14, else 0; bit 0 negates u and bit 1 v. As
+// coefficients of x and y, so that no branch depends on the hash (the sum is the same either way).
+constexpr double kGradX[16] = {1, -1, 1, -1, 1, -1, 1, -1, 0, 0, 0, 0, 1, 0, -1, 0};
+constexpr double kGradY[16] = {1, 1, -1, -1, 0, 0, 0, 0, 1, -1, 1, -1, 1, -1, 1, -1};
+
 double Grad(int hash, double x, double y) {
     const int h = hash & 15;
-    const double u = h < 8 ? x : y;
-    const double v = h < 4 ? y : (h == 12 || h == 14 ? x : 0.0);
-    return ((h & 1) ? -u : u) + ((h & 2) ? -v : v);
+    return kGradX[h] * x + kGradY[h] * y;
+}
+
+// floor for the finite values Perlin takes: exact, and without a library call in the int range.
+double Floor(float x) {
+    if (std::abs(x) < 2147483648.0f) {
+        const float whole = static_cast<float>(static_cast<int>(x));
+        return whole > x ? whole - 1 : whole;
+    }
+    return std::floor(static_cast<double>(x));
 }
 
 // The lattice cell index modulo 256, safe for any finite coordinate (a plain cast to int would be
 // undefined beyond the int range).
 int Cell(double floored) {
+    if (std::abs(floored) < 2147483648.0) {
+        // Two's complement: the low byte is the index modulo 256, negative values included.
+        return static_cast<int>(static_cast<unsigned>(static_cast<long long>(floored)) & 255u);
+    }
     double wrapped = std::fmod(floored, 256.0);
     if (wrapped < 0) {
         wrapped += 256.0;
@@ -60,8 +76,8 @@ float PerlinNoise::Perlin(float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) {
         return 0.5f;
     }
-    const double xFloor = std::floor(static_cast<double>(x));
-    const double yFloor = std::floor(static_cast<double>(y));
+    const double xFloor = Floor(x);
+    const double yFloor = Floor(y);
     const int xi = Cell(xFloor);
     const int yi = Cell(yFloor);
     const double fx = x - xFloor;

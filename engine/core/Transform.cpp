@@ -65,10 +65,17 @@ glm::mat4 Transform::LocalToWorld() const {
 
 const glm::mat4& Transform::KeptLocalToWorld() const {
     if (!(kept_ & kLocalToWorld)) {
-        const glm::mat4 m = glm::translate(glm::mat4(1), localPosition_) *
-                            glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1), localScale_);
-        const Transform* p = parent();
-        localToWorld_ = p ? p->KeptLocalToWorld() * m : m;
+        // translate * rotate * scale, written out: the two products with the translation and the
+        // scale only add zeros, so these are the very values the full products give.
+        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        glm::mat4& m = localToWorld_;
+        m[0] = glm::vec4(r[0] * localScale_.x, 0);
+        m[1] = glm::vec4(r[1] * localScale_.y, 0);
+        m[2] = glm::vec4(r[2] * localScale_.z, 0);
+        m[3] = glm::vec4(localPosition_, 1);
+        if (const Transform* p = parent()) {
+            m = p->KeptLocalToWorld() * m;
+        }
         kept_ |= kLocalToWorld;
     }
     return localToWorld_;
@@ -166,7 +173,11 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(KeptWorldToLocal() * glm::vec4(world, 1));
+    // Undone one level at a time, each by its rotation's conjugate (local rotations are unit
+    // quaternions): no matrix inverse, and exact for any chain of scales and rotations.
+    const Transform* p = parent();
+    const glm::vec3 inParent = p ? p->InverseTransformPoint(world) : world;
+    return (glm::conjugate(localRotation_) * (inParent - localPosition_)) / localScale_;
 }
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& local) const {

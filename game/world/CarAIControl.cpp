@@ -43,21 +43,25 @@ void CarAIControl::DrivingStep() {
     using engine::math::Clamp;
     using engine::math::Clamp01;
     engine::Object* target = m_Target.Get();
+    // Looked up once a step: each read through a handle checks that its target still lives.
+    vehicles::VehicleController& car = m_CarController.Required();
     if (!target || !m_Driving) {
-        m_CarController->Move(0, 0, -1, 1);
+        car.Move(0, 0, -1, 1);
         return;
     }
+    const engine::Transform& self = transform();
     const engine::Transform& aim = target->transform();
     const glm::vec3 aimPosition = aim.position();
 
-    const float top = m_CarController->MaxSpeed();
-    delta = aimPosition - transform().position();
+    const float top = car.MaxSpeed();
+    delta = aimPosition - self.position();
     const float distance = glm::length(delta);
     distanceCautiousFactor =
         m_CautiousMaxDistance == 0
             ? 0
             : Clamp01((distance - m_CautiousMaxDistance) / (0 - m_CautiousMaxDistance));
-    spinningAngle = glm::length(m_Rigidbody->angularVelocity) * m_CautiousAngularVelocityFactor;
+    spinningAngle =
+        glm::length(m_Rigidbody.Required().angularVelocity) * m_CautiousAngularVelocityFactor;
     const float turning = m_CautiousMaxAngle == 0 ? 0 : Clamp01(spinningAngle / m_CautiousMaxAngle);
     cautiousnessRequired = std::max(turning, distanceCautiousFactor);
     desiredSpeed = top + (top * m_CautiousSpeedFactor - top) * Clamp01(cautiousnessRequired);
@@ -72,21 +76,21 @@ void CarAIControl::DrivingStep() {
         offsetTargetPos += aim.right() * (2 * noise - 1) * m_LateralWanderDistance;
     }
 
-    const float v = m_CarController->CurrentSpeed();
+    const float v = car.CurrentSpeed();
     accelBrakeSensitivity = desiredSpeed < v ? m_BrakeSensitivity : m_AccelSensitivity;
     accel = canDrive ? Clamp((desiredSpeed - v) * accelBrakeSensitivity, -1.0f, 1.0f) : 0;
     accel *=
         (1 - m_AccelWanderAmount) +
         engine::PerlinNoise::Perlin(now * m_AccelWanderSpeed, m_RandomPerlin) * m_AccelWanderAmount;
 
-    localTarget = transform().InverseTransformPoint(offsetTargetPos);
+    localTarget = self.InverseTransformPoint(offsetTargetPos);
     targetAngle = std::atan2(localTarget.x, localTarget.z) * 57.29578f;
     steer = Clamp(targetAngle * m_SteerSensitivity, -1.0f, 1.0f);
     if (v < 0) {
         steer = -steer;
     }
 
-    m_CarController->Move(steer, accel, handBrake ? -1.0f : 0.0f, 0);
+    car.Move(steer, accel, handBrake ? -1.0f : 0.0f, 0);
 
     if (m_StopWhenTargetReached && glm::length(localTarget) < m_ReachTargetThreshold) {
         m_Driving = false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "support/EngineFixture.h"
 #include "vehicles/WaypointCircuit.h"
@@ -71,6 +73,50 @@ TEST_F(WaypointCircuitTest, TheRoutePassesEveryWaypointAndWrapsAround) {
         // Leaves the first waypoint towards the second.
         EXPECT_GT(c.GetRoutePoint(0.5f).direction.z, 0.5f);
         engine().DestroyImmediate(c.object());
+    }
+}
+
+TEST_F(WaypointCircuitTest, DistancesWrapAnyNumberOfLapsEitherWay) {
+    WaypointCircuit& c = Circuit(Ring(12, 50));
+    const float L = c.Length();
+    for (const float d : {0.0f, 12.5f, 150.0f, L - 0.5f}) {
+        const vehicles::RoutePoint here = c.GetRoutePoint(d);
+        for (const int laps : {-3, -2, -1, 1, 2, 7}) {
+            const vehicles::RoutePoint there = c.GetRoutePoint(d + static_cast<float>(laps) * L);
+            EXPECT_LT(glm::length(there.position - here.position), 0.01f) << d << " " << laps;
+            EXPECT_GT(glm::dot(there.direction, here.direction), 0.9999f) << d << " " << laps;
+        }
+    }
+}
+
+// A route that doubles back on itself, and points near it, inside its bends and far away.
+TEST_F(WaypointCircuitTest, NearestDistanceFindsTheNearestPointOfTheWholeRoute) {
+    WaypointCircuit& c = Circuit({{0, 0, 0},
+                                  {40, 0, 5},
+                                  {42, 3, 30},
+                                  {5, 0, 28},
+                                  {3, 0, 12},
+                                  {30, 0, 14},
+                                  {28, -2, 60},
+                                  {-20, 0, 55}});
+    const float L = c.Length();
+    std::vector<glm::vec3> along;
+    for (float d = 0; d < L; d += 0.1f) {
+        along.push_back(c.GetRoutePosition(d));
+    }
+    for (float x = -60; x <= 100; x += 7.5f) {
+        for (float z = -40; z <= 110; x > 90 ? z += 50 : z += 6.5f) {
+            const glm::vec3 p(x, x * 0.1f, z);
+            float nearest = INFINITY;
+            for (const glm::vec3& q : along) {
+                nearest = std::min(nearest, glm::length(p - q));
+            }
+            int hint = -1;
+            float offset = -1;
+            const float d = c.NearestDistance(p, hint, &offset);
+            EXPECT_NEAR(offset, nearest, 0.05f) << x << "," << z;  // the samples cut bends
+            EXPECT_NEAR(glm::length(c.GetRoutePosition(d) - p), nearest, 0.1f) << x << "," << z;
+        }
     }
 }
 

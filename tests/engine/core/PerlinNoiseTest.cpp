@@ -43,6 +43,17 @@ TEST(PerlinNoise, IsHalfOnTheLatticeAndSmoothBetween) {
     }
 }
 
+TEST(PerlinNoise, RepeatsEvery256UnitsOnBothSidesOfZero) {
+    // Steps of 1/64 are exact in float here, so the shifted inputs are the same fractions.
+    for (float x = -600.0f; x < 600.0f; x += 7.015625f) {
+        for (const float y : {-300.25f, -0.5f, 0.75f, 41.125f}) {
+            const float here = PerlinNoise::Perlin(x, y);
+            EXPECT_EQ(PerlinNoise::Perlin(x + 256, y), here) << x << "," << y;
+            EXPECT_EQ(PerlinNoise::Perlin(x, y - 512), here) << x << "," << y;
+        }
+    }
+}
+
 TEST(PerlinNoise, NonFiniteInputGivesTheMiddleValue) {
     EXPECT_EQ(PerlinNoise::Perlin(std::numeric_limits<float>::quiet_NaN(), 1.0f), 0.5f);
     EXPECT_EQ(PerlinNoise::Perlin(1.0f, std::numeric_limits<float>::infinity()), 0.5f);

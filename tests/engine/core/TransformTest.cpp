@@ -130,6 +130,22 @@ TEST_F(TransformTest, WorldValuesFollowEveryChangeAboveThem) {
     }
 }
 
+// Through every chain of the fixture, scaled unevenly and turned included.
+TEST_F(TransformTest, InverseTransformPointUndoesTransformPoint) {
+    root_->transform().SetLocalScale({1, 3, 0.5f});
+    const glm::vec3 points[] = {{0, 0, 0}, {1, -2, 3}, {-40, 7, 0.25f}};
+    for (engine::Object* o : All()) {
+        const engine::Transform& t = o->transform();
+        for (const glm::vec3& p : points) {
+            const glm::vec3 world = t.TransformPoint(p);
+            ExpectNear(t.InverseTransformPoint(world), p, o->name() + ": back again");
+            ExpectNear(t.InverseTransformPoint(world),
+                       glm::vec3(t.WorldToLocal() * glm::vec4(world, 1)),
+                       o->name() + ": as the inverse matrix has it");
+        }
+    }
+}
+
 TEST_F(TransformTest, ReparentingKeepsTheWorldPoseByDefault) {
     engine::Transform& leaf = leaf_->transform();
     ReadAll();
