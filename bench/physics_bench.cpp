@@ -24,6 +24,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JobSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Random.h"
@@ -443,6 +444,20 @@ void BM_BareBulletGatheredWheels(benchmark::State& state) {
     BareVehicles(state, Rays::Gathered);
 }
 
+// --- several threads ----------------------------------------------------------------------------
+
+// Our stack with the shared job system at this many threads (the wheels of different vehicles
+// on different threads); the other benchmarks run on one.
+void BM_OurStackThreads(benchmark::State& state) {
+    engine::JobSystem::SetSharedThreadCount(static_cast<int>(state.range(1)));
+    BM_OurStack(state);
+    engine::JobSystem::SetSharedThreadCount(1);
+}
+BENCHMARK(BM_OurStackThreads)
+    ->ArgsProduct({{100, 1000, 10000}, {1, 2, 4, 8}})
+    ->ArgNames({"", "threads"})
+    ->Unit(benchmark::kMillisecond);
+
 // N = 100, 1,000 and 10,000 vehicles; run with --benchmark_repetitions=5 for the medians and
 // spreads of the table printed at the end.
 #define VEHICLE_COUNTS Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
@@ -490,7 +505,37 @@ public:
         }
     }
 
+    // Time per step by thread count, and the speed-up of each median over the one-thread one.
+    void PrintThreadTable() const {
+        std::printf("\nour stack by threads, ms per step: median [fastest..slowest], speed-up\n");
+        std::printf("  %-10s %30s %30s %30s\n", "threads", "N=100", "N=1000", "N=10000");
+        for (int threads : {1, 2, 4, 8}) {
+            std::printf("  %-10d", threads);
+            for (int n : {100, 1000, 10000}) {
+                auto it = times_.find(fmt::format("BM_OurStackThreads/{}/threads:{}", n, threads));
+                auto one = times_.find(fmt::format("BM_OurStackThreads/{}/threads:1", n));
+                if (it == times_.end()) {
+                    std::printf(" %30s", "-");
+                    continue;
+                }
+                const double median = Median(it->second);
+                const double speedUp = one != times_.end() ? Median(one->second) / median : 0;
+                std::printf(
+                    " %30s",
+                    fmt::format("{:.2f} [{:.2f}..{:.2f}] x{:.2f}", median,
+                                *std::min_element(it->second.begin(), it->second.end()),
+                                *std::max_element(it->second.begin(), it->second.end()), speedUp)
+                        .c_str());
+            }
+            std::printf("\n");
+        }
+    }
+
 private:
+    static double Median(std::vector<double> t) {
+        std::sort(t.begin(), t.end());
+        return t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
+    }
     std::map<std::string, std::vector<double>> times_;
 };
 
@@ -498,9 +543,11 @@ private:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    engine::JobSystem::SetSharedThreadCount(1);  // BM_OurStackThreads sets its own
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintTable();
+    reporter.PrintThreadTable();
     benchmark::Shutdown();
     return 0;
 }
