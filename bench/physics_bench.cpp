@@ -30,6 +30,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelVehicle.h"
 #include "game/world/CarAIControl.h"
 #include "vehicles/CarController.h"
 #include "vehicles/WaypointCircuit.h"
@@ -311,20 +312,29 @@ private:
     btNodeStack stack_;
 };
 
-class BareVehicle : public btRaycastVehicle {
+// Bullet's vehicle, or with leanWheels the engine's, which makes no wheel poses for drawing.
+class BareVehicle : public engine::WheelVehicle {
 public:
     BareVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, btVehicleRaycaster* rays,
-                BareRaycaster* gathering)
-        : btRaycastVehicle(tuning, chassis, rays), gathering_(gathering) {}
+                BareRaycaster* gathering, bool leanWheels)
+        : engine::WheelVehicle(tuning, chassis, rays), gathering_(gathering), lean_(leanWheels) {}
     void updateAction(btCollisionWorld* world, btScalar step) override {
         if (gathering_) {
             gathering_->Gather(*this);
         }
         btRaycastVehicle::updateAction(world, step);
     }
+    void updateVehicle(btScalar step) override {
+        if (lean_) {
+            engine::WheelVehicle::updateVehicle(step);
+        } else {
+            btRaycastVehicle::updateVehicle(step);
+        }
+    }
 
 private:
     BareRaycaster* gathering_;
+    bool lean_;
 };
 
 struct BareWorld {
@@ -350,7 +360,7 @@ struct BareWorld {
     }
 };
 
-void BareVehicles(benchmark::State& state, Rays rays) {
+void BareVehicles(benchmark::State& state, Rays rays, bool leanWheels = false) {
     const int n = static_cast<int>(state.range(0));
     const double heapBefore = HeapMegabytes();
     auto bare = std::make_unique<BareWorld>();
@@ -396,7 +406,8 @@ void BareVehicles(benchmark::State& state, Rays rays) {
             ours = r.get();
             raycaster = std::move(r);
         }
-        auto vehicle = std::make_unique<BareVehicle>(tuning, body.get(), raycaster.get(), ours);
+        auto vehicle =
+            std::make_unique<BareVehicle>(tuning, body.get(), raycaster.get(), ours, leanWheels);
         vehicle->setCoordinateSystem(0, 1, 2);
         for (int w = 0; w < 4; ++w) {
             const btVector3 at(w % 2 ? 0.8f : -0.8f, 0.5f, w < 2 ? 1.3f : -1.3f);
@@ -443,6 +454,10 @@ void BM_BareBulletExactBoxes(benchmark::State& state) {
 void BM_BareBulletGatheredWheels(benchmark::State& state) {
     BareVehicles(state, Rays::Gathered);
 }
+// And no wheel poses for drawing in the step (engine::WheelVehicle).
+void BM_BareBulletGatheredLeanWheels(benchmark::State& state) {
+    BareVehicles(state, Rays::Gathered, true);
+}
 
 // --- several threads ----------------------------------------------------------------------------
 
@@ -465,6 +480,7 @@ BENCHMARK(BM_BareBulletStockRaycaster)->VEHICLE_COUNTS;
 BENCHMARK(BM_BareBulletExcludingChassis)->VEHICLE_COUNTS;
 BENCHMARK(BM_BareBulletExactBoxes)->VEHICLE_COUNTS;
 BENCHMARK(BM_BareBulletGatheredWheels)->VEHICLE_COUNTS;
+BENCHMARK(BM_BareBulletGatheredLeanWheels)->VEHICLE_COUNTS;
 BENCHMARK(BM_OurStack)->VEHICLE_COUNTS;
 
 // Keeps each repetition's time per step for the table: median, and the spread from the fastest
@@ -480,9 +496,12 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintTable() const {
-        const char* names[] = {"BM_OurStack", "BM_BareBulletStockRaycaster",
-                               "BM_BareBulletExcludingChassis", "BM_BareBulletExactBoxes",
-                               "BM_BareBulletGatheredWheels"};
+        const char* names[] = {"BM_OurStack",
+                               "BM_BareBulletStockRaycaster",
+                               "BM_BareBulletExcludingChassis",
+                               "BM_BareBulletExactBoxes",
+                               "BM_BareBulletGatheredWheels",
+                               "BM_BareBulletGatheredLeanWheels"};
         std::printf("\ntime per physics step, ms: median [fastest..slowest] of the repetitions\n");
         std::printf("  %-30s %22s %22s %22s\n", "", "N=100", "N=1000", "N=10000");
         for (const char* name : names) {
