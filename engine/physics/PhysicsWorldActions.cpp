@@ -11,6 +11,8 @@ namespace {
 
 // Bodies below this many run on the caller: waking threads costs more than a few vehicles.
 constexpr std::size_t kBodiesPerJob = 32;
+// Moving a body alone is quick: a job is worth it only for this many.
+constexpr std::size_t kMovesPerJob = 512;
 
 }  // namespace
 
@@ -49,6 +51,43 @@ void PhysicsWorld::Impl::RunBodyActions(btScalar seconds) {
                                             }
                                         }
                                     });
+}
+
+// As Bullet's, whose bodies never touch each other here.
+void SteppedWorld::predictUnconstraintMotion(btScalar timeStep) {
+    btRigidBody** moving = m_nonStaticRigidBodies.size() ? &m_nonStaticRigidBodies[0] : nullptr;
+    JobSystem::Shared().ParallelFor(static_cast<std::size_t>(m_nonStaticRigidBodies.size()),
+                                    kMovesPerJob, [&](std::size_t begin, std::size_t end) {
+                                        for (std::size_t i = begin; i < end; ++i) {
+                                            btRigidBody* body = moving[i];
+                                            if (!body->isStaticOrKinematicObject()) {
+                                                body->applyDamping(timeStep);
+                                                body->predictIntegratedTransform(
+                                                    timeStep,
+                                                    body->getInterpolationWorldTransform());
+                                            }
+                                        }
+                                    });
+}
+
+// Bullet's integrateTransformsInternal is made to run on parts of the bodies at once, unless
+// a body sweeps ahead for continuous collision (a query of the world) or restitution is
+// applied to predicted contacts afterwards; then Bullet's own runs.
+void SteppedWorld::integrateTransforms(btScalar timeStep) {
+    const int count = m_nonStaticRigidBodies.size();
+    bool serial = m_applySpeculativeContactRestitution;
+    for (int i = 0; i < count && !serial && getDispatchInfo().m_useContinuous; ++i) {
+        serial = m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+    }
+    if (serial || count == 0) {
+        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        return;
+    }
+    btRigidBody** moving = &m_nonStaticRigidBodies[0];
+    JobSystem::Shared().ParallelFor(
+        static_cast<std::size_t>(count), kMovesPerJob, [&](std::size_t begin, std::size_t end) {
+            integrateTransformsInternal(moving + begin, static_cast<int>(end - begin), timeStep);
+        });
 }
 
 // Bullet's own step (btDiscreteDynamicsWorld::internalSingleStepSimulation) in the same order,

@@ -184,7 +184,8 @@ inline btTransform ColliderWorldPose(const Collider& c) {
 
 // Bullet's world, with the body actions (the wheels) run where Bullet runs its own actions:
 // after the bodies moved, before their activation is updated. Each body's actions run on one
-// thread, the bodies split over the job system's threads.
+// thread, the bodies split over the job system's threads; so are the loops that move each body
+// on its own.
 class SteppedWorld : public btDiscreteDynamicsWorld {
 public:
     SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
@@ -194,6 +195,9 @@ public:
 
 protected:
     void internalSingleStepSimulation(btScalar timeStep) override;
+    // Bullet's own loops over the moving bodies, each body on its own, split the same way.
+    void predictUnconstraintMotion(btScalar timeStep) override;
+    void integrateTransforms(btScalar timeStep) override;
 
 private:
     PhysicsWorld::Impl& owner_;
