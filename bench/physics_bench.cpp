@@ -468,14 +468,25 @@ void BM_OurStackThreads(benchmark::State& state) {
     BM_OurStack(state);
     engine::JobSystem::SetSharedThreadCount(1);
 }
+// The fastest and slowest repetition among the aggregates, so the tables have their spreads
+// with --benchmark_report_aggregates_only too.
+double Fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+double Slowest(const std::vector<double>& v) {
+    return *std::max_element(v.begin(), v.end());
+}
+#define SPREAD ComputeStatistics("fastest", Fastest)->ComputeStatistics("slowest", Slowest)
+
 BENCHMARK(BM_OurStackThreads)
     ->ArgsProduct({{100, 1000, 10000}, {1, 2, 4, 8}})
     ->ArgNames({"", "threads"})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->SPREAD;
 
 // N = 100, 1,000 and 10,000 vehicles; run with --benchmark_repetitions=5 for the medians and
 // spreads of the table printed at the end.
-#define VEHICLE_COUNTS Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+#define VEHICLE_COUNTS Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->SPREAD
 BENCHMARK(BM_BareBulletStockRaycaster)->VEHICLE_COUNTS;
 BENCHMARK(BM_BareBulletExcludingChassis)->VEHICLE_COUNTS;
 BENCHMARK(BM_BareBulletExactBoxes)->VEHICLE_COUNTS;
@@ -491,10 +502,31 @@ public:
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration) {
                 times_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+            } else if (run.aggregate_name == "median" || run.aggregate_name == "fastest" ||
+                       run.aggregate_name == "slowest") {
+                aggregates_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    // Median, fastest and slowest repetition of a run, from its repetitions or its aggregates.
+    bool Spread(const std::string& name, double& median, double& fastest, double& slowest) const {
+        if (auto it = times_.find(name); it != times_.end()) {
+            median = Median(it->second);
+            fastest = Fastest(it->second);
+            slowest = Slowest(it->second);
+            return true;
+        }
+        auto it = aggregates_.find(name);
+        if (it == aggregates_.end() || it->second.size() != 3) {
+            return false;
+        }
+        median = it->second[0];  // reported in the order median, fastest, slowest
+        fastest = it->second[1];
+        slowest = it->second[2];
+        return true;
+    }
+
     void PrintTable() const {
         const char* names[] = {"BM_OurStack",
                                "BM_BareBulletStockRaycaster",
@@ -507,18 +539,14 @@ public:
         for (const char* name : names) {
             std::printf("  %-30s", name + 3);
             for (int n : {100, 1000, 10000}) {
-                auto it = times_.find(fmt::format("{}/{}", name, n));
-                if (it == times_.end()) {
+                double median, fastest, slowest;
+                if (!Spread(fmt::format("{}/{}", name, n), median, fastest, slowest)) {
                     std::printf(" %22s", "-");
                     continue;
                 }
-                std::vector<double> t = it->second;
-                std::sort(t.begin(), t.end());
-                const double median =
-                    t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
                 std::printf(
                     " %22s",
-                    fmt::format("{:.2f} [{:.2f}..{:.2f}]", median, t.front(), t.back()).c_str());
+                    fmt::format("{:.2f} [{:.2f}..{:.2f}]", median, fastest, slowest).c_str());
             }
             std::printf("\n");
         }
@@ -531,20 +559,19 @@ public:
         for (int threads : {1, 2, 4, 8}) {
             std::printf("  %-10d", threads);
             for (int n : {100, 1000, 10000}) {
-                auto it = times_.find(fmt::format("BM_OurStackThreads/{}/threads:{}", n, threads));
-                auto one = times_.find(fmt::format("BM_OurStackThreads/{}/threads:1", n));
-                if (it == times_.end()) {
+                double median, fastest, slowest, one, unused;
+                if (!Spread(fmt::format("BM_OurStackThreads/{}/threads:{}", n, threads), median,
+                            fastest, slowest)) {
                     std::printf(" %30s", "-");
                     continue;
                 }
-                const double median = Median(it->second);
-                const double speedUp = one != times_.end() ? Median(one->second) / median : 0;
-                std::printf(
-                    " %30s",
-                    fmt::format("{:.2f} [{:.2f}..{:.2f}] x{:.2f}", median,
-                                *std::min_element(it->second.begin(), it->second.end()),
-                                *std::max_element(it->second.begin(), it->second.end()), speedUp)
-                        .c_str());
+                const double speedUp =
+                    Spread(fmt::format("BM_OurStackThreads/{}/threads:1", n), one, unused, unused)
+                        ? one / median
+                        : 0;
+                std::printf(" %30s", fmt::format("{:.2f} [{:.2f}..{:.2f}] x{:.2f}", median, fastest,
+                                                 slowest, speedUp)
+                                         .c_str());
             }
             std::printf("\n");
         }
@@ -556,6 +583,7 @@ private:
         return t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
     }
     std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, std::vector<double>> aggregates_;
 };
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "engine/core/JobSystem.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include <fmt/format.h>
 
@@ -25,30 +24,6 @@ thread_local bool tInLoop = false;
 // Enough chunks per thread that one slow chunk (a vehicle that hit more) does not hold the
 // others up, few enough that taking them costs nothing.
 constexpr std::size_t kChunksPerThread = 4;
-
-// How long a thread keeps looking for the next loop or the last chunk before it sleeps: the
-// physics step's loops come a few hundred microseconds apart, and waking a sleeping thread
-// takes tens of them.
-constexpr std::chrono::microseconds kSpin(100);
-
-// Spins until done() or kSpin passed; true if done.
-template <class Done>
-bool SpinUntil(Done&& done) {
-    const auto until = std::chrono::steady_clock::now() + kSpin;
-    for (;;) {
-        for (int i = 0; i < 64; ++i) {
-            if (done()) {
-                return true;
-            }
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
-        }
-        if (std::chrono::steady_clock::now() >= until) {
-            return false;
-        }
-    }
-}
 
 std::string Describe(const std::exception_ptr& error) {
     try {
@@ -138,16 +113,19 @@ void JobSystem::Run(std::size_t count, std::size_t minChunk, void* body, Trampol
         loop.generation = loop_.generation + 1;
         loop_ = loop;
         ticket_.store(static_cast<std::uint64_t>(loop.generation) << 32, std::memory_order_release);
-        published_.store(loop.generation, std::memory_order_release);
     }
-    wake_.notify_all();
+    // As many as there are chunks for beside the caller's; the others sleep on.
+    const std::size_t helpers = std::min(workers_.size(), loop.chunks - 1);
+    for (std::size_t i = 0; i < helpers; ++i) {
+        wake_.notify_one();
+    }
     tInLoop = true;
     WorkOn(loop);
     tInLoop = false;
-    const auto allDone = [&] { return chunksDone_.load(std::memory_order_acquire) == loop.chunks; };
-    if (!SpinUntil(allDone)) {
+    if (chunksDone_.load(std::memory_order_acquire) != loop.chunks) {
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, allDone);
+        done_.wait(lock,
+                   [&] { return chunksDone_.load(std::memory_order_acquire) == loop.chunks; });
     }
     if (failures_.empty()) {
         return;
@@ -209,7 +187,6 @@ void JobSystem::WorkerLoop() {
     tInLoop = true;
     std::uint32_t seen = 0;
     for (;;) {
-        SpinUntil([&] { return published_.load(std::memory_order_acquire) != seen; });
         Loop loop;
         {
             std::unique_lock<std::mutex> lock(mutex_);

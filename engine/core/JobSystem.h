@@ -88,9 +88,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
-    Loop loop_;  // guarded by mutex_
-    // loop_.generation, for workers spinning on it without the lock.
-    std::atomic<std::uint32_t> published_{0};
+    Loop loop_;              // guarded by mutex_
     bool stopping_ = false;  // guarded by mutex_
     // The loop's generation (high half) and its next chunk (low half): a worker that wakes late
     // can never take a chunk of a later loop.

@@ -9,8 +9,9 @@ namespace engine {
 
 namespace {
 
-// Bodies below this many run on the caller: waking threads costs more than a few vehicles.
-constexpr std::size_t kBodiesPerJob = 32;
+// Bodies below this many run on the caller: waking a thread costs more than the wheels of a
+// hundred vehicles (measured on the physics benchmark).
+constexpr std::size_t kBodiesPerJob = 128;
 // Moving a body alone is quick: a job is worth it only for this many.
 constexpr std::size_t kMovesPerJob = 512;
 

@@ -36,7 +36,7 @@ Outcome Drive(int threads) {
     ground.AddComponent<BoxCollider>().size = {1000, 1, 1000};
     std::vector<CarController*> cars;
     std::vector<glm::vec3> starts;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 300; ++i) {
         Object& o = engine->CreateObject("Car");
         o.SetActive(false);
         const glm::vec3 start(static_cast<float>(i % 20) * 3.0f, 0.1f,
@@ -84,10 +84,10 @@ bool Identical(const std::vector<float>& a, const std::vector<float>& b) {
 
 TEST(CarControllerThreads, ACrowdDrivesTheSameOnOneAndOnSeveralThreads) {
     const Outcome one = Drive(1);
-    ASSERT_EQ(one.poses.size(), 200u * 10);
+    ASSERT_EQ(one.poses.size(), 300u * 10);
     // Not a scene where nothing happens: they drove off, on their wheels.
     EXPECT_GT(one.farthest, 10.0f);
-    EXPECT_GT(one.wheelsOnGround, 200 * 4 * 3 / 4);
+    EXPECT_GT(one.wheelsOnGround, 300 * 4 * 3 / 4);
     const Outcome four = Drive(4);
     EXPECT_TRUE(Identical(one.poses, four.poses));
     EXPECT_EQ(one.wheelsOnGround, four.wheelsOnGround);
