@@ -28,8 +28,9 @@ namespace engine {
 // whatever thread runs which chunk. Nothing is allocated per loop once the workers exist (they
 // start with the first loop that needs them).
 //
-// Errors: every chunk runs even when another one throws; then the exception of the lowest
-// failing chunk is rethrown on the caller, and the others are logged as errors there.
+// Errors: on several threads every chunk runs even when another one throws; then the exception
+// of the lowest failing chunk is rethrown on the caller, and the others are logged as errors
+// there. On one thread the exception leaves the loop at once, as from a plain loop.
 //
 // One loop at a time: a loop started from inside another one's body runs inline on that thread.
 class JobSystem {
