@@ -24,6 +24,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JobSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SystemClock.h"
@@ -34,8 +35,8 @@
 #include "engine/data/SqliteSettingsStore.h"
 #include "engine/platform/InputSystem.h"
 #include "engine/platform/Platform.h"
-#include "game/frontend/GameOptions.h"
 #include "engine/platform/UrlOpener.h"
+#include "game/frontend/GameOptions.h"
 
 namespace app {
 
@@ -141,6 +142,9 @@ bool App::Start() {
     engine::UrlOpener::SetHeadless(options_.headless);
     if (options_.seed) {
         engine::Random::Seed(*options_.seed);
+    }
+    if (options_.threads > 0) {
+        engine::JobSystem::SetSharedThreadCount(options_.threads);
     }
     if (!options_.lang.empty()) {
         engine::Platform::SetLanguage(options_.lang);

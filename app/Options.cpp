@@ -89,6 +89,9 @@ std::optional<int> Options::Parse(int argc, const char* const* argv, Options& ou
             adsdk::LocalAdServiceSettings settings;
             return settings.ParseOptions(value) ? "" : "bad ad service settings: " + value;
         });
+    cli.add_option("--threads", out.threads,
+                   "Threads of the physics step, 1 to 64 (default: the cores, up to 8)")
+        ->check(CLI::Range(1, 64));
     cli.add_flag("--autoplay", out.autoplay,
                  "Play one whole drive of a train scene as a player would, print a summary")
         ->excludes(cli.get_option("--script"));

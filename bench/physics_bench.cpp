@@ -24,11 +24,13 @@
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JobSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelVehicle.h"
 #include "game/world/CarAIControl.h"
 #include "vehicles/CarController.h"
 #include "vehicles/WaypointCircuit.h"
@@ -310,20 +312,29 @@ private:
     btNodeStack stack_;
 };
 
-class BareVehicle : public btRaycastVehicle {
+// Bullet's vehicle, or with leanWheels the engine's, which makes no wheel poses for drawing.
+class BareVehicle : public engine::WheelVehicle {
 public:
     BareVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, btVehicleRaycaster* rays,
-                BareRaycaster* gathering)
-        : btRaycastVehicle(tuning, chassis, rays), gathering_(gathering) {}
+                BareRaycaster* gathering, bool leanWheels)
+        : engine::WheelVehicle(tuning, chassis, rays), gathering_(gathering), lean_(leanWheels) {}
     void updateAction(btCollisionWorld* world, btScalar step) override {
         if (gathering_) {
             gathering_->Gather(*this);
         }
         btRaycastVehicle::updateAction(world, step);
     }
+    void updateVehicle(btScalar step) override {
+        if (lean_) {
+            engine::WheelVehicle::updateVehicle(step);
+        } else {
+            btRaycastVehicle::updateVehicle(step);
+        }
+    }
 
 private:
     BareRaycaster* gathering_;
+    bool lean_;
 };
 
 struct BareWorld {
@@ -349,7 +360,7 @@ struct BareWorld {
     }
 };
 
-void BareVehicles(benchmark::State& state, Rays rays) {
+void BareVehicles(benchmark::State& state, Rays rays, bool leanWheels = false) {
     const int n = static_cast<int>(state.range(0));
     const double heapBefore = HeapMegabytes();
     auto bare = std::make_unique<BareWorld>();
@@ -395,7 +406,8 @@ void BareVehicles(benchmark::State& state, Rays rays) {
             ours = r.get();
             raycaster = std::move(r);
         }
-        auto vehicle = std::make_unique<BareVehicle>(tuning, body.get(), raycaster.get(), ours);
+        auto vehicle =
+            std::make_unique<BareVehicle>(tuning, body.get(), raycaster.get(), ours, leanWheels);
         vehicle->setCoordinateSystem(0, 1, 2);
         for (int w = 0; w < 4; ++w) {
             const btVector3 at(w % 2 ? 0.8f : -0.8f, 0.5f, w < 2 ? 1.3f : -1.3f);
@@ -442,14 +454,44 @@ void BM_BareBulletExactBoxes(benchmark::State& state) {
 void BM_BareBulletGatheredWheels(benchmark::State& state) {
     BareVehicles(state, Rays::Gathered);
 }
+// And no wheel poses for drawing in the step (engine::WheelVehicle).
+void BM_BareBulletGatheredLeanWheels(benchmark::State& state) {
+    BareVehicles(state, Rays::Gathered, true);
+}
+
+// --- several threads ----------------------------------------------------------------------------
+
+// Our stack with the shared job system at this many threads (the wheels of different vehicles
+// on different threads); the other benchmarks run on one.
+void BM_OurStackThreads(benchmark::State& state) {
+    engine::JobSystem::SetSharedThreadCount(static_cast<int>(state.range(1)));
+    BM_OurStack(state);
+    engine::JobSystem::SetSharedThreadCount(1);
+}
+// The fastest and slowest repetition among the aggregates, so the tables have their spreads
+// with --benchmark_report_aggregates_only too.
+double Fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+double Slowest(const std::vector<double>& v) {
+    return *std::max_element(v.begin(), v.end());
+}
+#define SPREAD ComputeStatistics("fastest", Fastest)->ComputeStatistics("slowest", Slowest)
+
+BENCHMARK(BM_OurStackThreads)
+    ->ArgsProduct({{100, 1000, 10000}, {1, 2, 4, 8}})
+    ->ArgNames({"", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->SPREAD;
 
 // N = 100, 1,000 and 10,000 vehicles; run with --benchmark_repetitions=5 for the medians and
 // spreads of the table printed at the end.
-#define VEHICLE_COUNTS Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+#define VEHICLE_COUNTS Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->SPREAD
 BENCHMARK(BM_BareBulletStockRaycaster)->VEHICLE_COUNTS;
 BENCHMARK(BM_BareBulletExcludingChassis)->VEHICLE_COUNTS;
 BENCHMARK(BM_BareBulletExactBoxes)->VEHICLE_COUNTS;
 BENCHMARK(BM_BareBulletGatheredWheels)->VEHICLE_COUNTS;
+BENCHMARK(BM_BareBulletGatheredLeanWheels)->VEHICLE_COUNTS;
 BENCHMARK(BM_OurStack)->VEHICLE_COUNTS;
 
 // Keeps each repetition's time per step for the table: median, and the spread from the fastest
@@ -460,38 +502,88 @@ public:
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration) {
                 times_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+            } else if (run.aggregate_name == "median" || run.aggregate_name == "fastest" ||
+                       run.aggregate_name == "slowest") {
+                aggregates_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    // Median, fastest and slowest repetition of a run, from its repetitions or its aggregates.
+    bool Spread(const std::string& name, double& median, double& fastest, double& slowest) const {
+        if (auto it = times_.find(name); it != times_.end()) {
+            median = Median(it->second);
+            fastest = Fastest(it->second);
+            slowest = Slowest(it->second);
+            return true;
+        }
+        auto it = aggregates_.find(name);
+        if (it == aggregates_.end() || it->second.size() != 3) {
+            return false;
+        }
+        median = it->second[0];  // reported in the order median, fastest, slowest
+        fastest = it->second[1];
+        slowest = it->second[2];
+        return true;
+    }
+
     void PrintTable() const {
-        const char* names[] = {"BM_OurStack", "BM_BareBulletStockRaycaster",
-                               "BM_BareBulletExcludingChassis", "BM_BareBulletExactBoxes",
-                               "BM_BareBulletGatheredWheels"};
+        const char* names[] = {"BM_OurStack",
+                               "BM_BareBulletStockRaycaster",
+                               "BM_BareBulletExcludingChassis",
+                               "BM_BareBulletExactBoxes",
+                               "BM_BareBulletGatheredWheels",
+                               "BM_BareBulletGatheredLeanWheels"};
         std::printf("\ntime per physics step, ms: median [fastest..slowest] of the repetitions\n");
         std::printf("  %-30s %22s %22s %22s\n", "", "N=100", "N=1000", "N=10000");
         for (const char* name : names) {
             std::printf("  %-30s", name + 3);
             for (int n : {100, 1000, 10000}) {
-                auto it = times_.find(fmt::format("{}/{}", name, n));
-                if (it == times_.end()) {
+                double median, fastest, slowest;
+                if (!Spread(fmt::format("{}/{}", name, n), median, fastest, slowest)) {
                     std::printf(" %22s", "-");
                     continue;
                 }
-                std::vector<double> t = it->second;
-                std::sort(t.begin(), t.end());
-                const double median =
-                    t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
                 std::printf(
                     " %22s",
-                    fmt::format("{:.2f} [{:.2f}..{:.2f}]", median, t.front(), t.back()).c_str());
+                    fmt::format("{:.2f} [{:.2f}..{:.2f}]", median, fastest, slowest).c_str());
+            }
+            std::printf("\n");
+        }
+    }
+
+    // Time per step by thread count, and the speed-up of each median over the one-thread one.
+    void PrintThreadTable() const {
+        std::printf("\nour stack by threads, ms per step: median [fastest..slowest], speed-up\n");
+        std::printf("  %-10s %30s %30s %30s\n", "threads", "N=100", "N=1000", "N=10000");
+        for (int threads : {1, 2, 4, 8}) {
+            std::printf("  %-10d", threads);
+            for (int n : {100, 1000, 10000}) {
+                double median, fastest, slowest, one, unused;
+                if (!Spread(fmt::format("BM_OurStackThreads/{}/threads:{}", n, threads), median,
+                            fastest, slowest)) {
+                    std::printf(" %30s", "-");
+                    continue;
+                }
+                const double speedUp =
+                    Spread(fmt::format("BM_OurStackThreads/{}/threads:1", n), one, unused, unused)
+                        ? one / median
+                        : 0;
+                std::printf(" %30s", fmt::format("{:.2f} [{:.2f}..{:.2f}] x{:.2f}", median, fastest,
+                                                 slowest, speedUp)
+                                         .c_str());
             }
             std::printf("\n");
         }
     }
 
 private:
+    static double Median(std::vector<double> t) {
+        std::sort(t.begin(), t.end());
+        return t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
+    }
     std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, std::vector<double>> aggregates_;
 };
 
 // --- the AI step alone, against a plain steering loop --------------------------------------------
@@ -742,9 +834,11 @@ private:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    engine::JobSystem::SetSharedThreadCount(1);  // BM_OurStackThreads sets its own
     SteeringReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintTable();
+    reporter.PrintThreadTable();
     reporter.PrintSteeringTable();
     benchmark::Shutdown();
     return 0;

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/WheelVehicle.h"
 
 namespace vehicles {
 
@@ -124,11 +125,11 @@ void WriteInputs(const CarController& c, btRaycastVehicle& vehicle) {
 
 // Bullet's raycast vehicle, plus the top-speed cap right after its own update, so the velocity
 // the step leaves behind is never above the top speed.
-class CappedVehicle : public btRaycastVehicle {
+class CappedVehicle : public engine::WheelVehicle {
 public:
     CappedVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, WheelRaycaster* raycaster,
                   const CarController& owner)
-        : btRaycastVehicle(tuning, chassis, raycaster), raycaster_(*raycaster), owner_(owner) {}
+        : engine::WheelVehicle(tuning, chassis, raycaster), raycaster_(*raycaster), owner_(owner) {}
 
     void updateAction(btCollisionWorld* world, btScalar step) override {
         WriteInputs(owner_, *this);

@@ -285,9 +285,6 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& b : impl_->bodies) {
-        for (BodyAction& a : b->actions) {
-            impl_->world.removeAction(a.action);
-        }
         if (b->inWorld) {
             impl_->world.removeRigidBody(b->body.get());
         }
@@ -395,9 +392,6 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     }
     Impl& im = *impl_;
     std::vector<BodyAction> actions = std::move(b->actions);
-    for (BodyAction& a : actions) {
-        im.world.removeAction(a.action);
-    }
     // Its colliders are placed again at the next step: static, or on a body further up.
     for (ColliderEntry* c : b->solids) {
         c->body = nullptr;

@@ -71,19 +71,28 @@ public:
                       NativeHit& hit);
     // For several short rays in one place (a vehicle's wheels): one broadphase query gathers the
     // solids whose bounds overlap the box around all of them (passing by triggers and `ignore`),
-    // then each ray is tested against just those.
+    // then each ray is tested against just those. Both may be called from body actions on
+    // several threads at once.
     void GatherSolids(const glm::vec3& boxMin, const glm::vec3& boxMax,
                       const btCollisionObject* ignore, std::vector<const btCollisionObject*>& out);
     bool CastSolidRayAmong(const std::vector<const btCollisionObject*>& solids,
                            const glm::vec3& from, const glm::vec3& to, NativeHit& hit);
     // Adds a Bullet action that works on body's Bullet body. It leaves the world with that body
     // (then `detached` runs) or by RemoveBodyAction.
+    //
+    // Body actions run in each step after the bodies moved, where Bullet runs its own actions;
+    // a body's actions in the order they were added, on one thread, but the bodies spread over
+    // the shared JobSystem's threads. So an action may write only its own body and its own
+    // state, and read the rest of the world (poses, shapes, bounds) through GatherSolids and
+    // CastSolidRayAmong, which nothing changes while actions run. Then its results do not
+    // depend on the thread count or on which body ran first.
     void AddBodyAction(Rigidbody& body, btActionInterface* action, std::function<void()> detached);
     void RemoveBodyAction(btActionInterface* action);
 
 private:
     friend class Rigidbody;
     friend class Collider;
+    friend class SteppedWorld;
     struct Impl;
 
     PhysicsWorld();

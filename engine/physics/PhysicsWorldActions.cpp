@@ -3,7 +3,19 @@
 
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include "engine/core/JobSystem.h"
+
 namespace engine {
+
+namespace {
+
+// Bodies below this many run on the caller: waking a thread costs more than the wheels of a
+// hundred vehicles (measured on the physics benchmark).
+constexpr std::size_t kBodiesPerJob = 128;
+// Moving a body alone is quick: a job is worth it only for this many.
+constexpr std::size_t kMovesPerJob = 512;
+
+}  // namespace
 
 void PhysicsWorld::AddBodyAction(Rigidbody& body, btActionInterface* action,
                                  std::function<void()> detached) {
@@ -11,7 +23,6 @@ void PhysicsWorld::AddBodyAction(Rigidbody& body, btActionInterface* action,
     if (!b || !action) {
         return;
     }
-    impl_->world.addAction(action);
     b->actions.push_back({action, std::move(detached)});
 }
 
@@ -20,10 +31,88 @@ void PhysicsWorld::RemoveBodyAction(btActionInterface* action) {
         auto it = std::find_if(b->actions.begin(), b->actions.end(),
                                [&](const BodyAction& a) { return a.action == action; });
         if (it != b->actions.end()) {
-            impl_->world.removeAction(action);
             b->actions.erase(it);
             return;
         }
+    }
+}
+
+void PhysicsWorld::Impl::RunBodyActions(btScalar seconds) {
+    acting.clear();
+    for (auto& b : bodies) {
+        if (!b->actions.empty()) {
+            acting.push_back(b.get());
+        }
+    }
+    JobSystem::Shared().ParallelFor(acting.size(), kBodiesPerJob,
+                                    [&](std::size_t begin, std::size_t end) {
+                                        for (std::size_t i = begin; i < end; ++i) {
+                                            for (BodyAction& a : acting[i]->actions) {
+                                                a.action->updateAction(&world, seconds);
+                                            }
+                                        }
+                                    });
+}
+
+// As Bullet's, whose bodies never touch each other here.
+void SteppedWorld::predictUnconstraintMotion(btScalar timeStep) {
+    btRigidBody** moving = m_nonStaticRigidBodies.size() ? &m_nonStaticRigidBodies[0] : nullptr;
+    JobSystem::Shared().ParallelFor(static_cast<std::size_t>(m_nonStaticRigidBodies.size()),
+                                    kMovesPerJob, [&](std::size_t begin, std::size_t end) {
+                                        for (std::size_t i = begin; i < end; ++i) {
+                                            btRigidBody* body = moving[i];
+                                            if (!body->isStaticOrKinematicObject()) {
+                                                body->applyDamping(timeStep);
+                                                body->predictIntegratedTransform(
+                                                    timeStep,
+                                                    body->getInterpolationWorldTransform());
+                                            }
+                                        }
+                                    });
+}
+
+// Bullet's integrateTransformsInternal is made to run on parts of the bodies at once, unless
+// a body sweeps ahead for continuous collision (a query of the world) or restitution is
+// applied to predicted contacts afterwards; then Bullet's own runs.
+void SteppedWorld::integrateTransforms(btScalar timeStep) {
+    const int count = m_nonStaticRigidBodies.size();
+    bool serial = m_applySpeculativeContactRestitution;
+    for (int i = 0; i < count && !serial && getDispatchInfo().m_useContinuous; ++i) {
+        serial = m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+    }
+    if (serial || count == 0) {
+        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        return;
+    }
+    btRigidBody** moving = &m_nonStaticRigidBodies[0];
+    JobSystem::Shared().ParallelFor(
+        static_cast<std::size_t>(count), kMovesPerJob, [&](std::size_t begin, std::size_t end) {
+            integrateTransformsInternal(moving + begin, static_cast<int>(end - begin), timeStep);
+        });
+}
+
+// Bullet's own step (btDiscreteDynamicsWorld::internalSingleStepSimulation) in the same order,
+// with the body actions beside the world's own.
+void SteppedWorld::internalSingleStepSimulation(btScalar timeStep) {
+    if (m_internalPreTickCallback) {
+        m_internalPreTickCallback(this, timeStep);
+    }
+    predictUnconstraintMotion(timeStep);
+    btDispatcherInfo& dispatchInfo = getDispatchInfo();
+    dispatchInfo.m_timeStep = timeStep;
+    dispatchInfo.m_stepCount = 0;
+    dispatchInfo.m_debugDraw = getDebugDrawer();
+    createPredictiveContacts(timeStep);
+    performDiscreteCollisionDetection();
+    calculateSimulationIslands();
+    getSolverInfo().m_timeStep = timeStep;
+    solveConstraints(getSolverInfo());
+    integrateTransforms(timeStep);
+    owner_.RunBodyActions(timeStep);
+    updateActions(timeStep);
+    updateActivationState(timeStep);
+    if (m_internalTickCallback) {
+        m_internalTickCallback(this, timeStep);
     }
 }
 

@@ -182,12 +182,33 @@ inline btTransform ColliderWorldPose(const Collider& c) {
 
 }  // namespace physics_detail
 
+// Bullet's world, with the body actions (the wheels) run where Bullet runs its own actions:
+// after the bodies moved, before their activation is updated. Each body's actions run on one
+// thread, the bodies split over the job system's threads; so are the loops that move each body
+// on its own.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+public:
+    SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                 btConstraintSolver* solver, btCollisionConfiguration* config,
+                 PhysicsWorld::Impl& owner)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), owner_(owner) {}
+
+protected:
+    void internalSingleStepSimulation(btScalar timeStep) override;
+    // Bullet's own loops over the moving bodies, each body on its own, split the same way.
+    void predictUnconstraintMotion(btScalar timeStep) override;
+    void integrateTransforms(btScalar timeStep) override;
+
+private:
+    PhysicsWorld::Impl& owner_;
+};
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SteppedWorld world{&dispatcher, &broadphase, &solver, &config, *this};
 
     Engine* engine = nullptr;
     std::uint64_t nextId = 1;
@@ -202,7 +223,7 @@ struct PhysicsWorld::Impl {
     std::vector<physics_detail::TriggerPair> triggerPairs;  // overlapping after the last step
     std::vector<physics_detail::ContactPair> contactPairs;  // touching after the last step
     std::vector<physics_detail::PendingEvent> events;
-    btNodeStack gatherStack;  // reused by GatherSolids
+    std::vector<BodyEntry*> acting;  // bodies with actions in this step, reused
 
     BodyEntry* Body(std::uint64_t id) const {
         auto it = live.find(id);
@@ -290,6 +311,9 @@ struct PhysicsWorld::Impl {
     void CollectEvents();
 
     void Dispatch();
+
+    // Every body's actions, bodies in parallel; see AddBodyAction.
+    void RunBodyActions(btScalar seconds);
 };
 
 }  // namespace engine

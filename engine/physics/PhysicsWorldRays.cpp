@@ -188,8 +188,10 @@ void PhysicsWorld::GatherSolids(const glm::vec3& boxMin, const glm::vec3& boxMax
     gather.ignore = ignore;
     gather.out = &out;
     const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(boxMin), ToBt(boxMax));
+    // One per thread: body actions on several threads gather at the same time.
+    thread_local btNodeStack stack;
     for (const btDbvt& set : impl_->broadphase.m_sets) {
-        set.collideTVNoStackAlloc(set.m_root, box, impl_->gatherStack, gather);
+        set.collideTVNoStackAlloc(set.m_root, box, stack, gather);
     }
 }
 

@@ -260,8 +260,7 @@ void PhysicsWorld::Impl::CollectEvents() {
     }
     if (!waiting.empty()) {
         std::erase_if(events, [&](const PendingEvent& e) { return waiting.count({e.a, e.b}); });
-        std::erase_if(contactsNow,
-                      [&](const ContactPair& p) { return waiting.count({p.a, p.b}); });
+        std::erase_if(contactsNow, [&](const ContactPair& p) { return waiting.count({p.a, p.b}); });
     }
     before.clear();
     for (const TriggerPair& p : triggerPairs) {

@@ -181,7 +181,8 @@ TEST_F(ConsoleTest, OptionValuesAreCheckedNotWrapped) {
         {"--frame-time", "0.5s"}, {"--frame-time", "1e-50"},
         {"--seed", "-1"},         {"--seed", "18446744073709551616"},
         {"--seed", "1e3"},        {"--seed", " 7"},
-        {"--data-dir", ""},
+        {"--data-dir", ""},       {"--threads", "0"},
+        {"--threads", "65"},      {"--threads", "two"},
     };
     for (const auto& [option, value] : bad) {
         const GameRun run = Game({"--headless", "--scene", "Demo", option, value});
@@ -191,7 +192,7 @@ TEST_F(ConsoleTest, OptionValuesAreCheckedNotWrapped) {
     const std::string script = dir.Write("empty.txt", "");
     const GameRun edges =
         Game({"--headless", "--scene", "Demo", "--data-dir", dir.path() + "/data", "--script",
-              script, "--seed", "18446744073709551615", "--frame-time", "1"});
+              script, "--seed", "18446744073709551615", "--frame-time", "1", "--threads", "64"});
     EXPECT_EQ(edges.exitCode, 0) << edges.errors;
 }
 
