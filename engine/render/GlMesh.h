@@ -18,6 +18,7 @@ public:
     // A sphere round every vertex, in the mesh's own space: what culling tests.
     const glm::vec3& boundsCentre() const { return boundsCentre_; }
     float boundsRadius() const { return boundsRadius_; }
+    int indexCount() const { return indexCount_; }
 
 private:
     glm::vec3 boundsCentre_{0};

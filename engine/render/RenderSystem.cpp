@@ -116,9 +116,14 @@ struct RenderSystem::Impl {
     RenderOptions options;
     bool ready = false;
 
-    GlProgram meshProgram;
+    // By kTextured | kShadowed | kFogged.
+    static constexpr int kTextured = 1;
+    static constexpr int kShadowed = 2;
+    static constexpr int kFogged = 4;
+    GlProgram meshPrograms[8];
+    int meshVariant = 0;  // this frame's kShadowed and kFogged
     GlProgram quadProgram;
-    GlProgram skyProgram;
+    GlProgram skyPrograms[2];  // plain, textured
     GlProgram shadowProgram;
     std::unique_ptr<GlMesh> meshes[5];
     GLuint instanceVbo = 0;
@@ -195,10 +200,21 @@ struct RenderSystem::Impl {
     }
 
     bool Init() {
-        if (!meshProgram.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) ||
-            !quadProgram.Build("quad", shaders::kQuadVertex, shaders::kQuadFragment) ||
-            !skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
-            !shadowProgram.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment)) {
+        for (int v = 0; v < 8; ++v) {
+            const std::string defines = fmt::format(
+                "#define TEXTURED {}\n#define SHADOWS {}\n#define FOG {}\n",
+                (v & kTextured) ? 1 : 0, (v & kShadowed) ? 1 : 0, (v & kFogged) ? 1 : 0);
+            if (!Build(meshPrograms[v], "mesh", defines, shaders::kMeshVertex,
+                       shaders::kMeshFragment)) {
+                return false;
+            }
+        }
+        if (!Build(quadProgram, "quad", "", shaders::kQuadVertex, shaders::kQuadFragment) ||
+            !Build(skyPrograms[0], "sky", "#define TEXTURED 0\n", shaders::kSkyVertex,
+                   shaders::kSkyFragment) ||
+            !Build(skyPrograms[1], "sky", "#define TEXTURED 1\n", shaders::kSkyVertex,
+                   shaders::kSkyFragment) ||
+            !Build(shadowProgram, "shadow", "", shaders::kShadowVertex, shaders::kShadowFragment)) {
             return false;
         }
         glGenBuffers(1, &instanceVbo);
@@ -226,6 +242,16 @@ struct RenderSystem::Impl {
         glBindVertexArray(0);
         samples = WantedSamples();
         return glGetError() == GL_NO_ERROR;
+    }
+
+    static bool Build(GlProgram& program, const char* name, const std::string& defines,
+                      const char* vertex, const char* fragment) {
+        const std::string head = shaders::kHeader + defines;
+        return program.Build(name, (head + vertex).c_str(), (head + fragment).c_str());
+    }
+
+    GlProgram& MeshProgram(unsigned texture) {
+        return meshPrograms[meshVariant | (texture != textures->white() ? kTextured : 0)];
     }
 
     int WantedSamples() const {
@@ -506,18 +532,19 @@ struct RenderSystem::Impl {
             batch.casts.push_back(mesh->castShadows);
         }
         DrawShadowMap();
-        DrawSky(settings, proj * glm::mat4(glm::mat3(view)));
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
-        SetSceneUniforms(meshProgram, settings);
+        SetMeshUniforms(settings);
         const Frustum frustum(viewProj);
         for (auto& [key, batch] : batches) {
             if (Cull(batch, frustum)) {
                 DrawInstances(key.first, key.second, batch.visible);
             }
         }
+
+        DrawSky(settings, proj * glm::mat4(glm::mat3(view)));
 
         std::stable_sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
             if (a.sortingOrder != b.sortingOrder) {
@@ -528,11 +555,10 @@ struct RenderSystem::Impl {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        SetSceneUniforms(quadProgram, settings);
+        SetQuadUniforms(settings);
         for (const Blended& b : blended) {
             if (auto* mesh = dynamic_cast<MeshRenderer*>(b.component)) {
                 FlushQuads();
-                SetSceneUniforms(meshProgram, settings);
                 DrawMesh(*mesh);
                 quadProgram.Use();
             } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(b.component)) {
@@ -560,51 +586,67 @@ struct RenderSystem::Impl {
             }
             return;
         }
-        glDisable(GL_DEPTH_TEST);
+        // At the far plane, behind the opaque world already drawn: only what it left uncovered.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
-        skyProgram.Use();
-        skyProgram.Set("uInverseViewProj", glm::inverse(rotationViewProj));
-        skyProgram.Set("uColor", sky->color());
+        const unsigned texture = MaterialTexture(*sky);
+        GlProgram& program = skyPrograms[texture != textures->white() ? 1 : 0];
+        program.Use();
+        program.Set("uInverseViewProj", glm::inverse(rotationViewProj));
+        program.Set("uColor", sky->color());
         const Light* light = Light::Main();
-        skyProgram.Set("uSun", light && light->intensity > 0 ? 1 : 0);
+        program.Set("uSun", light && light->intensity > 0 ? 1 : 0);
         if (light) {
-            skyProgram.Set("uSunDirection", -glm::normalize(light->transform().forward()));
-            skyProgram.Set("uSunColor", glm::vec3(light->color) * std::min(light->intensity, 1.0f));
+            program.Set("uSunDirection", -glm::normalize(light->transform().forward()));
+            program.Set("uSunColor", glm::vec3(light->color) * std::min(light->intensity, 1.0f));
         }
-        BindTexture(skyProgram, MaterialTexture(*sky));
+        BindTexture(program, texture);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++drawCalls;
         glDepthMask(GL_TRUE);
     }
 
-    void SetSceneUniforms(GlProgram& program, const RenderSettings& settings) {
-        program.Use();
-        program.Set("uViewProj", viewProj);
-        program.Set("uCameraPosition", cameraPosition);
-        program.Set("uFog", settings.fog ? 1 : 0);
-        program.Set("uFogColor", glm::vec3(settings.fogColor));
-        program.Set("uFogDensity", std::max(0.0f, settings.fogDensity));
-        if (&program == &meshProgram) {
-            const Light* light = Light::Main();
+    // This frame's light, shadow map and fog, into both mesh programs the frame may use.
+    void SetMeshUniforms(const RenderSettings& settings) {
+        meshVariant = (shadowsThisFrame ? kShadowed : 0) | (settings.fog ? kFogged : 0);
+        const Light* light = Light::Main();
+        for (int textured = 0; textured < 2; ++textured) {
+            GlProgram& program = meshPrograms[meshVariant | (textured ? kTextured : 0)];
+            program.Use();
+            program.Set("uViewProj", viewProj);
+            program.Set("uCameraPosition", cameraPosition);
+            // Colours are sRGB; the light and the fog add up in linear terms.
+            program.Set("uFogColor", ToLinear(glm::vec3(settings.fogColor)));
+            const float density = std::max(0.0f, settings.fogDensity);
+            program.Set("uFogDensity2", density * density);
             program.Set("uLightDirection",
                         light ? glm::normalize(light->transform().forward()) : glm::vec3(0, -1, 0));
-            // Colours are sRGB; the light adds up in linear terms, its intensity scaling them.
+            // The light's intensity scales its colour.
             program.Set("uLightColor", light ? ToLinear(glm::vec3(light->color)) * light->intensity
                                              : glm::vec3(0));
             program.Set("uAmbient",
                         ToLinear(glm::vec3(light ? light->ambientColor : Light::kDefaultAmbient)));
-            program.Set("uShadows", shadowsThisFrame ? 1 : 0);
             program.Set("uShadowMatrix", shadowMatrix);
             program.Set("uShadowTexel", shadowTexel);
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, shadowsThisFrame ? shadowTexture : 0);
             program.Set("uShadowMap", 1);
-            glActiveTexture(GL_TEXTURE0);
-        } else {
-            program.Set("uRound", 0);
+            program.Set("uTexture", 0);
         }
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowsThisFrame ? shadowTexture : 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    void SetQuadUniforms(const RenderSettings& settings) {
+        quadProgram.Use();
+        quadProgram.Set("uViewProj", viewProj);
+        quadProgram.Set("uCameraPosition", cameraPosition);
+        quadProgram.Set("uFog", settings.fog ? 1 : 0);
+        quadProgram.Set("uFogColor", glm::vec3(settings.fogColor));
+        quadProgram.Set("uFogDensity", std::max(0.0f, settings.fogDensity));
+        quadProgram.Set("uRound", 0);
     }
 
     unsigned MaterialTexture(const Material& material) {
@@ -695,7 +737,9 @@ struct RenderSystem::Impl {
             return;
         }
         Upload(instances);
-        BindTexture(meshProgram, texture);
+        GlProgram& program = MeshProgram(texture);
+        program.Use();
+        BindTexture(program, texture);
         mesh->Draw(static_cast<int>(instances.size()));
         ++drawCalls;
     }
