@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <map>
 #include <numeric>
 #include <unordered_map>
 #include <vector>
@@ -22,7 +21,13 @@ std::vector<std::uint32_t> SortIntoRuns(const MeshData& data, int counts[3]) {
     // Vertices welded by exact position: a flat-shaded box repeats each corner per face.
     std::vector<std::uint32_t> weld(data.vertices.size());
     {
-        std::map<std::array<std::uint32_t, 3>, std::uint32_t> ids;
+        struct Hash {
+            std::size_t operator()(const std::array<std::uint32_t, 3>& k) const {
+                return (k[0] * 73856093u) ^ (k[1] * 19349663u) ^ (k[2] * 83492791u);
+            }
+        };
+        std::unordered_map<std::array<std::uint32_t, 3>, std::uint32_t, Hash> ids;
+        ids.reserve(data.vertices.size());
         for (std::size_t i = 0; i < data.vertices.size(); ++i) {
             std::array<std::uint32_t, 3> key{};
             std::memcpy(key.data(), &data.vertices[i].position, sizeof key);
@@ -37,6 +42,7 @@ std::vector<std::uint32_t> SortIntoRuns(const MeshData& data, int counts[3]) {
         return (static_cast<std::uint64_t>(a) << 32) | b;
     };
     std::unordered_map<std::uint64_t, int> edges;  // directed edge -> triangles of the set
+    edges.reserve(data.indices.size());
     std::vector<bool> in(triangles, true);
     for (std::size_t t = 0; t < triangles; ++t) {
         in[t] = corner(t, 0) != 0xffffffffu && corner(t, 1) != 0xffffffffu &&
