@@ -3,12 +3,18 @@
 //   before: bench/scenes/MetroBefore.json, the scene as it shipped with boxes, shadows off
 //   after:  assets/scenes/Metro.json with its models, shadows on (and off, to show their cost)
 // The City and the Menu are measured too, for their draw calls.
-// Counters: frame_ms (the whole frame, the GL's work included), draw_calls, load_ms.
-// LOOK_BENCH_MSAA sets the samples (4 by default), LOOK_BENCH_SHADOW_SIZE the shadow map's.
+// Counters: frame_ms (the whole frame, the GL's work included), cpu_ms (the processor time all of
+// the process's threads, the GL's rasterizer threads too, spent on a frame: steadier than
+// frame_ms on a loaded machine), main_ms (the part of cpu_ms on the game's own thread: the game,
+// the GL's vertex work and binning; the rest is llvmpipe's rasterizer threads), draw_calls,
+// load_ms.
+// LOOK_BENCH_MSAA sets the samples (4 by default), LOOK_BENCH_SHADOW_SIZE the shadow map's;
+// LOOK_BENCH_SHOT=DIR writes each view's picture there as view<N>-shadows<S>.png, to look at.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -28,19 +34,36 @@
 
 namespace {
 
-// The views measured: a scene file and the console lines that open its drive.
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The views measured: a scene file, the console lines that open its drive, and the train's view
+// kept in the settings (-1: none kept, the scene's own first view).
 struct View {
     const char* scene;
     const char* open;
+    int trainView;
+    const char* label;
 };
 const View kViews[] = {
-    {METRODRIVE_SOURCE_DIR "/bench/scenes/MetroBefore.json", "click /Select/Start"},
-    {METRODRIVE_SOURCE_DIR "/assets/scenes/Metro.json", "click /Select/Start"},
-    {METRODRIVE_SOURCE_DIR "/assets/scenes/City.json", "click /Select/SelectUI/Drive"},
-    {METRODRIVE_SOURCE_DIR "/assets/scenes/Menu.json", "frames 1"},
+    {METRODRIVE_SOURCE_DIR "/bench/scenes/MetroBefore.json", "click /Select/Start", -1,
+     "Metro before"},
+    {METRODRIVE_SOURCE_DIR "/assets/scenes/Metro.json", "click /Select/Start", 1,
+     "Metro after, behind"},
+    {METRODRIVE_SOURCE_DIR "/assets/scenes/City.json", "click /Select/SelectUI/Drive", -1,
+     "City after"},
+    {METRODRIVE_SOURCE_DIR "/assets/scenes/Menu.json", "frames 1", -1, "Menu after"},
+    {METRODRIVE_SOURCE_DIR "/assets/scenes/Metro.json", "click /Select/Start", 0,
+     "Metro after, cab"},
+    {METRODRIVE_SOURCE_DIR "/assets/scenes/Metro Rush.json", "click /Select/Start", -1,
+     "Metro Rush after"},
 };
 
-// Arguments: view (0 Metro before, 1 Metro after, 2 City, 3 Menu), shadows (0, 1).
+// Arguments: view (0 Metro before, 1 Metro after from behind as before, 2 City, 3 Menu, 4 Metro
+// after from the cab, the first view a new player gets, 5 Metro Rush), shadows (0, 1).
 void BM_MetroLook(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);
     static const bool registered = (app::RegisterAll(engine::Registry::Get()), true);
@@ -64,7 +87,12 @@ void BM_MetroLook(benchmark::State& state) {
     {
         engine::Engine engine;
         // The shipped scenes keep records, rewards and settings.
-        engine.SetSettings(std::make_shared<engine::MemorySettingsStore>());
+        auto settings = std::make_shared<engine::MemorySettingsStore>();
+        const View& view = kViews[state.range(0)];
+        if (view.trainView >= 0) {
+            settings->SetInt("TrainView", view.trainView);
+        }
+        engine.SetSettings(settings);
         engine.AddSystem(renderer.get());
         engine::SceneLoader loader;
         std::ostringstream out;
@@ -75,7 +103,7 @@ void BM_MetroLook(benchmark::State& state) {
         // LOOK_BENCH_SCENE stands in for the after scene, to try a variant of it.
         const char* variant = std::getenv("LOOK_BENCH_SCENE");
         std::unique_ptr<engine::Scene> scene =
-            loader.Load(state.range(0) == 1 && variant ? variant : kViews[state.range(0)].scene);
+            loader.Load(state.range(0) == 1 && variant ? variant : view.scene);
         const double loadMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart)
                 .count();
@@ -84,14 +112,20 @@ void BM_MetroLook(benchmark::State& state) {
             return;
         }
         engine.ReplaceScene(std::move(scene));
-        for (const char* line : {"frames 2", kViews[state.range(0)].open, "frames 60"}) {
+        for (const char* line : {"frames 2", view.open, "frames 60"}) {
             console.Execute(line);
             while (console.Busy()) {
                 console.Step();
             }
         }
         renderer->Finish();
+        if (const char* dir = std::getenv("LOOK_BENCH_SHOT")) {
+            renderer->Screenshot(std::string(dir) + "/view" + std::to_string(state.range(0)) +
+                                 "-shadows" + std::to_string(state.range(1)) + ".png");
+        }
         double total = 0;
+        const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double mainStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         for (auto _ : state) {
             const auto start = std::chrono::steady_clock::now();
             engine.Frame(1.0f / 60);
@@ -99,13 +133,17 @@ void BM_MetroLook(benchmark::State& state) {
             total +=
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
-        state.counters["frame_ms"] = total / static_cast<double>(state.iterations()) * 1000;
+        const double frames = static_cast<double>(state.iterations());
+        state.counters["frame_ms"] = total / frames * 1000;
+        state.counters["cpu_ms"] =
+            (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / frames * 1000;
+        state.counters["main_ms"] =
+            (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) / frames * 1000;
         state.counters["draw_calls"] = renderer->lastDrawCalls();
         state.counters["load_ms"] = loadMs;
         engine.RemoveSystem(renderer.get());
     }
-    const char* labels[] = {"Metro before", "Metro after", "City after", "Menu after"};
-    state.SetLabel(labels[state.range(0)]);
+    state.SetLabel(kViews[state.range(0)].label);
     renderer.reset();
 }
 BENCHMARK(BM_MetroLook)
@@ -115,6 +153,8 @@ BENCHMARK(BM_MetroLook)
     ->Args({1, 0})
     ->Args({2, 1})
     ->Args({3, 1})
+    ->Args({4, 1})
+    ->Args({5, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);

@@ -14,87 +14,116 @@ namespace engine::shaders {
 #endif
 inline constexpr const char* kVersion = METRODRIVE_GLSL_VERSION;
 
+inline constexpr const char* kHeader = METRODRIVE_GLSL_HEADER "\n";
+
 // Lit meshes, instanced: one directional light with its shadow map, ambient, exp2 fog. Colours
 // (material, texture, light, fog) are sRGB, vertex colours linear; lighting is done in linear space
-// and the result written back as sRGB.
-inline constexpr const char* kMeshVertex = METRODRIVE_GLSL_HEADER R"(
+// and the result written back as sRGB. Built in variants, as llvmpipe and phones pay for every
+// instruction of every fragment: TEXTURED (else the texture is white and not read), SHADOWS, FOG.
+// What is the same across a triangle (the instance's colour made linear, the point looked up in
+// the shadow map) is worked out per vertex.
+inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
 layout(location = 7) in mat3 aNormalMatrix;
-layout(location = 10) in vec4 aColor;
-layout(location = 11) in vec4 aVertexColor;
+layout(location = 10) in vec4 aColor;        // sRGB
+layout(location = 11) in vec4 aVertexColor;  // linear, as glTF keeps vertex colours
 uniform mat4 uViewProj;
-out vec3 vWorld;
+uniform vec3 uLightDirection;  // the way the light travels
+uniform mat4 uShadowMatrix;    // world to shadow-map [0, 1] coordinates
+uniform float uShadowTexel;    // one texel of the map, in world metres
 out vec3 vNormal;
+out vec4 vColor;  // linear: the instance's colour times the vertex colour
+#if TEXTURED
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vVertexColor;
+#endif
+#if SHADOWS
+out vec3 vShadow;
+#endif
+#if FOG
+out vec3 vFromCamera;
+uniform vec3 uCameraPosition;
+#endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
     vNormal = aNormalMatrix * aNormal;
+    // (a * b)^2.2 = a^2.2 * b^2.2: the instance's share of the texture's conversion, once.
+    vColor = vec4(pow(max(aColor.rgb, vec3(0.0)), vec3(2.2)) * aVertexColor.rgb,
+                  aColor.a * aVertexColor.a);
+#if TEXTURED
     vUv = aUv;
-    vColor = aColor;
-    vVertexColor = aVertexColor;
+#endif
+#if SHADOWS
+    // Pushed off the surface along its normal, more where the light grazes it: no acne, and
+    // too little to lift a shadow off its caster. The light's view is orthographic, so the
+    // point interpolates exactly across the triangle.
+    vec3 n = normalize(vNormal);
+    float facing = clamp(dot(n, -uLightDirection), 0.0, 1.0);
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowTexel * (3.0 - 2.0 * facing), 1.0)).xyz;
+#endif
+#if FOG
+    vFromCamera = world.xyz - uCameraPosition;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
-inline constexpr const char* kMeshFragment = METRODRIVE_GLSL_HEADER R"(
-in vec3 vWorld;
+inline constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
-in vec2 vUv;
 in vec4 vColor;
-in vec4 vVertexColor;  // linear, as glTF keeps vertex colours
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;  // linear, times the light's intensity
+uniform vec3 uAmbient;     // linear
+#if TEXTURED
+in vec2 vUv;
 uniform sampler2D uTexture;
+#endif
+#if SHADOWS
+in vec3 vShadow;
 uniform highp sampler2DShadow uShadowMap;
-uniform int uShadows;
-uniform mat4 uShadowMatrix;   // world to shadow-map [0, 1] coordinates
-uniform float uShadowTexel;   // one texel of the map, in world metres
-uniform vec3 uLightDirection;  // the way the light travels
-uniform vec3 uLightColor;      // linear, times the light's intensity
-uniform vec3 uAmbient;         // linear
-uniform vec3 uCameraPosition;
-uniform int uFog;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
+#endif
+#if FOG
+in vec3 vFromCamera;
+uniform vec3 uFogColor;      // linear
+uniform float uFogDensity2;  // the density squared, per square metre
+#endif
 out vec4 fragColor;
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-float lightReaching(vec3 n, float facing) {
-    if (uShadows == 0 || facing <= 0.0) {
-        return 1.0;
-    }
-    // Pushed off the surface along its normal, more where the light grazes it: no acne, and
-    // too little to lift a shadow off its caster.
-    vec3 p = vWorld + n * uShadowTexel * (1.0 + 2.0 * (1.0 - facing));
-    vec4 s = uShadowMatrix * vec4(p, 1.0);
-    vec3 c = s.xyz / s.w;
-    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) {
-        return 1.0;
-    }
-    // One filtered tap: the sampler blends the 2x2 comparisons, a soft edge a texel wide.
-    return texture(uShadowMap, c);
+// x^(1/2.2) on [0, 1] from three square roots, within a third of a step of 8-bit output: a
+// pow is a log and an exp on every channel of every fragment.
+vec3 toSrgb(vec3 x) {
+    vec3 s1 = sqrt(max(x, vec3(0.0)));
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    return 0.9124454 * s1 + 0.1617951 * s2 - 0.0327298 * s3 - 0.0422765 * x;
 }
 void main() {
-    vec4 base = vColor * texture(uTexture, vUv);
-    vec3 albedo = toLinear(base.rgb) * vVertexColor.rgb;
-    base.a *= vVertexColor.a;
+    vec3 albedo = vColor.rgb;
+    float alpha = vColor.a;
+#if TEXTURED
+    vec4 t = texture(uTexture, vUv);
+    albedo *= pow(t.rgb, vec3(2.2));
+    alpha *= t.a;
+#endif
     vec3 n = normalize(vNormal);
-    float facing = dot(n, -uLightDirection);
-    float diffuse = max(facing, 0.0) * lightReaching(n, facing);
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+#if SHADOWS
+    // One filtered tap: the sampler blends the 2x2 comparisons, a soft edge a texel wide.
+    // Outside the map, and beyond its far end, is lit.
+    bool inside = all(greaterThan(vShadow.xy, vec2(0.0))) && all(lessThan(vShadow, vec3(1.0)));
+    diffuse *= inside ? texture(uShadowMap, vShadow) : 1.0;
+#endif
     vec3 lit = albedo * (uAmbient + uLightColor * diffuse);
-    if (uFog != 0) {
-        float d = distance(vWorld, uCameraPosition) * uFogDensity;
-        lit = mix(toLinear(uFogColor), lit, clamp(exp(-d * d), 0.0, 1.0));
-    }
-    fragColor = vec4(pow(lit, vec3(1.0 / 2.2)), base.a);
+#if FOG
+    lit = mix(uFogColor, lit, exp(-dot(vFromCamera, vFromCamera) * uFogDensity2));
+#endif
+    fragColor = vec4(toSrgb(min(lit, vec3(1.0))), alpha);
 }
 )";
 
 // Depth only, from the light, for the shadow map.
-inline constexpr const char* kShadowVertex = METRODRIVE_GLSL_HEADER R"(
+inline constexpr const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 3) in mat4 aModel;
 uniform mat4 uViewProj;
@@ -103,7 +132,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kShadowFragment = METRODRIVE_GLSL_HEADER R"(
+inline constexpr const char* kShadowFragment = R"(
 out vec4 fragColor;
 void main() {
     fragColor = vec4(1.0);
@@ -111,7 +140,7 @@ void main() {
 )";
 
 // Unlit quads (world sprites, particles, UI), optionally fogged; round dots for bare particles.
-inline constexpr const char* kQuadVertex = METRODRIVE_GLSL_HEADER R"(
+inline constexpr const char* kQuadVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -127,7 +156,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kQuadFragment = METRODRIVE_GLSL_HEADER R"(
+inline constexpr const char* kQuadFragment = R"(
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
@@ -154,10 +183,11 @@ void main() {
 }
 )";
 
-// The sky behind everything: the material's colour, times its texture read as a panorama
-// (longitude across, zenith at the top row), so a texture one pixel wide is a vertical gradient,
-// with the main light's sun in it.
-inline constexpr const char* kSkyVertex = METRODRIVE_GLSL_HEADER R"(
+// The sky behind everything, drawn after the opaque world at the far plane so only the pixels
+// left uncovered pay for it: the material's colour, times its texture read as a panorama
+// (longitude across, zenith at the top row; TEXTURED only, a plain sky needs none of that), so a
+// texture one pixel wide is a vertical gradient, with the main light's sun in it.
+inline constexpr const char* kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
@@ -166,25 +196,35 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFragment = METRODRIVE_GLSL_HEADER R"(
+inline constexpr const char* kSkyFragment = R"(
 in vec2 vNdc;
 uniform mat4 uInverseViewProj;  // of the camera's rotation only
 uniform vec4 uColor;
-uniform sampler2D uTexture;
 uniform int uSun;
 uniform vec3 uSunDirection;  // towards the sun
 uniform vec3 uSunColor;
+#if TEXTURED
+uniform sampler2D uTexture;
+#endif
 out vec4 fragColor;
 void main() {
     vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w);
+    vec3 c = uColor.rgb;
+#if TEXTURED
     float u = atan(dir.x, dir.z) / 6.2831853 + 0.5;
     float v = 0.5 - asin(clamp(dir.y, -1.0, 1.0)) / 3.1415927;
-    vec3 c = (uColor * texture(uTexture, vec2(u, v))).rgb;
+    c *= texture(uTexture, vec2(u, v)).rgb;
+#endif
     if (uSun != 0) {
         float d = max(dot(dir, uSunDirection), 0.0);
         float disc = smoothstep(0.9991, 0.9995, d);
-        c += uSunColor * (disc * 1.5 + pow(d, 32.0) * 0.35 + pow(d, 4.0) * 0.08);
+        float d4 = d * d;
+        d4 *= d4;
+        float d32 = d4 * d4;
+        d32 *= d32;
+        d32 *= d32;
+        c += uSunColor * (disc * 1.5 + d32 * 0.35 + d4 * 0.08);
     }
     fragColor = vec4(min(c, vec3(1.0)), 1.0);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -116,9 +117,14 @@ struct RenderSystem::Impl {
     RenderOptions options;
     bool ready = false;
 
-    GlProgram meshProgram;
+    // By kTextured | kShadowed | kFogged.
+    static constexpr int kTextured = 1;
+    static constexpr int kShadowed = 2;
+    static constexpr int kFogged = 4;
+    GlProgram meshPrograms[8];
+    int meshVariant = 0;  // this frame's kShadowed and kFogged
     GlProgram quadProgram;
-    GlProgram skyProgram;
+    GlProgram skyPrograms[2];  // plain, textured
     GlProgram shadowProgram;
     std::unique_ptr<GlMesh> meshes[5];
     GLuint instanceVbo = 0;
@@ -135,7 +141,10 @@ struct RenderSystem::Impl {
         std::vector<glm::vec4> spheres;  // world centre and radius of each copy
         std::vector<bool> casts;         // whether each copy shadows
         std::vector<MeshInstance> visible;
+        std::vector<glm::vec4> visibleSpheres;
     };
+    // Copies of one batch drawn together: the eye outside them, mirrored or not, or inside.
+    std::vector<MeshInstance> facingLists[3];
     std::map<std::pair<const GlMesh*, unsigned>, Batch> batches;
     int drawCalls = 0;
 
@@ -144,6 +153,10 @@ struct RenderSystem::Impl {
     GLuint shadowTexture = 0;
     int shadowSize = 0;
     bool shadowsThisFrame = false;
+    // What the map was last drawn from (the light's view, each caster's mesh and place), and
+    // this frame's, to compare.
+    std::vector<std::uint32_t> shadowDrawnFrom;
+    std::vector<std::uint32_t> shadowNext;
     glm::mat4 shadowMatrix{1};
     float shadowTexel = 0;
     std::unique_ptr<TextureCache> textures;
@@ -195,10 +208,21 @@ struct RenderSystem::Impl {
     }
 
     bool Init() {
-        if (!meshProgram.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) ||
-            !quadProgram.Build("quad", shaders::kQuadVertex, shaders::kQuadFragment) ||
-            !skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
-            !shadowProgram.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment)) {
+        for (int v = 0; v < 8; ++v) {
+            const std::string defines = fmt::format(
+                "#define TEXTURED {}\n#define SHADOWS {}\n#define FOG {}\n",
+                (v & kTextured) ? 1 : 0, (v & kShadowed) ? 1 : 0, (v & kFogged) ? 1 : 0);
+            if (!Build(meshPrograms[v], "mesh", defines, shaders::kMeshVertex,
+                       shaders::kMeshFragment)) {
+                return false;
+            }
+        }
+        if (!Build(quadProgram, "quad", "", shaders::kQuadVertex, shaders::kQuadFragment) ||
+            !Build(skyPrograms[0], "sky", "#define TEXTURED 0\n", shaders::kSkyVertex,
+                   shaders::kSkyFragment) ||
+            !Build(skyPrograms[1], "sky", "#define TEXTURED 1\n", shaders::kSkyVertex,
+                   shaders::kSkyFragment) ||
+            !Build(shadowProgram, "shadow", "", shaders::kShadowVertex, shaders::kShadowFragment)) {
             return false;
         }
         glGenBuffers(1, &instanceVbo);
@@ -228,6 +252,16 @@ struct RenderSystem::Impl {
         return glGetError() == GL_NO_ERROR;
     }
 
+    static bool Build(GlProgram& program, const char* name, const std::string& defines,
+                      const char* vertex, const char* fragment) {
+        const std::string head = shaders::kHeader + defines;
+        return program.Build(name, (head + vertex).c_str(), (head + fragment).c_str());
+    }
+
+    GlProgram& MeshProgram(unsigned texture) {
+        return meshPrograms[meshVariant | (texture != textures->white() ? kTextured : 0)];
+    }
+
     int WantedSamples() const {
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -251,6 +285,7 @@ struct RenderSystem::Impl {
         glDeleteTextures(1, &shadowTexture);
         shadowFbo = shadowTexture = 0;
         shadowSize = 0;
+        shadowDrawnFrom.clear();
     }
 
     bool EnsureShadowMap() {
@@ -291,13 +326,22 @@ struct RenderSystem::Impl {
 
     // The light's view of a square around the part of the world in front of the camera, moved
     // in whole texels so shadow edges do not crawl as the camera moves.
+    static constexpr float kShadowDepth = 250.0f;  // metres the light's box reaches along it
+
+    // Where the light's view starts: its near plane passes there.
+    glm::vec3 LightEye(const glm::vec3& direction) const {
+        const float radius = std::max(5.0f, options.shadowDistance * 0.5f);
+        const glm::vec3 centre = cameraPosition + cameraForward * radius * 0.8f;
+        return centre - direction * kShadowDepth * 0.5f;
+    }
+
     glm::mat4 LightViewProj(const glm::vec3& direction) {
         const float radius = std::max(5.0f, options.shadowDistance * 0.5f);
         const glm::vec3 centre = cameraPosition + cameraForward * radius * 0.8f;
         const glm::vec3 up =
             std::abs(direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        const float depth = 250.0f;
-        glm::mat4 view = glm::lookAt(centre - direction * depth * 0.5f, centre, up);
+        const float depth = kShadowDepth;
+        glm::mat4 view = glm::lookAt(LightEye(direction), centre, up);
         shadowTexel = 2 * radius / static_cast<float>(shadowSize);
         glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
         const glm::vec2 snap = glm::floor(glm::vec2(origin) / shadowTexel) * shadowTexel;
@@ -313,25 +357,45 @@ struct RenderSystem::Impl {
         }
         const glm::vec3 direction = glm::normalize(light->transform().forward());
         const glm::mat4 lightViewProj = LightViewProj(direction);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, shadowSize, shadowSize);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 2.0f);
-        shadowProgram.Use();
-        shadowProgram.Set("uViewProj", lightViewProj);
         const Frustum frustum(lightViewProj);
+        // The map is drawn again only when the light's view or a caster in it changed: a
+        // standing train at a platform, or the menu's showroom, reuses the last one.
+        const auto add = [&](const void* data, std::size_t bytes) {
+            const std::size_t at = shadowNext.size();
+            shadowNext.resize(at + (bytes + 3) / 4);
+            std::memcpy(shadowNext.data() + at, data, bytes);
+        };
+        shadowNext.clear();
+        add(&lightViewProj, sizeof lightViewProj);
         for (auto& [key, batch] : batches) {
             if (Cull(batch, frustum, true)) {
-                Upload(batch.visible);
-                key.first->Draw(static_cast<int>(batch.visible.size()));
-                ++drawCalls;
+                add(&key.first, sizeof key.first);
+                for (const MeshInstance& instance : batch.visible) {
+                    add(&instance.model, sizeof instance.model);
+                }
             }
         }
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        if (shadowNext != shadowDrawnFrom) {
+            shadowDrawnFrom.swap(shadowNext);
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+            glViewport(0, 0, shadowSize, shadowSize);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.0f);
+            shadowProgram.Use();
+            shadowProgram.Set("uViewProj", lightViewProj);
+            const glm::vec3 eye = LightEye(direction);
+            const GLenum front = OutwardFront(lightViewProj, eye, direction);
+            for (auto& [key, batch] : batches) {
+                if (!batch.visible.empty()) {
+                    drawCalls += DrawBatch(*key.first, batch, eye, direction, 0.5f, front, [] {});
+                }
+            }
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
         // Clip space to [0, 1] texture coordinates and depth.
         const glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) *
                                glm::scale(glm::mat4(1), glm::vec3(0.5f));
@@ -506,18 +570,25 @@ struct RenderSystem::Impl {
             batch.casts.push_back(mesh->castShadows);
         }
         DrawShadowMap();
-        DrawSky(settings, proj * glm::mat4(glm::mat3(view)));
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
-        SetSceneUniforms(meshProgram, settings);
+        SetMeshUniforms(settings);
         const Frustum frustum(viewProj);
+        const GLenum front = OutwardFront(viewProj, cameraPosition, cameraForward);
+        const float margin = camera.nearClipPlane + 0.5f;
         for (auto& [key, batch] : batches) {
             if (Cull(batch, frustum)) {
-                DrawInstances(key.first, key.second, batch.visible);
+                GlProgram& program = MeshProgram(key.second);
+                program.Use();
+                const unsigned texture = key.second;
+                drawCalls += DrawBatch(*key.first, batch, cameraPosition, cameraForward, margin,
+                                       front, [&] { BindTexture(program, texture); });
             }
         }
+
+        DrawSky(settings, proj * glm::mat4(glm::mat3(view)));
 
         std::stable_sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
             if (a.sortingOrder != b.sortingOrder) {
@@ -528,11 +599,10 @@ struct RenderSystem::Impl {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        SetSceneUniforms(quadProgram, settings);
+        SetQuadUniforms(settings);
         for (const Blended& b : blended) {
             if (auto* mesh = dynamic_cast<MeshRenderer*>(b.component)) {
                 FlushQuads();
-                SetSceneUniforms(meshProgram, settings);
                 DrawMesh(*mesh);
                 quadProgram.Use();
             } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(b.component)) {
@@ -560,51 +630,67 @@ struct RenderSystem::Impl {
             }
             return;
         }
-        glDisable(GL_DEPTH_TEST);
+        // At the far plane, behind the opaque world already drawn: only what it left uncovered.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
-        skyProgram.Use();
-        skyProgram.Set("uInverseViewProj", glm::inverse(rotationViewProj));
-        skyProgram.Set("uColor", sky->color());
+        const unsigned texture = MaterialTexture(*sky);
+        GlProgram& program = skyPrograms[texture != textures->white() ? 1 : 0];
+        program.Use();
+        program.Set("uInverseViewProj", glm::inverse(rotationViewProj));
+        program.Set("uColor", sky->color());
         const Light* light = Light::Main();
-        skyProgram.Set("uSun", light && light->intensity > 0 ? 1 : 0);
+        program.Set("uSun", light && light->intensity > 0 ? 1 : 0);
         if (light) {
-            skyProgram.Set("uSunDirection", -glm::normalize(light->transform().forward()));
-            skyProgram.Set("uSunColor", glm::vec3(light->color) * std::min(light->intensity, 1.0f));
+            program.Set("uSunDirection", -glm::normalize(light->transform().forward()));
+            program.Set("uSunColor", glm::vec3(light->color) * std::min(light->intensity, 1.0f));
         }
-        BindTexture(skyProgram, MaterialTexture(*sky));
+        BindTexture(program, texture);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++drawCalls;
         glDepthMask(GL_TRUE);
     }
 
-    void SetSceneUniforms(GlProgram& program, const RenderSettings& settings) {
-        program.Use();
-        program.Set("uViewProj", viewProj);
-        program.Set("uCameraPosition", cameraPosition);
-        program.Set("uFog", settings.fog ? 1 : 0);
-        program.Set("uFogColor", glm::vec3(settings.fogColor));
-        program.Set("uFogDensity", std::max(0.0f, settings.fogDensity));
-        if (&program == &meshProgram) {
-            const Light* light = Light::Main();
+    // This frame's light, shadow map and fog, into both mesh programs the frame may use.
+    void SetMeshUniforms(const RenderSettings& settings) {
+        meshVariant = (shadowsThisFrame ? kShadowed : 0) | (settings.fog ? kFogged : 0);
+        const Light* light = Light::Main();
+        for (int textured = 0; textured < 2; ++textured) {
+            GlProgram& program = meshPrograms[meshVariant | (textured ? kTextured : 0)];
+            program.Use();
+            program.Set("uViewProj", viewProj);
+            program.Set("uCameraPosition", cameraPosition);
+            // Colours are sRGB; the light and the fog add up in linear terms.
+            program.Set("uFogColor", ToLinear(glm::vec3(settings.fogColor)));
+            const float density = std::max(0.0f, settings.fogDensity);
+            program.Set("uFogDensity2", density * density);
             program.Set("uLightDirection",
                         light ? glm::normalize(light->transform().forward()) : glm::vec3(0, -1, 0));
-            // Colours are sRGB; the light adds up in linear terms, its intensity scaling them.
+            // The light's intensity scales its colour.
             program.Set("uLightColor", light ? ToLinear(glm::vec3(light->color)) * light->intensity
                                              : glm::vec3(0));
             program.Set("uAmbient",
                         ToLinear(glm::vec3(light ? light->ambientColor : Light::kDefaultAmbient)));
-            program.Set("uShadows", shadowsThisFrame ? 1 : 0);
             program.Set("uShadowMatrix", shadowMatrix);
             program.Set("uShadowTexel", shadowTexel);
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, shadowsThisFrame ? shadowTexture : 0);
             program.Set("uShadowMap", 1);
-            glActiveTexture(GL_TEXTURE0);
-        } else {
-            program.Set("uRound", 0);
+            program.Set("uTexture", 0);
         }
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowsThisFrame ? shadowTexture : 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    void SetQuadUniforms(const RenderSettings& settings) {
+        quadProgram.Use();
+        quadProgram.Set("uViewProj", viewProj);
+        quadProgram.Set("uCameraPosition", cameraPosition);
+        quadProgram.Set("uFog", settings.fog ? 1 : 0);
+        quadProgram.Set("uFogColor", glm::vec3(settings.fogColor));
+        quadProgram.Set("uFogDensity", std::max(0.0f, settings.fogDensity));
+        quadProgram.Set("uRound", 0);
     }
 
     unsigned MaterialTexture(const Material& material) {
@@ -626,6 +712,7 @@ struct RenderSystem::Impl {
             if (!entry.gl || entry.data.expired()) {
                 entry.data = mesh.customMesh;
                 entry.gl = std::make_unique<GlMesh>(*mesh.customMesh, instanceVbo);
+                shadowDrawnFrom.clear();  // a new mesh may sit where a gone one was
             }
             return entry.gl.get();
         }
@@ -667,12 +754,94 @@ struct RenderSystem::Impl {
     // casters: only the copies that cast shadows.
     static bool Cull(Batch& batch, const Frustum& frustum, bool casters = false) {
         batch.visible.clear();
+        batch.visibleSpheres.clear();
         for (std::size_t i = 0; i < batch.all.size(); ++i) {
             if ((!casters || batch.casts[i]) && frustum.Touches(batch.spheres[i])) {
                 batch.visible.push_back(batch.all[i]);
+                batch.visibleSpheres.push_back(batch.spheres[i]);
             }
         }
         return !batch.visible.empty();
+    }
+
+    // The way round (GL_CW or GL_CCW) that a triangle whose (b - a) x (c - a) points at an eye
+    // at `eye` looking along `forward` lands in the picture of `viewProj`.
+    static GLenum OutwardFront(const glm::mat4& viewProj, const glm::vec3& eye,
+                               const glm::vec3& forward) {
+        const glm::vec3 right = glm::normalize(glm::cross(
+            std::abs(forward.y) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0), forward));
+        glm::vec3 up = glm::cross(forward, right);
+        if (glm::dot(glm::cross(right, up), forward) > 0) {
+            up = -up;
+        }
+        const glm::vec3 a = eye + forward * 10.0f;
+        const auto ndc = [&](const glm::vec3& p) {
+            const glm::vec4 c = viewProj * glm::vec4(p, 1);
+            return glm::vec2(c) / c.w;
+        };
+        const glm::vec2 pa = ndc(a);
+        const glm::vec2 ab = ndc(a + right) - pa;
+        const glm::vec2 ac = ndc(a + up) - pa;
+        return ab.x * ac.y - ab.y * ac.x > 0 ? GL_CCW : GL_CW;
+    }
+
+    // Draws a batch's copies in view. The closed runs of copies wholly in front of the eye
+    // (`forward` from `eye`, beyond `margin`: no near plane cuts them open) skip the faces turned
+    // away, which their own near faces hide; mirrored copies are wound the other way round.
+    // `prepare` binds what the program needs before each draw; returns the draws made.
+    template <typename Prepare>
+    int DrawBatch(const GlMesh& mesh, const Batch& batch, const glm::vec3& eye,
+                  const glm::vec3& forward, float margin, GLenum outwardFront, Prepare prepare) {
+        const bool closed =
+            mesh.RunTriangles(GlMesh::kClosedOut) + mesh.RunTriangles(GlMesh::kClosedIn) > 0;
+        if (!closed) {
+            Upload(batch.visible);
+            prepare();
+            mesh.Draw(static_cast<int>(batch.visible.size()));
+            return 1;
+        }
+        for (auto& list : facingLists) {
+            list.clear();
+        }
+        for (std::size_t i = 0; i < batch.visible.size(); ++i) {
+            const glm::vec4& sphere = batch.visibleSpheres[i];
+            const bool ahead = glm::dot(glm::vec3(sphere) - eye, forward) > sphere.w + margin;
+            const bool mirrored = glm::determinant(glm::mat3(batch.visible[i].model)) < 0;
+            facingLists[!ahead ? 2 : mirrored ? 1 : 0].push_back(batch.visible[i]);
+        }
+        const GLenum inwardFront = outwardFront == GL_CCW ? GL_CW : GL_CCW;
+        int draws = 0;
+        for (int l = 0; l < 3; ++l) {
+            const std::vector<MeshInstance>& list = facingLists[l];
+            if (list.empty()) {
+                continue;
+            }
+            Upload(list);
+            prepare();
+            const int n = static_cast<int>(list.size());
+            if (l == 2) {
+                mesh.Draw(n);
+                ++draws;
+                continue;
+            }
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            for (const GlMesh::Run run : {GlMesh::kClosedOut, GlMesh::kClosedIn}) {
+                if (mesh.RunTriangles(run) > 0) {
+                    const bool out = (run == GlMesh::kClosedOut) != (l == 1);
+                    glFrontFace(out ? outwardFront : inwardFront);
+                    mesh.Draw(n, run);
+                    ++draws;
+                }
+            }
+            glDisable(GL_CULL_FACE);
+            if (mesh.RunTriangles(GlMesh::kOpen) > 0) {
+                mesh.Draw(n, GlMesh::kOpen);
+                ++draws;
+            }
+        }
+        glFrontFace(GL_CCW);
+        return draws;
     }
 
     static MeshInstance InstanceOf(MeshRenderer& mesh) {
@@ -695,7 +864,9 @@ struct RenderSystem::Impl {
             return;
         }
         Upload(instances);
-        BindTexture(meshProgram, texture);
+        GlProgram& program = MeshProgram(texture);
+        program.Use();
+        BindTexture(program, texture);
         mesh->Draw(static_cast<int>(instances.size()));
         ++drawCalls;
     }

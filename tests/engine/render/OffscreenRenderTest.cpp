@@ -15,8 +15,11 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlMesh.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshData.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/OpenGl.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/PngFile.h"
@@ -360,6 +363,78 @@ TEST_F(OffscreenRenderTest, AWorldScaleDrawsTheWorldCoarserAndTheUiAtFullResolut
     EXPECT_EQ(renderer_->worldScale(), 0.25f);
     renderer_->SetWorldScale(1);
     EXPECT_EQ(partlyRed(Draw()), 0);
+}
+
+// The faces a closed mesh turns away are skipped only where nothing can show them. The light
+// shines along the view: a face turned to the camera is full red (255), one seen from its back
+// only ambient (0.4 sRGB, 102); a plane shows whichever side is turned to the camera.
+TEST_F(OffscreenRenderTest, SurfacesShowFromEverySideTheyCanBeSeenFrom) {
+    struct Case {
+        const char* what;
+        PrimitiveType mesh;
+        glm::vec3 position;
+        glm::vec3 scale;
+        float pitch;
+        int red;  // at the centre; 0: either face of a plane
+    };
+    const Case cases[] = {
+        {"a box in front", PrimitiveType::Box, {0, 0, 5}, {1, 1, 1}, 0, 255},
+        {"a box mirrored in x", PrimitiveType::Box, {0, 0, 5}, {-1, 1, 1}, 0, 255},
+        {"a box mirrored in x and y", PrimitiveType::Box, {0, 0, 5}, {-1, -1, 1}, 0, 255},
+        {"a box round the camera, from inside", PrimitiveType::Box, {0, 0, 0}, {8, 8, 8}, 0, 102},
+        {"a box the near plane cuts open", PrimitiveType::Box, {0, 0, 0.6f}, {1, 1, 1}, 0, 102},
+        {"a plane stood up one way", PrimitiveType::Plane, {0, 0, 5}, {1, 1, 1}, 90, 0},
+        {"a plane stood up the other way", PrimitiveType::Plane, {0, 0, 5}, {1, 1, 1}, -90, 0},
+    };
+    MakeCameraAndLight();
+    for (const Case& c : cases) {
+        MeshRenderer& mesh = MakeBox("Red", c.position, {1, 0, 0, 1});
+        mesh.mesh = c.mesh;
+        mesh.transform().SetLocalScale(c.scale);
+        mesh.transform().SetEulerAngles({c.pitch, 0, 0});
+        const glm::ivec3 centre = At(Draw(), kWidth / 2, kHeight / 2);
+        if (c.red > 0) {
+            EXPECT_NEAR(centre.r, c.red, 4) << c.what;
+        } else {
+            EXPECT_GT(centre.r, 90) << c.what;
+        }
+        EXPECT_LT(centre.g, 10) << c.what;
+        engine().Destroy(mesh.object());
+        engine().Frame(0.02f);
+    }
+}
+
+TEST_F(OffscreenRenderTest, ClosedPartsOfAMeshAreToldFromOpenOnes) {
+    GLuint instances = 0;
+    glGenBuffers(1, &instances);
+    const auto closed = [](const GlMesh& m) {
+        return m.RunTriangles(GlMesh::kClosedOut) + m.RunTriangles(GlMesh::kClosedIn);
+    };
+    const GlMesh box(MeshData::Primitive(PrimitiveType::Box), instances);
+    EXPECT_EQ(closed(box), 12);
+    EXPECT_EQ(box.RunTriangles(GlMesh::kOpen), 0);
+    const GlMesh plane(MeshData::Primitive(PrimitiveType::Plane), instances);
+    EXPECT_EQ(closed(plane), 0);
+    EXPECT_EQ(plane.RunTriangles(GlMesh::kOpen), 2);
+    // A box without its lid is open all round: from above, its inside shows.
+    MeshData lidless = MeshData::Primitive(PrimitiveType::Box);
+    lidless.indices.resize(lidless.indices.size() - 6);
+    const GlMesh cup(lidless, instances);
+    EXPECT_EQ(closed(cup), 0);
+    EXPECT_EQ(cup.RunTriangles(GlMesh::kOpen), 10);
+    // A box beside a plane: each keeps its own kind; an index past the vertices is left open.
+    MeshData both = MeshData::Primitive(PrimitiveType::Box);
+    const MeshData flat = MeshData::Primitive(PrimitiveType::Plane);
+    const auto base = static_cast<std::uint32_t>(both.vertices.size());
+    both.vertices.insert(both.vertices.end(), flat.vertices.begin(), flat.vertices.end());
+    for (std::uint32_t i : flat.indices) {
+        both.indices.push_back(base + i);
+    }
+    both.indices.insert(both.indices.end(), {0, 1, 9999});
+    const GlMesh mixed(both, instances);
+    EXPECT_EQ(closed(mixed), 12);
+    EXPECT_EQ(mixed.RunTriangles(GlMesh::kOpen), 3);
+    glDeleteBuffers(1, &instances);
 }
 
 }  // namespace
