@@ -89,12 +89,21 @@ void Report(benchmark::State& state, double seconds, int vehicles, int wheels, i
 
 // --- our stack ----------------------------------------------------------------------------------
 
-void BM_OurStack(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    const double heapBefore = HeapMegabytes();
+// Our stack's scene: ground tiles under a ring road, its route, and n cars spread evenly along
+// it, each with its progress tracker and AI driver.
+struct OurScene {
+    std::unique_ptr<engine::Engine> engine;
+    std::vector<vehicles::CarController*> cars;
+    std::vector<vehicles::WaypointProgressTracker*> trackers;
+    std::vector<game::CarAIControl*> drivers;
+};
+
+OurScene BuildOurScene(int n) {
     engine::Log::SetEchoToStderr(false);
     engine::Random::Seed(1);
-    auto engine = std::make_unique<engine::Engine>();
+    OurScene scene;
+    scene.engine = std::make_unique<engine::Engine>();
+    engine::Engine* engine = scene.engine.get();
     const Ring ring(n);
     for (const glm::vec2& t : ring.tiles) {
         engine::Object& tile = engine->CreateObject("Ground");
@@ -110,7 +119,6 @@ void BM_OurStack(benchmark::State& state) {
             .SetPosition(ring.Point(2 * kPi * static_cast<float>(i) / kWaypoints));
     }
     route.SetActive(true);
-    std::vector<vehicles::CarController*> cars;
     for (int i = 0; i < n; ++i) {
         const float angle = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
         engine::Object& car = engine->CreateObject("Car");
@@ -133,8 +141,19 @@ void BM_OurStack(benchmark::State& state) {
         ai.canDrive = true;
         ai.SetTarget(&target);
         car.SetActive(true);
-        cars.push_back(&controller);
+        scene.cars.push_back(&controller);
+        scene.trackers.push_back(&tracker);
+        scene.drivers.push_back(&ai);
     }
+    return scene;
+}
+
+void BM_OurStack(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const double heapBefore = HeapMegabytes();
+    OurScene scene = BuildOurScene(n);
+    engine::Engine* engine = scene.engine.get();
+    const std::vector<vehicles::CarController*>& cars = scene.cars;
     for (int i = 0; i < kWarmUpSteps; ++i) {
         engine->Frame(0.02f);
     }
@@ -148,7 +167,7 @@ void BM_OurStack(benchmark::State& state) {
         grounded += c->WheelsOnGround();
     }
     Report(state, spent.count(), n, 4 * n, grounded, heapBefore);
-    engine.reset();
+    scene.engine.reset();
 }
 
 // --- bare Bullet
@@ -679,53 +698,14 @@ void BM_PlainSteering(benchmark::State& state) {
 
 void BM_AIDriverAndTracker(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    engine::Log::SetEchoToStderr(false);
-    engine::Random::Seed(1);
-    auto engine = std::make_unique<engine::Engine>();
-    const Ring ring(n);
-    for (const glm::vec2& t : ring.tiles) {
-        engine::Object& tile = engine->CreateObject("Ground");
-        tile.transform().SetPosition({t.x, -0.5f, t.y});
-        tile.AddComponent<engine::BoxCollider>().size = {kTile, 1, kTile};
-    }
-    engine::Object& route = engine->CreateObject("Route");
-    route.SetActive(false);
-    auto& circuit = route.AddComponent<vehicles::WaypointCircuit>();
-    for (int i = 0; i < kWaypoints; ++i) {
-        engine->CreateObject("W", &route)
-            .transform()
-            .SetPosition(ring.Point(2 * kPi * static_cast<float>(i) / kWaypoints));
-    }
-    route.SetActive(true);
-    std::vector<engine::Component*> steps;
-    std::vector<vehicles::CarController*> cars;
-    std::vector<vehicles::WaypointProgressTracker*> trackers;
+    OurScene scene = BuildOurScene(n);
+    engine::Engine* engine = scene.engine.get();
+    const std::vector<vehicles::CarController*>& cars = scene.cars;
+    const std::vector<vehicles::WaypointProgressTracker*>& trackers = scene.trackers;
+    std::vector<engine::Component*> steps;  // in the engine's order: tracker, then driver
     for (int i = 0; i < n; ++i) {
-        const float angle = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
-        engine::Object& car = engine->CreateObject("Car");
-        car.SetActive(false);
-        car.transform().SetPositionAndRotation(ring.Point(angle) + glm::vec3(0, 0.05f, 0),
-                                               engine::math::LookRotation(ring.Tangent(angle)));
-        car.AddComponent<engine::Rigidbody>().mass = 1500;
-        auto& chassis = car.AddComponent<engine::BoxCollider>();
-        chassis.center = {0, 0.95f, 0};
-        chassis.size = {1.8f, 0.9f, 4.2f};
-        auto& controller = car.AddComponent<vehicles::CarController>();
-        controller.topSpeed = 30;
-        engine::Object& target = engine->CreateObject("Target", &car);
-        auto& tracker = car.AddComponent<vehicles::WaypointProgressTracker>();
-        tracker.circuit = &circuit;
-        tracker.target = &target;
-        tracker.lookAheadDistance = 6;
-        auto& ai = car.AddComponent<game::CarAIControl>();
-        ai.m_CautiousMaxDistance = 12;
-        ai.canDrive = true;
-        ai.SetTarget(&target);
-        car.SetActive(true);
-        steps.push_back(&tracker);
-        steps.push_back(&ai);
-        cars.push_back(&controller);
-        trackers.push_back(&tracker);
+        steps.push_back(scene.trackers[static_cast<std::size_t>(i)]);
+        steps.push_back(scene.drivers[static_cast<std::size_t>(i)]);
     }
     for (int i = 0; i < kWarmUpSteps; ++i) {
         engine->Frame(0.02f);
@@ -755,7 +735,7 @@ void BM_AIDriverAndTracker(benchmark::State& state) {
     state.counters["grounded_pct"] = 100.0 * grounded / std::max(1, 4 * n);
     state.counters["progress_m"] = progress / n;  // along the route: the vehicles really drive
     RecordSteering(state, seconds, n);
-    engine.reset();
+    scene.engine.reset();
 }
 
 #define STEERING_COUNTS \
