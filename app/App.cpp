@@ -23,6 +23,7 @@
 #include "app/WindowRunner.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/audio/SoundClip.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JobSystem.h"
 #include "engine/core/Log.h"
@@ -140,6 +141,7 @@ bool App::Start() {
     engine::Log::SetFile(dataDir + "/metrodrive.log");
     // The window's runner opened the sound device and chose the audio backend already.
     engine::UrlOpener::SetHeadless(options_.headless);
+    engine::SoundClip::SetDecodeOnLoad(!options_.headless);  // nothing is heard headless
     if (options_.seed) {
         engine::Random::Seed(*options_.seed);
     }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 
 #define STB_VORBIS_HEADER_ONLY
@@ -127,35 +129,93 @@ std::shared_ptr<SoundClip> SoundClip::FromWav(const std::string& name,
     return Fail(error, haveFormat ? "no data chunk" : "no format chunk");
 }
 
+namespace {
+
+bool decodeOnLoad = true;
+
+// Ogg Vorbis bytes to 16-bit little-endian PCM; false on bad data.
+bool DecodeOgg(const std::vector<std::uint8_t>& bytes, int& channels, int& rate,
+               std::vector<std::uint8_t>& samples, int& frames) {
+    short* output = nullptr;
+    frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels,
+                                      &rate, &output);
+    if (frames <= 0 || !output || channels <= 0 || rate <= 0) {
+        std::free(output);
+        return false;
+    }
+    const std::size_t count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
+    samples.resize(count * 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto v = static_cast<std::uint16_t>(output[i]);
+        samples[2 * i] = static_cast<std::uint8_t>(v & 0xff);
+        samples[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
+    }
+    std::free(output);
+    return true;
+}
+
+}  // namespace
+
+void SoundClip::SetDecodeOnLoad(bool decode) {
+    decodeOnLoad = decode;
+}
+
+const std::vector<std::uint8_t>& SoundClip::samples() const {
+    std::call_once(decodeOnce_, [this] {
+        if (encoded_.empty()) {
+            return;
+        }
+        int channels = 0;
+        int rate = 0;
+        int frames = 0;
+        if (!DecodeOgg(encoded_, channels, rate, samples_, frames)) {
+            samples_.clear();
+            Log::Warning(
+                fmt::format("Sound \"{}\" is damaged past its headers; it stays silent", name_));
+        }
+        encoded_.clear();
+        encoded_.shrink_to_fit();
+    });
+    return samples_;
+}
+
 std::shared_ptr<SoundClip> SoundClip::FromOgg(const std::string& name,
                                               const std::vector<std::uint8_t>& bytes,
                                               std::string* error) {
-    int channels = 0;
-    int rate = 0;
-    short* output = nullptr;
-    const int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()),
-                                                &channels, &rate, &output);
-    if (frames <= 0 || !output || channels <= 0 || rate <= 0) {
-        std::free(output);
+    auto fail = [&] {
         if (error) {
             *error = "not an Ogg Vorbis file";
         }
         return nullptr;
-    }
+    };
     auto clip = std::make_shared<SoundClip>();
     clip->name_ = name;
-    clip->sampleRate_ = rate;
-    clip->channels_ = channels;
     clip->bitsPerSample_ = 16;
-    const std::size_t count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
-    clip->samples_.resize(count * 2);
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto v = static_cast<std::uint16_t>(output[i]);
-        clip->samples_[2 * i] = static_cast<std::uint8_t>(v & 0xff);
-        clip->samples_[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
+    if (decodeOnLoad) {
+        int frames = 0;
+        if (!DecodeOgg(bytes, clip->channels_, clip->sampleRate_, clip->samples_, frames)) {
+            return fail();
+        }
+        clip->lengthSeconds_ = static_cast<float>(frames) / static_cast<float>(clip->sampleRate_);
+        return clip;
     }
-    std::free(output);
-    clip->lengthSeconds_ = static_cast<float>(frames) / static_cast<float>(rate);
+    // Only the headers and the length now; the samples when first asked for.
+    int status = 0;
+    stb_vorbis* vorbis =
+        stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &status, nullptr);
+    if (!vorbis) {
+        return fail();
+    }
+    const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
+    const unsigned int frames = stb_vorbis_stream_length_in_samples(vorbis);
+    stb_vorbis_close(vorbis);
+    if (info.channels <= 0 || info.sample_rate == 0 || frames == 0) {
+        return fail();
+    }
+    clip->channels_ = info.channels;
+    clip->sampleRate_ = static_cast<int>(info.sample_rate);
+    clip->lengthSeconds_ = static_cast<float>(frames) / static_cast<float>(info.sample_rate);
+    clip->encoded_ = bytes;
     return clip;
 }
 

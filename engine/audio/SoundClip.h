@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 namespace engine {
 
 // A sound asset: its name (the file name without extension), its length and the PCM samples the
-// mixer plays. Clips are shared and never change once loaded.
+// mixer plays. Clips are shared and never change once loaded. An Ogg clip read while decoding on
+// load is off (headless, where nothing is heard) keeps its file's bytes and decodes them on the
+// first call of samples(): half of a scene's start-up would otherwise go to decoding sounds.
 class SoundClip {
 public:
     SoundClip() = default;
@@ -23,8 +26,8 @@ public:
     static std::shared_ptr<SoundClip> FromWav(const std::string& name,
                                               const std::vector<std::uint8_t>& bytes,
                                               std::string* error);
-    // Decodes an Ogg Vorbis file's bytes to 16-bit PCM. On bad data returns null and puts the
-    // reason in *error.
+    // Decodes an Ogg Vorbis file's bytes to 16-bit PCM (or, with decoding on load off, checks
+    // its headers and keeps the bytes). On bad data returns null and puts the reason in *error.
     static std::shared_ptr<SoundClip> FromOgg(const std::string& name,
                                               const std::vector<std::uint8_t>& bytes,
                                               std::string* error);
@@ -39,13 +42,17 @@ public:
     // that leaves assets/sounds (absolute, "..") is refused with a warning.
     static std::vector<std::shared_ptr<SoundClip>> LoadFolder(const std::string& folder);
 
+    // On by default: with a sound device, a first play must never wait for a decode.
+    static void SetDecodeOnLoad(bool decode);
+
     const std::string& name() const { return name_; }
     float lengthSeconds() const { return lengthSeconds_; }
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }
     int bitsPerSample() const { return bitsPerSample_; }
     // Interleaved PCM as stored in the file: unsigned 8-bit or signed little-endian 16-bit.
-    const std::vector<std::uint8_t>& samples() const { return samples_; }
+    // Empty for an Ogg clip whose body turns out damaged when it is decoded (logged once).
+    const std::vector<std::uint8_t>& samples() const;
 
 private:
     std::string name_;
@@ -53,7 +60,9 @@ private:
     int sampleRate_ = 0;
     int channels_ = 0;
     int bitsPerSample_ = 0;
-    std::vector<std::uint8_t> samples_;
+    mutable std::vector<std::uint8_t> samples_;
+    mutable std::vector<std::uint8_t> encoded_;  // an Ogg file not decoded yet
+    mutable std::once_flag decodeOnce_;
 };
 
 // "sound:NAME", looked up in assets/sounds; null or "" leave the field unset.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +170,30 @@ TEST(OggClipTest, TheShippedLoopsDecodeAndBadBytesAreRefused) {
     std::string error;
     EXPECT_FALSE(SoundClip::FromOgg("Junk", {'O', 'g', 'g', 'S', 0, 1, 2, 3}, &error));
     EXPECT_FALSE(error.empty());
+}
+
+// Headless, clips are decoded on first use: the same clip as one decoded on load, and junk is
+// still refused when it is read.
+TEST(OggClipTest, DecodedOnFirstUseItIsTheSameClip) {
+    std::ifstream in(std::string(METRODRIVE_SOURCE_DIR) + "/assets/sounds/Music/MenuLoop.ogg",
+                     std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    std::string error;
+    const auto eager = SoundClip::FromOgg("MenuLoop", bytes, &error);
+    SoundClip::SetDecodeOnLoad(false);
+    const auto lazy = SoundClip::FromOgg("MenuLoop", bytes, &error);
+    const auto junk = SoundClip::FromOgg("Junk", {'O', 'g', 'g', 'S', 0, 1, 2, 3}, &error);
+    SoundClip::SetDecodeOnLoad(true);
+    ASSERT_TRUE(eager);
+    ASSERT_TRUE(lazy);
+    EXPECT_FALSE(junk);
+    EXPECT_EQ(lazy->channels(), eager->channels());
+    EXPECT_EQ(lazy->sampleRate(), eager->sampleRate());
+    EXPECT_EQ(lazy->bitsPerSample(), eager->bitsPerSample());
+    EXPECT_FLOAT_EQ(lazy->lengthSeconds(), eager->lengthSeconds());
+    EXPECT_TRUE(lazy->samples() == eager->samples());
 }
 
 }  // namespace
