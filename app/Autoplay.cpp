@@ -64,10 +64,7 @@ bool Shown(const engine::Ref<engine::Object>& o) {
 }  // namespace
 
 Autoplay::Autoplay(engine::Engine& engine, float frameSeconds, std::ostream& out)
-    : engine_(engine),
-      frameSeconds_(frameSeconds),
-      out_(out),
-      maxFrames_(static_cast<long long>(std::ceil(kMaxGameSeconds / frameSeconds))) {
+    : AutoplayRun(engine, frameSeconds, out, kMaxGameSeconds) {
     if (CityAutoplay::Plays(engine)) {
         city_ = std::make_unique<CityAutoplay>(engine, frameSeconds, out);
     }
@@ -76,30 +73,17 @@ Autoplay::Autoplay(engine::Engine& engine, float frameSeconds, std::ostream& out
 Autoplay::~Autoplay() = default;
 
 int Autoplay::ExitCode() const {
-    if (city_) {
-        return city_->ExitCode();
-    }
-    return finishedDrive_ && saved_ ? 0 : 1;
+    return city_ ? city_->ExitCode() : AutoplayRun::ExitCode();
 }
 
 bool Autoplay::Step() {
-    if (city_) {
-        return city_->Step();
-    }
-    if (phase_ == Phase::Done) {
-        return false;
-    }
-    Look();
-    if (phase_ == Phase::Done) {
-        return false;
-    }
-    if (frame_ >= maxFrames_) {
-        Finish(false, fmt::format("the drive did not end within {} frames", maxFrames_));
-        return false;
-    }
+    return city_ ? city_->Step() : AutoplayRun::Step();
+}
+
+void Autoplay::Act() {
     switch (phase_) {
         case Phase::Settle:
-            if (frame_ + 1 >= kSettleFrames) {
+            if (Frame() + 1 >= kSettleFrames) {
                 phase_ = Phase::Survey;
             }
             break;
@@ -115,15 +99,7 @@ bool Autoplay::Step() {
         case Phase::Board:
             Board();
             break;
-        case Phase::Done:
-            break;
     }
-    if (phase_ == Phase::Done) {
-        return false;
-    }
-    engine_.Frame(frameSeconds_);
-    ++frame_;
-    return true;
 }
 
 void Autoplay::Look() {
@@ -324,7 +300,7 @@ void Autoplay::Drive() {
         return;
     }
     const float v = game.carSpeed * kMetresPerSecondPerMph;
-    const float stopping = v * v / (2 * kBrakingMetresPerSecond2) + v * frameSeconds_;
+    const float stopping = v * v / (2 * kBrakingMetresPerSecond2) + v * FrameSeconds();
     const bool brake = d <= stopping + kBrakeMargin;
     SetLevers(!brake, brake);
 }
@@ -376,17 +352,7 @@ void Autoplay::SetLevers(bool accelerate, bool brake) {
     }
 }
 
-void Autoplay::Finish(bool driveOver, const std::string& why) {
-    phase_ = Phase::Done;
-    finishedDrive_ = driveOver;
-    if (!driveOver) {
-        engine::Log::Error("Autoplay: " + why);
-    }
-    // One JSON line, as the console answers: for a person to read and a script to check.
-    nlohmann::json summary{{"autoplay", engine_.activeScene().name()}, {"over", driveOver}};
-    if (!driveOver) {
-        summary["why"] = why;
-    }
+void Autoplay::Summarise(nlohmann::json& summary) const {
     if (chosen_ >= 0) {
         summary["train"] = trainName_;
     }
@@ -401,17 +367,15 @@ void Autoplay::Finish(bool driveOver, const std::string& why) {
         // Metres from the stop marks, to the centimetre.
         summary["meanStopMetres"] = std::round(guide->MeanStopDistance() * 100) / 100;
     }
-    saved_ = AddDriveOutcome(summary, engine_, balanceBefore_, frame_);
-    if (driveOver) {
-        engine::Log::Info(fmt::format(
-            "Autoplay: the drive is over after {} stops: distance {}, {} passengers, {} fuel "
-            "cans, {} earned, record {}, {} stations served {:.2f} m from the marks on average",
-            stops_, summary.value("distance", 0LL), summary.value("passengers", 0), fuelCans_,
-            summary.value("earned", 0), summary["record"].get<int>(),
-            summary.value("stationsServed", 0), summary.value("meanStopMetres", 0.0)));
-    }
-    out_ << summary.dump() << "\n";
-    out_.flush();
+}
+
+void Autoplay::LogOutcome(const nlohmann::json& summary) const {
+    engine::Log::Info(fmt::format(
+        "Autoplay: the drive is over after {} stops: distance {}, {} passengers, {} fuel "
+        "cans, {} earned, record {}, {} stations served {:.2f} m from the marks on average",
+        stops_, summary.value("distance", 0LL), summary.value("passengers", 0), fuelCans_,
+        summary.value("earned", 0), summary["record"].get<int>(),
+        summary.value("stationsServed", 0), summary.value("meanStopMetres", 0.0)));
 }
 
 }  // namespace app

@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include "app/AutoplayRun.h"
+
 namespace engine {
 class Button;
 class Engine;
@@ -32,22 +34,20 @@ class CityAutoplay;
 // passengers, fuel cans, currency earned, the balance and the stored record.
 //
 // Step is one frame, so the caller's loop stays in charge; the run is bounded in frames.
-class Autoplay {
+class Autoplay : public AutoplayRun {
 public:
     Autoplay(engine::Engine& engine, float frameSeconds, std::ostream& out);
-    ~Autoplay();
+    ~Autoplay() override;
 
-    // Looks, presses, runs one frame. False once the run is over (the summary was printed).
-    bool Step();
-    // 0 when the drive ran to its end and its progress is saved, 1 otherwise (the reason was
-    // logged).
-    int ExitCode() const;
+    // A road-vehicle scene is played by the City's own autoplay.
+    bool Step() override;
+    int ExitCode() const override;
 
     // Game seconds of frames before the run gives up.
     static constexpr float kMaxGameSeconds = 1800;
 
 private:
-    enum class Phase { Settle, Survey, Choose, Drive, Board, Done };
+    enum class Phase { Settle, Survey, Choose, Drive, Board };
 
     struct Station {
         std::string name;
@@ -55,12 +55,14 @@ private:
         std::vector<game::PickUpItemsSpawn*> spawns;
     };
 
-    void Look();
+    void Look() override;
+    void Act() override;
+    void Summarise(nlohmann::json& summary) const override;
+    void LogOutcome(const nlohmann::json& summary) const override;
     void Survey();
     void Choose();
     void Drive();
     void Board();
-    void Finish(bool driveOver, const std::string& why);
 
     void SetLevers(bool accelerate, bool brake);
     bool FindLine();
@@ -71,14 +73,7 @@ private:
     int FuelWaiting(const Station& station) const;
 
     std::unique_ptr<CityAutoplay> city_;  // a road-vehicle scene: the City's own autoplay
-    engine::Engine& engine_;
-    float frameSeconds_;
-    std::ostream& out_;
-    long long maxFrames_;
-    long long frame_ = 0;
     Phase phase_ = Phase::Settle;
-    bool finishedDrive_ = false;
-    bool saved_ = true;
 
     // The carousel.
     std::vector<int> locked_;  // per train: -1 not seen yet, 0 open, 1 locked
@@ -100,7 +95,6 @@ private:
     int passengersBefore_ = 0;
 
     // The summary.
-    int balanceBefore_ = 0;
     int fuelCans_ = 0;
     int stops_ = 0;
 };

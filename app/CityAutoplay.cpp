@@ -60,10 +60,7 @@ bool Shown(const engine::Object* o) {
 }  // namespace
 
 CityAutoplay::CityAutoplay(engine::Engine& engine, float frameSeconds, std::ostream& out)
-    : engine_(engine),
-      frameSeconds_(frameSeconds),
-      out_(out),
-      maxFrames_(static_cast<long long>(std::ceil(kMaxGameSeconds / frameSeconds))) {}
+    : AutoplayRun(engine, frameSeconds, out, kMaxGameSeconds) {}
 
 bool CityAutoplay::Plays(const engine::Engine&) {
     const game::MakeGame* game = game::MakeGame::Instance.Get();
@@ -73,26 +70,21 @@ bool CityAutoplay::Plays(const engine::Engine&) {
     return game->carModels[0]->GetComponent<game::PlayerCarInput>() != nullptr;
 }
 
-bool CityAutoplay::Step() {
-    if (phase_ == Phase::Done) {
-        return false;
-    }
+void CityAutoplay::Look() {
     game::MakeGame* game = game::MakeGame::Instance.Get();
     if (!game || !game::MakeSelect::Instance || !game::RewardedVideoController::Instance) {
         Finish(false, "this scene has no drive controller, carousel or wallet to play with");
-        return false;
+        return;
     }
     if (phase_ == Phase::Drive && !game->isStart && Shown(game->endGame.Get())) {
         Finish(true, "");
-        return false;
     }
-    if (frame_ >= maxFrames_) {
-        Finish(false, fmt::format("the drive did not end within {} frames", maxFrames_));
-        return false;
-    }
+}
+
+void CityAutoplay::Act() {
     switch (phase_) {
         case Phase::Settle:
-            if (frame_ + 1 >= kSettleFrames) {
+            if (Frame() + 1 >= kSettleFrames) {
                 phase_ = Phase::Choose;
             }
             break;
@@ -102,15 +94,7 @@ bool CityAutoplay::Step() {
         case Phase::Drive:
             Drive();
             break;
-        case Phase::Done:
-            break;
     }
-    if (phase_ == Phase::Done) {
-        return false;
-    }
-    engine_.Frame(frameSeconds_);
-    ++frame_;
-    return true;
 }
 
 void CityAutoplay::Choose() {
@@ -257,7 +241,7 @@ void CityAutoplay::Drive() {
             drive = false;
             brake = skipped_ != next;
         } else {
-            const float stopping = v * v / (2 * kBrakingMetresPerSecond2) + v * frameSeconds_;
+            const float stopping = v * v / (2 * kBrakingMetresPerSecond2) + v * FrameSeconds();
             brake = nearest <= stopping + 0.5f;
             drive = !brake && (nearest > kApproachMetres || v < kCreepMetresPerSecond);
         }
@@ -266,40 +250,30 @@ void CityAutoplay::Drive() {
     driver_->handBrake = brake;
 }
 
-void CityAutoplay::Finish(bool driveOver, const std::string& why) {
-    phase_ = Phase::Done;
-    finishedDrive_ = driveOver;
-    if (!driveOver) {
-        engine::Log::Error("Autoplay: " + why);
-    }
-    nlohmann::json summary{{"autoplay", engine_.activeScene().name()}, {"over", driveOver}};
-    if (!driveOver) {
-        summary["why"] = why;
-    }
+void CityAutoplay::Summarise(nlohmann::json& summary) const {
     if (!carName_.empty()) {
         summary["car"] = carName_;
-    }
-    int collisions = 0;
-    if (const auto* impacts = car_ ? car_->GetComponent<game::CarImpacts>() : nullptr) {
-        collisions = impacts->collisions;
     }
     if (const game::MakeGame* game = game::MakeGame::Instance.Get()) {
         summary["distance"] = static_cast<long long>(game->currentDistance);
         summary["passengers"] = game->countPickUpItems;
         summary["fuelCans"] = fuelCans_;
-        summary["collisions"] = collisions;
+        summary["collisions"] = Collisions();
         summary["resets"] = resets_;
     }
-    saved_ = AddDriveOutcome(summary, engine_, balanceBefore_, frame_);
-    if (driveOver) {
-        engine::Log::Info(fmt::format(
-            "Autoplay: the drive is over: distance {}, {} passengers, {} fuel cans, {} "
-            "collisions, {} resets, {} earned, record {}",
-            summary.value("distance", 0LL), summary.value("passengers", 0), fuelCans_, collisions,
-            resets_, summary.value("earned", 0), summary["record"].get<int>()));
-    }
-    out_ << summary.dump() << "\n";
-    out_.flush();
+}
+
+void CityAutoplay::LogOutcome(const nlohmann::json& summary) const {
+    engine::Log::Info(fmt::format(
+        "Autoplay: the drive is over: distance {}, {} passengers, {} fuel cans, {} "
+        "collisions, {} resets, {} earned, record {}",
+        summary.value("distance", 0LL), summary.value("passengers", 0), fuelCans_, Collisions(),
+        resets_, summary.value("earned", 0), summary["record"].get<int>()));
+}
+
+int CityAutoplay::Collisions() const {
+    const auto* impacts = car_ ? car_->GetComponent<game::CarImpacts>() : nullptr;
+    return impacts ? impacts->collisions : 0;
 }
 
 }  // namespace app

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/AutoplayRun.h"
+
 namespace engine {
 class Engine;
 class Object;
@@ -25,23 +27,17 @@ namespace app {
 // along that loop, presses Reset when it comes up, and drives until the tank is empty. At the
 // end it prints one JSON line: the car, distance, fares, fuel cans, collisions, resets, currency
 // earned, the balance and the City's stored record.
-class CityAutoplay {
+class CityAutoplay : public AutoplayRun {
 public:
     CityAutoplay(engine::Engine& engine, float frameSeconds, std::ostream& out);
 
     // Whether the scene is a road-vehicle drive that this plays.
     static bool Plays(const engine::Engine& engine);
 
-    // Looks, presses, runs one frame. False once the run is over (the summary was printed).
-    bool Step();
-    // 0 when the drive ran to its end, 1 when it did not (the reason was logged).
-    // 0 when the drive ended and its progress is saved.
-    int ExitCode() const { return finishedDrive_ && saved_ ? 0 : 1; }
-
     static constexpr float kMaxGameSeconds = 1800;
 
 private:
-    enum class Phase { Settle, Choose, Drive, Done };
+    enum class Phase { Settle, Choose, Drive };
 
     struct Stop {
         game::PickUpItemsSpawn* spawn = nullptr;
@@ -49,21 +45,19 @@ private:
         float along = 0;  // metres along the loop
     };
 
+    void Look() override;
+    void Act() override;
+    void Summarise(nlohmann::json& summary) const override;
+    void LogOutcome(const nlohmann::json& summary) const override;
+    int Collisions() const;
+
     void Choose();
     void TakeWheel();
     void Drive();
-    void Finish(bool driveOver, const std::string& why);
     // Metres ahead along the loop, in -length/2 .. length/2.
     float Ahead(float along) const;
 
-    engine::Engine& engine_;
-    float frameSeconds_;
-    std::ostream& out_;
-    long long maxFrames_;
-    long long frame_ = 0;
     Phase phase_ = Phase::Settle;
-    bool finishedDrive_ = false;
-    bool saved_ = false;
 
     engine::Object* car_ = nullptr;
     vehicles::CarController* controller_ = nullptr;
@@ -77,7 +71,6 @@ private:
     const Stop* skipped_ = nullptr;
 
     std::string carName_;
-    int balanceBefore_ = 0;
     int fuelCans_ = 0;
     int resets_ = 0;
 };
