@@ -289,6 +289,7 @@ void Autoplay::Drive() {
     const float d = nearest;
     const bool standing = game.carSpeed == 0;
     if (standing && std::fabs(d) <= kBoardReach) {
+        SetLevers(false, true);  // held first: the doors do not open on a train pulling away
         phase_ = Phase::Board;
         boardStarted_ = -1;
         Board();

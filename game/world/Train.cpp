@@ -53,6 +53,11 @@ void Train::ToggleDoors() {
     if (GS->carSpeed != 0) {
         return;
     }
+    // A train at 0 whose driver may drive and is not braked is pulling away, not standing:
+    // doors opened then would ride off open, and could not close again until it stopped.
+    if (!isDoorOpen && carAI->canDrive && !carAI->handBrake) {
+        return;
+    }
     isDoorOpen = !isDoorOpen;
     if (isDoorOpen) {
         // Opening is not a brake: the driver keeps the flags it has.

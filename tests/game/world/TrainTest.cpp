@@ -124,6 +124,7 @@ TEST_F(TrainTest, DoorsDoNothingAtAnySpeedButExactlyZero) {
         EXPECT_TRUE(Played().empty()) << speed;
     }
     game->carSpeed = 0;
+    Flags(false, true);  // held, as a train standing at a platform is
     cab->ToggleDoors();
     EXPECT_TRUE(cab->isDoorOpen);
     EXPECT_EQ(cab->doorButton->sprite, doorOff);
@@ -151,10 +152,32 @@ TEST_F(TrainTest, FirstLeverPressWritesBothFlags) {
     EXPECT_EQ(Played(), (std::vector<std::string>{"Lever", "Lever", "Lever", "Lever"}));
 }
 
-TEST_F(TrainTest, LeversWhileTheDoorsAreOpenWaitForTheDoorsToClose) {
+// Open doors hold the levers back until they close, so doors that opened as the train pulled
+// away would ride off open with the levers dead: at 0 with can-drive on and no hand brake the
+// doors stay shut.
+TEST_F(TrainTest, DoorsStayShutWhileTheDriverIsSetToPullAway) {
+    game->carSpeed = 0;
     Flags(true, false);
     cab->ToggleDoors();
-    ExpectFlags(true, false);  // opening is not a brake
+    EXPECT_FALSE(cab->isDoorOpen);
+    EXPECT_TRUE(Played().empty());
+    for (const auto& [canDrive, handBrake] : {std::pair{true, true}, std::pair{false, false}}) {
+        Flags(canDrive, handBrake);
+        cab->ToggleDoors();
+        EXPECT_TRUE(cab->isDoorOpen) << canDrive << handBrake;
+        ExpectFlags(canDrive, handBrake);
+        Flags(true, false);  // closing is never refused at a standstill
+        cab->ToggleDoors();
+        EXPECT_FALSE(cab->isDoorOpen);
+        EXPECT_EQ(Played(), (std::vector<std::string>{"DoorOpen", "DoorClose"}));
+        Flags(true, false);
+    }
+}
+
+TEST_F(TrainTest, LeversWhileTheDoorsAreOpenWaitForTheDoorsToClose) {
+    Flags(true, true);
+    cab->ToggleDoors();
+    ExpectFlags(true, true);  // opening is not a brake
     cab->Acceleration();
     cab->Acceleration();
     cab->Acceleration();
@@ -163,7 +186,7 @@ TEST_F(TrainTest, LeversWhileTheDoorsAreOpenWaitForTheDoorsToClose) {
     EXPECT_FALSE(cab->isBreak);
     EXPECT_EQ(cab->accelerationSprite->sprite, accelOn);
     EXPECT_EQ(cab->breakSprite->sprite, brakeOff);
-    ExpectFlags(true, false);
+    ExpectFlags(true, true);
     Flags(false, true);  // whatever the driver holds now stays until the doors close
     cab->Acceleration();
     ExpectFlags(false, true);
@@ -175,6 +198,7 @@ TEST_F(TrainTest, LeversWhileTheDoorsAreOpenWaitForTheDoorsToClose) {
 }
 
 TEST_F(TrainTest, ClosingResetsTheDoorTweenToItsStartAndDisablesIt) {
+    Flags(false, true);  // held, as a train standing at a platform is
     cab->ToggleDoors();
     Frames(5, 0.25f);  // past the far end: the ping-pong now runs back
     EXPECT_FLOAT_EQ(tween->factor(), 0.75f);
@@ -278,6 +302,7 @@ TEST_F(TrainTest, ModelDoorsSlideOpenWithTheCabAndShutWhenItCloses) {
     EXPECT_EQ(left->transform().localPosition(), leftShut) << "nothing moves while shut";
 
     game->carSpeed = 0;
+    Flags(false, true);  // held, as a train standing at a platform is
     cab->ToggleDoors();
     Frames(60);  // more than the slide takes
     EXPECT_NEAR(left->transform().localPosition().z - leftShut.z, doors.slideDistance, 1e-4);
@@ -355,6 +380,7 @@ TEST_F(TrainTest, TakenPassengerWalksToTheNearestDoorAndVanishes) {
     Frames(1);
 
     game->carSpeed = 0;
+    Flags(false, true);  // held, as a train standing at a platform is
     cab->ToggleDoors();
     item.SetActive(false);
     Frames(1);
