@@ -582,8 +582,9 @@ def world_objects(mode, routes_holder):
         comp("CarAIControl", m_CautiousMaxDistance=6, m_SteerSensitivity=0.1,
              m_LateralWanderDistance=0, m_AccelWanderAmount=0.05, m_Driving=True,
              m_Target="/Train/Target", canDrive=False, handBrake=True),
-        # The models' doors follow the cab's, their wheels the speed.
+        # The models' doors and levers follow the cab's, their wheels the speed.
         comp("TrainDoors"),
+        comp("CabLevers"),
         comp("VehicleWheels", wheelRadius=0.36, steerFrontWheels=False),
     ], [obj("Target")] + [train_model("Model" + str(i), t[1], False)
                           for i, t in enumerate(TRAINS)] + [

@@ -3,6 +3,7 @@
 #include "engine/data/Property.h"
 #include "engine/data/Registry.h"
 #include "game/world/BoardingWalk.h"
+#include "game/world/CabLevers.h"
 #include "game/world/StationSigns.h"
 #include "game/world/TrainDoors.h"
 #include "game/world/VehicleWheels.h"
@@ -15,6 +16,13 @@ void RegisterLookComponents(engine::Registry& registry) {
         .Field("slideDistance", &TrainDoors::slideDistance)
         .Field("slideSeconds", &TrainDoors::slideSeconds);
     engine::AddReadOnly(doors, "openAmount", &TrainDoors::openAmount);
+
+    auto levers = registry.Add<CabLevers>("CabLevers");
+    levers.Field("train", &CabLevers::train)
+        .Field("throwDegrees", &CabLevers::throwDegrees)
+        .Field("throwSeconds", &CabLevers::throwSeconds);
+    engine::AddReadOnly(levers, "powerAmount", &CabLevers::powerAmount);
+    engine::AddReadOnly(levers, "brakeAmount", &CabLevers::brakeAmount);
 
     auto walk = registry.Add<BoardingWalk>("BoardingWalk");
     walk.Field("item", &BoardingWalk::item)

@@ -197,8 +197,10 @@ def _cab(body):
     z = HALF - 0.55
     p.box((0, FLOOR + 0.5, z), (2.3, 1.0, 0.5), (0.28, 0.3, 0.33))        # desk
     p.box((0, FLOOR + 1.02, z - 0.05), (2.2, 0.04, 0.6), (0.18, 0.19, 0.2))  # desk top
-    p.box((-0.45, FLOOR + 1.1, z), (0.5, 0.18, 0.05), (0.05, 0.35, 0.15), glow=True)  # screen
-    p.box((0.45, FLOOR + 1.1, z), (0.5, 0.18, 0.05), (0.05, 0.2, 0.4), glow=True)
+    for side, glow in ((-1, (0.05, 0.35, 0.15)), (1, (0.05, 0.2, 0.4))):  # two screens
+        p.box((side * 0.55, FLOOR + 1.1, z), (0.42, 0.16, 0.05), DARK)
+        p.box((side * 0.55, FLOOR + 1.1, z - 0.03), (0.36, 0.11, 0.01), glow, glow=True,
+              occlude=False, faces="z")
     p.box((0, FLOOR + 0.45, z - 1.1), (0.6, 0.9, 0.6), (0.2, 0.22, 0.3))    # seat
     p.box((0, FLOOR + 1.2, z - 1.4), (0.6, 0.8, 0.12), (0.2, 0.22, 0.3))
     p.box((0, (FLOOR + TOP) / 2, z - 1.9), (2.6, TOP - FLOOR, 0.06), (0.75, 0.76, 0.72))  # wall
@@ -227,9 +229,11 @@ def _cab(body):
 
 
 def _lever(color):
+    """A lever from its foot on the desk: a slim shaft and a knob, pivoting at the origin."""
     p = glb.Part()
-    p.box((0, 0.12, 0), (0.05, 0.24, 0.05), (0.7, 0.7, 0.72), occlude=False)
-    p.box((0, 0.26, 0), (0.12, 0.08, 0.08), color, occlude=False)
+    p.box((0, 0.015, 0), (0.09, 0.03, 0.07), DARK, occlude=False)  # the slot's plate
+    p.box((0, 0.09, 0), (0.022, 0.15, 0.022), (0.7, 0.7, 0.72), occlude=False)
+    p.cylinder((0, 0.175, 0), 0.024, 0.07, color, axis="x", segments=10)
     return p
 
 
@@ -262,8 +266,9 @@ def build(path, body, stripe, nose):
     # only the levers and the driver's eye.
     shell_part = _shell(body, stripe, nose).merge(_cab(body))
     cab = glb.Node("Cab", None, (0, 0, 0), [
-        glb.Node("PowerLever", _lever((0.1, 0.7, 0.2)), (0.3, FLOOR + 1.04, HALF - 0.65)),
-        glb.Node("BrakeLever", _lever((0.85, 0.12, 0.1)), (-0.3, FLOOR + 1.04, HALF - 0.65)),
+        # Power on the left and the brake on the right, as the HUD's buttons are.
+        glb.Node("PowerLever", _lever((0.1, 0.7, 0.2)), (-0.25, FLOOR + 1.04, HALF - 0.5)),
+        glb.Node("BrakeLever", _lever((0.85, 0.12, 0.1)), (0.25, FLOOR + 1.04, HALF - 0.5)),
         glb.Node("CabView", None, (0, FLOOR + 1.55, HALF - 1.2)),
     ])
     shell = glb.Node("Body", shell_part, (0, 0, 0),

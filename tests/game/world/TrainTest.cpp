@@ -21,6 +21,7 @@
 #include "game/drive/FakeVehicle.h"
 #include "game/world/BoardingWalk.h"
 #include "game/world/CabInput.h"
+#include "game/world/CabLevers.h"
 #include "game/world/CarAIControl.h"
 #include "game/world/Train.h"
 #include "game/world/TrainDoors.h"
@@ -29,6 +30,7 @@
 
 using namespace engine;
 using game::BoardingWalk;
+using game::CabLevers;
 using game::CarAIControl;
 using game::Train;
 using game::TrainDoors;
@@ -313,6 +315,42 @@ TEST_F(TrainTest, ModelDoorsSlideOpenWithTheCabAndShutWhenItCloses) {
     Frames(60);
     EXPECT_NEAR(glm::distance(left->transform().localPosition(), leftShut), 0, 1e-4);
     EXPECT_NEAR(glm::distance(right->transform().localPosition(), rightShut), 0, 1e-4);
+}
+
+// The shipped cab's levers lean back while off and forward while on, each with its own lever.
+TEST_F(TrainTest, ModelLeversLeanForwardWhileTheirLeverIsOn) {
+    auto model = engine::Model::Load("train_gold_comet");
+    ASSERT_TRUE(model);
+    Object& train = *engine().Find("/Metro");
+    Object& look = Staged("Model", &train);
+    model->Instantiate(engine().activeScene(), look);
+    CabLevers& levers = train.AddComponent<CabLevers>();
+    levers.train = cab;
+    look.SetActive(true);
+    Object* power = engine().Find("/Metro/Model/Body/Cab/PowerLever");
+    Object* brake = engine().Find("/Metro/Model/Body/Cab/BrakeLever");
+    ASSERT_TRUE(power && brake);
+    // How far forward (along the train) the top of a lever leans, in its parent's frame.
+    auto lean = [](const Object* lever) {
+        return (lever->transform().localRotation() * glm::vec3(0, 1, 0)).z;
+    };
+    Frames(1);
+    const float back = lean(power);
+    EXPECT_LT(back, -0.1f) << "power off: back";
+    EXPECT_GT(lean(brake), 0.1f) << "the brake is on when the scene opens";
+
+    cab->Acceleration();
+    Frames(1, 0.05f);
+    EXPECT_GT(lean(power), back + 0.05f) << "on its way forward";
+    EXPECT_LT(lean(power), 0.1f) << "a throw takes a moment, not a frame";
+    cab->Break();
+    Frames(20, 0.05f);
+    EXPECT_GT(lean(power), 0.1f);
+    EXPECT_LT(lean(brake), -0.1f);
+    EXPECT_FLOAT_EQ(levers.powerAmount(), 1);
+    EXPECT_FLOAT_EQ(levers.brakeAmount(), 0);
+    // Only about the lever's own cross axis: no sideways lean.
+    EXPECT_NEAR((power->transform().localRotation() * glm::vec3(0, 1, 0)).x, 0, 1e-5);
 }
 
 TEST_F(TrainTest, ModelWheelsTurnWithTheSpeedAndStandStillAtRest) {
