@@ -350,6 +350,12 @@ def buttons_icon():
                     (box(38, 34, 60, 58, 5), RED)])
 
 
+def controls_round():
+    """The buttons icon on the HUD's dark disc, so it reads as a button over any scene."""
+    return icon(S, [(circle(32, 32, 29), (0, 0, 0, 140)), (box(15, 19, 29, 45, 4), WHITE),
+                    (box(35, 15, 49, 30, 4), GREEN), (box(35, 34, 49, 49, 4), RED)])
+
+
 def door_icon(opened):
     frame = box(10, 6, 54, 60, 2)
     if opened:
@@ -532,7 +538,7 @@ def main():
         "HandBrake": hand_brake, "Pause": pause_icon,
         "SoundOn": lambda: speaker(True), "SoundOff": lambda: speaker(False),
         "Dial": dial, "Needle": needle, "Wheel": wheel, "Tilt": phone_tilt,
-        "Buttons": buttons_icon, "DoorOpen": lambda: door_icon(True),
+        "Buttons": buttons_icon, "ControlsRound": controls_round, "DoorOpen": lambda: door_icon(True),
         "DoorClosed": lambda: door_icon(False), "Horn": horn_icon, "Advert": advert,
         "Car": car_icon, "Train": train_icon,
     }

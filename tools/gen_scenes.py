@@ -1189,7 +1189,8 @@ def city_scene():
     needle = ui("Needle", speedo, (0.5, 0.5), (0, 0), (170, 170), pivot=(0.5, 0.46875))
     sprite(needle, "Needle")
     gear = text("Gear", speedo, "P", (0.5, 0.5), (0, -40), (80, 40), 30, GOLD)
-    controls_button = icon_button("ControlsButton", hud, "Buttons", [], (1, 1), (-156, -60), 84)
+    controls_button = icon_button("ControlsButton", hud, "ControlsRound", [], (1, 1), (-156, -60),
+                                  84)
     reset = button("Reset", hud, CITY_TEXTS["reset"],
                    [{"target": player.ref("CarRecovery"), "op": "Reset"}], (0.5, 1), (0, -120),
                    (260, 84), (0.85, 0.35, 0.2, 1), 30, active=False)
