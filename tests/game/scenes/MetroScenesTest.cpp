@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/data/SqliteSettingsStore.h"
@@ -165,3 +167,53 @@ quit
 }
 
 }  // namespace
+
+// A player who presses the cab's controls in any order at any moment never gets a train that
+// moves with its doors open, nor one whose driver stops following the levers once the doors are
+// shut. Presses and waits come from a fixed seed, so a failure names a script to run again.
+TEST_F(MetroScenesTest, PressesInAnyOrderNeverLetTheTrainRunWithItsDoorsOpen) {
+    const char* const controls[] = {"/HUD/Cab/Accel", "/HUD/Cab/Brake", "/HUD/Cab/Doors"};
+    const char* const reads[] = {"/HUD#Train isDoorOpen",        "/Game#MakeGame carSpeed",
+                                 "/HUD#Train isAccel",           "/HUD#Train isBreak",
+                                 "/Train#CarAIControl canDrive", "/Train#CarAIControl handBrake"};
+    constexpr int kReads = 6;
+    std::mt19937 random(1);
+    std::string script = "frames 2\nclick /Select/Start\nframes 30\n";
+    constexpr int kPresses = 150;
+    for (int i = 0; i < kPresses; ++i) {
+        // Mostly quick presses, some in the same frame, now and then a long wait that lets the
+        // train run.
+        const unsigned kind = random() % 6;
+        const int wait = kind == 0  ? 60 + static_cast<int>(random() % 240)
+                         : kind < 3 ? 0
+                                    : static_cast<int>(kind - 2);
+        script += fmt::format("click {}\n", controls[random() % 3]);
+        script += wait > 0 ? fmt::format("frames {}\n", wait) : "log\n";
+        for (const char* read : reads) {
+            script += fmt::format("get {}\n", read);
+        }
+    }
+    script += "log\nquit\n";
+    const std::vector<json> a = Run("Metro", script);
+    constexpr size_t kStep = 2 + kReads;
+    ASSERT_EQ(a.size(), 3u + kStep * kPresses + 2u);
+    int openStops = 0, moving = 0;
+    for (int i = 0; i < kPresses; ++i) {
+        const json* v = &a[3 + kStep * i + 2];
+        const bool open = v[0]["value"].get<bool>();
+        const double speed = v[1]["value"].get<double>();
+        moving += speed > 5 ? 1 : 0;
+        if (open) {
+            // Power put on against the brake may stir the train for a frame before the brake
+            // holds it (the speed shows 0); it never gets under way.
+            EXPECT_LT(speed, 1) << "press " << i << ": the doors are open at speed " << speed;
+            ++openStops;
+        } else {
+            EXPECT_EQ(v[4]["value"], v[2]["value"]) << "press " << i << ": can-drive != power";
+            EXPECT_EQ(v[5]["value"], v[3]["value"]) << "press " << i << ": hand brake != brake";
+        }
+    }
+    EXPECT_GT(openStops, 5) << "the presses should open the doors now and then";
+    EXPECT_GT(moving, 5) << "and let the train run now and then";
+    EXPECT_EQ(WarningsAndErrors(a[a.size() - 2]), std::vector<std::string>{});
+}
