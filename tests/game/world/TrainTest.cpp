@@ -85,6 +85,17 @@ protected:
         o.SetActive(true);
         Frames(1, 0);  // the cab takes the drive controller
     }
+    // A shipped train model under /Metro/Model, staged inactive: add the components, then
+    // activate it. Null when the model does not load.
+    Object* StagedModel(const std::string& name) {
+        auto model = engine::Model::Load(name);
+        if (!model) {
+            return nullptr;
+        }
+        Object& look = Staged("Model", engine().Find("/Metro"));
+        model->Instantiate(engine().activeScene(), look);
+        return &look;
+    }
     SpriteWidget& Widget(Object& parent, const std::string& name) {
         return engine().CreateObject(name, &parent).AddComponent<SpriteWidget>();
     }
@@ -286,14 +297,12 @@ TEST_F(TrainTest, AdvertButtonAsksForAPacedInterstitialOnlyWhenThereIsAFacade) {
 // The shipped train model under the train, its doors and wheels moved as the cab and the speed
 // say.
 TEST_F(TrainTest, ModelDoorsSlideOpenWithTheCabAndShutWhenItCloses) {
-    auto model = engine::Model::Load("train_red_arrow");
-    ASSERT_TRUE(model);
+    Object* look = StagedModel("train_red_arrow");
+    ASSERT_TRUE(look);
     Object& train = *engine().Find("/Metro");
-    Object& look = Staged("Model", &train);
-    model->Instantiate(engine().activeScene(), look);
     TrainDoors& doors = train.AddComponent<TrainDoors>();
     doors.train = cab;
-    look.SetActive(true);
+    look->SetActive(true);
     Frames(1);
     Object* left = engine().Find("/Metro/Model/Body/DoorLeft1");
     Object* right = engine().Find("/Metro/Model/Body/DoorRight4");
@@ -319,14 +328,12 @@ TEST_F(TrainTest, ModelDoorsSlideOpenWithTheCabAndShutWhenItCloses) {
 
 // The shipped cab's levers lean back while off and forward while on, each with its own lever.
 TEST_F(TrainTest, ModelLeversLeanForwardWhileTheirLeverIsOn) {
-    auto model = engine::Model::Load("train_gold_comet");
-    ASSERT_TRUE(model);
+    Object* look = StagedModel("train_gold_comet");
+    ASSERT_TRUE(look);
     Object& train = *engine().Find("/Metro");
-    Object& look = Staged("Model", &train);
-    model->Instantiate(engine().activeScene(), look);
     CabLevers& levers = train.AddComponent<CabLevers>();
     levers.train = cab;
-    look.SetActive(true);
+    look->SetActive(true);
     Object* power = engine().Find("/Metro/Model/Body/Cab/PowerLever");
     Object* brake = engine().Find("/Metro/Model/Body/Cab/BrakeLever");
     ASSERT_TRUE(power && brake);
@@ -354,14 +361,12 @@ TEST_F(TrainTest, ModelLeversLeanForwardWhileTheirLeverIsOn) {
 }
 
 TEST_F(TrainTest, ModelWheelsTurnWithTheSpeedAndStandStillAtRest) {
-    auto model = engine::Model::Load("train_blue_line");
-    ASSERT_TRUE(model);
+    Object* look = StagedModel("train_blue_line");
+    ASSERT_TRUE(look);
     Object& train = *engine().Find("/Metro");
-    Object& look = Staged("Model", &train);
-    model->Instantiate(engine().activeScene(), look);
     VehicleWheels& wheels = train.AddComponent<VehicleWheels>();
     wheels.steerFrontWheels = false;
-    look.SetActive(true);
+    look->SetActive(true);
     Frames(1);
     Object* wheel = engine().Find("/Metro/Model/BogieFront/WheelFL");
     ASSERT_TRUE(wheel);
