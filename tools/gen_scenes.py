@@ -816,6 +816,7 @@ LANE_PIECE = 20.0
 CROSSING_PIECE = 8.0
 PAVEMENT_PIECE = 20.0
 PAVEMENT_WIDTH = 3.0
+PAVEMENT_TOP = 0.14  # the slabs' height, as tools/models/road.py makes them
 PAVEMENT_TOP = 0.14
 
 
@@ -835,7 +836,8 @@ def spans(crossing, margin):
 def roads(world):
     """The streets from their pieces: a junction where two roads cross, a zebra crossing on
     each road into it, lanes between, and kerbed pavements along both sides that stop where a
-    road crosses. Looks only: the ground under them is what cars drive on."""
+    road crosses. The lanes, crossings and junctions are looks only (the ground under them is
+    what cars drive on); the pavements are solid."""
     streets = Obj("Roads", world)
     half = ROAD_WIDTH / 2
     n = 0
@@ -843,9 +845,10 @@ def roads(world):
     def piece(model, along, line, east_west, yaw, stretch):
         nonlocal n
         x, z = (along, line) if east_west else (line, along)
-        Obj("%s%d" % (model.split("_")[1].capitalize(), n), streets, position=r([x, 0, z]),
-            rotation=[0, r(yaw), 0], scale=[1, 1, r(stretch)], model="model:" + model)
+        o = Obj("%s%d" % (model.split("_")[1].capitalize(), n), streets, position=r([x, 0, z]),
+                rotation=[0, r(yaw), 0], scale=[1, 1, r(stretch)], model="model:" + model)
         n += 1
+        return o
 
     for c in ROADS:
         for east_west in (False, True):
@@ -870,7 +873,12 @@ def roads(world):
                 for a, b in spans(ROADS, clear):
                     centres, stretch = fill(a, b, PAVEMENT_PIECE)
                     for t in centres:
-                        piece("road_pavement", t, c + side * half, east_west, yaw, stretch)
+                        # Solid, so a wheel that mounts the kerb rides on the slabs rather
+                        # than sinking through them.
+                        piece("road_pavement", t, c + side * half, east_west, yaw,
+                              stretch).add("BoxCollider",
+                                           center=[PAVEMENT_WIDTH / 2, PAVEMENT_TOP / 2, 0],
+                                           size=[PAVEMENT_WIDTH, PAVEMENT_TOP, PAVEMENT_PIECE])
     for cx in ROADS:
         for cz in ROADS:
             Obj("Junction%d" % n, streets, position=r([cx, 0, cz]), model="model:road_junction")

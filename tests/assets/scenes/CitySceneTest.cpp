@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -361,3 +362,30 @@ TEST_F(CitySceneTest, TheHudSwitchesToTheTiltSetAndKeepsTheChoice) {
 }
 
 }  // namespace
+
+// The pavements are solid: a car set on one rests on its slabs, and one driven at the kerb
+// climbs it, rather than sinking into the pavement down to the road.
+TEST_F(CitySceneTest, ACarOnThePavementRidesOnItsSlabs) {
+    Drive();
+    const auto settle = [&](const glm::vec3& at, float yaw) {
+        Place(at, yaw);
+        Run(90);
+        return CarPosition();
+    };
+    const float onRoad = settle({3, 0.4f, 40}, 0).y;  // the lane beside the pavement at x 6..9
+    const float onPavement = settle({7.5f, 0.6f, 40}, 0).y;
+    EXPECT_NEAR(onPavement - onRoad, 0.14f, 0.03f);
+
+    // Driven at the kerb, it climbs it: while the whole car is over the slabs it rides on them.
+    Place({2, 0.4f, 25}, 35);
+    Input::SetKey("up", true);
+    float highest = -1;
+    for (int frame = 0; frame < 300 && CarPosition().x < 8.5f; ++frame) {
+        Run(1);
+        if (CarPosition().x > 7.3f) {
+            highest = std::max(highest, CarPosition().y - onRoad);
+        }
+    }
+    Input::SetKey("up", false);
+    EXPECT_NEAR(highest, 0.14f, 0.04f) << "the car reached x " << CarPosition().x;
+}
