@@ -22,6 +22,7 @@ void RegisterDriveFeedback(engine::Registry& registry) {
         .Field("markTolerance", &G::markTolerance)
         .Field("announceDistance", &G::announceDistance)
         .Field("overrunSeconds", &G::overrunSeconds)
+        .Field("doorsNoticeSeconds", &G::doorsNoticeSeconds)
         .Field("stopMarks", &G::stopMarks)
         .Field("announcements", &G::announcements)
         .Field("announcementsRu", &G::announcementsRu)

@@ -98,12 +98,14 @@ void StationGuide::OnUpdate() {
     }
     doorsWereOpen_ = doorsOpen;
 
+    NoticeRefusedDoors();
+    const bool noticeShown = GameTime() < noticeUntil_;
     if (speed > 0) {
         moved_ = true;
-        if (stopLabel && GameTime() >= overrunUntil_) {
+        if (stopLabel && GameTime() >= overrunUntil_ && !noticeShown) {
             ShowStopLine("", {});
         }
-    } else if (moved_ && atPlatform && stopLabel) {
+    } else if (moved_ && atPlatform && stopLabel && !noticeShown) {
         ShowStop(distanceToMark);
     }
 
@@ -171,6 +173,19 @@ void StationGuide::Announce(int mark) {
     if (clip) {
         announceSource->PlayOneShot(clip);
     }
+}
+
+void StationGuide::NoticeRefusedDoors() {
+    const Train* cab = Train::Instance.Get();
+    if (!cab || cab->refusedDoorPresses == refusedSeen_) {
+        return;
+    }
+    refusedSeen_ = cab->refusedDoorPresses;
+    if (stopLabel) {
+        ShowStopLine(cab->lastRefusalMoving ? "metro.doors.stopFirst" : "metro.doors.brakeFirst",
+                     {});
+    }
+    noticeUntil_ = GameTime() + doorsNoticeSeconds;
 }
 
 void StationGuide::ShowStop(float metresShort) {

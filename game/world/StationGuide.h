@@ -30,9 +30,10 @@ public:
     engine::Ref<engine::Object> train;
     float frontOffset = 7;     // metres from the train's origin to its front, along its forward
     float platformReach = 23;  // metres either side of a mark at which the train is at the platform
-    float markTolerance = 0.5;     // metres from the mark that read as "at the mark"
-    float announceDistance = 250;  // metres before a mark at which its announcement plays
-    float overrunSeconds = 5;      // how long the overrun message stays
+    float markTolerance = 0.5;        // metres from the mark that read as "at the mark"
+    float announceDistance = 250;     // metres before a mark at which its announcement plays
+    float overrunSeconds = 5;         // how long the overrun message stays
+    float doorsNoticeSeconds = 2.5f;  // how long "stop first" stays after a refused door press
     std::vector<engine::Ref<engine::Object>> stopMarks;               // in running order
     std::vector<std::shared_ptr<engine::SoundClip>> announcements;    // by mark, English
     std::vector<std::shared_ptr<engine::SoundClip>> announcementsRu;  // by mark, optional
@@ -58,6 +59,8 @@ private:
     void Locate();
     void Announce(int mark);
     void ShowStop(float metresShort);
+    // Says why the doors did not open, when a press was refused since the last frame.
+    void NoticeRefusedDoors();
     // Writes the stop line from a key and its arguments (an empty key clears it).
     void ShowStopLine(const std::string& key, const std::vector<std::string>& args);
 
@@ -70,7 +73,9 @@ private:
     bool moved_ = false;  // the train has moved in this drive
     bool doorsWereOpen_ = false;
     double overrunUntil_ = -1;  // game time until which the overrun message stays
-    std::string stopKey_;       // the stop line shown, to write again in a new language
+    double noticeUntil_ = -1;   // and the refused doors' notice
+    int refusedSeen_ = 0;
+    std::string stopKey_;  // the stop line shown, to write again in a new language
     std::vector<std::string> stopArgs_;
     int stopRevision_ = -1;
 };

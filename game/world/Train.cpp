@@ -51,11 +51,15 @@ void Train::ToggleDoors() {
         GS = MakeGame::Instance;
     }
     if (GS->carSpeed != 0) {
+        ++refusedDoorPresses;
+        lastRefusalMoving = true;
         return;
     }
     // A train at 0 whose driver may drive and is not braked is pulling away, not standing:
     // doors opened then would ride off open, and could not close again until it stopped.
     if (!isDoorOpen && carAI->canDrive && !carAI->handBrake) {
+        ++refusedDoorPresses;
+        lastRefusalMoving = false;
         return;
     }
     isDoorOpen = !isDoorOpen;

@@ -49,10 +49,15 @@ public:
     bool isDoorOpen = false;
     engine::Ref<engine::ColorTween> doorButtonTween;  // runs while the doors are open
     engine::Ref<MakeGame> GS;
+    // Door presses that did nothing, and whether the last was refused because the train is
+    // moving (else: pulling away); read by the station guide, which says why.
+    int refusedDoorPresses = 0;
+    bool lastRefusalMoving = false;
 
     void Acceleration();
     void Break();
-    // Only while GS->carSpeed is exactly 0; otherwise nothing at all happens.
+    // Only while GS->carSpeed is exactly 0, and opening only on a train that is not pulling
+    // away; otherwise nothing at all happens but a count of the refused presses.
     void ToggleDoors();
     void Beep();
     // Asks for a paced interstitial (never a banner, despite the name).

@@ -148,6 +148,31 @@ TEST_F(DriveFeedbackTest, ATrainThatOverrunsThePlatformIsToldSo) {
     EXPECT_TRUE(Warnings().empty()) << testing::PrintToString(Warnings());
 }
 
+// A door press that does nothing says why on the stop line, for a moment: the train is moving,
+// or it is pulling away (power on, no brake).
+TEST_F(DriveFeedbackTest, ARefusedDoorPressSaysWhy) {
+    StartDrive("Metro");
+    SetLevers(true, false);
+    Click("/HUD/Cab/Doors");  // at 0, but pulling away
+    Run(1);
+    EXPECT_FALSE(Cab().isDoorOpen);
+    EXPECT_EQ(Text("/HUD/StopLine"), "Brake before you open the doors");
+    Run(60);
+    ASSERT_GT(Game().carSpeed, 0);
+    Click("/HUD/Cab/Doors");
+    Run(1);
+    EXPECT_FALSE(Cab().isDoorOpen);
+    EXPECT_EQ(Text("/HUD/StopLine"), "Stop the train to open the doors");
+    Run(static_cast<int>(Guide().doorsNoticeSeconds * 60) + 2);
+    EXPECT_EQ(Text("/HUD/StopLine"), "") << "gone again while the train runs";
+    // A press that works says nothing of the kind.
+    StopAt(0);
+    Click("/HUD/Cab/Doors");
+    Run(1);
+    EXPECT_TRUE(Cab().isDoorOpen);
+    EXPECT_EQ(Text("/HUD/StopLine").rfind("Stopped", 0), 0u) << Text("/HUD/StopLine");
+}
+
 TEST_F(DriveFeedbackTest, TheAnnouncementIsRussianOnARussianDevice) {
     engine::Platform::SetLanguage("ru");
     StartDrive("Metro");
