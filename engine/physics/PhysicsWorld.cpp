@@ -392,6 +392,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     }
     Impl& im = *impl_;
     std::vector<BodyAction> actions = std::move(b->actions);
+    im.actionsDirty = true;
     // Its colliders are placed again at the next step: static, or on a body further up.
     for (ColliderEntry* c : b->solids) {
         c->body = nullptr;

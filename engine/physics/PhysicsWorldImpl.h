@@ -223,7 +223,12 @@ struct PhysicsWorld::Impl {
     std::vector<physics_detail::TriggerPair> triggerPairs;  // overlapping after the last step
     std::vector<physics_detail::ContactPair> contactPairs;  // touching after the last step
     std::vector<physics_detail::PendingEvent> events;
-    std::vector<BodyEntry*> acting;  // bodies with actions in this step, reused
+    // The actions of the bodies that have any, in body order: the i-th such body's are
+    // bodyActions[bodyActionStart[i] .. bodyActionStart[i + 1]). Kept between steps and remade
+    // when an action or a body goes or comes, so a step reads no body entry to find them.
+    std::vector<btActionInterface*> bodyActions;
+    std::vector<std::size_t> bodyActionStart;
+    bool actionsDirty = true;
 
     BodyEntry* Body(std::uint64_t id) const {
         auto it = live.find(id);
