@@ -219,6 +219,11 @@ struct PhysicsWorld::Impl {
     std::unordered_map<std::uint64_t, PhysicsProxy*> live;
     std::vector<ColliderEntry*> unplaced;
     bool orderDirty = true;
+    bool shapesDirty = true;  // some body's shapeDirty is set
+    // The colliders with a collision object of their own (static solids, triggers), in the
+    // order of `colliders`; remade when one gains or loses it. The step moves only these.
+    std::vector<ColliderEntry*> standalones;
+    bool standalonesDirty = true;
     std::vector<BodyEntry*> byDepth;  // parents before children, for writing poses back
     std::vector<physics_detail::TriggerPair> triggerPairs;  // overlapping after the last step
     std::vector<physics_detail::ContactPair> contactPairs;  // touching after the last step
