@@ -116,24 +116,20 @@ struct BodyAction {
     std::function<void()> detached;
 };
 
+// What every step reads comes first, in the first two cache lines; the shape's parts after.
 struct BodyEntry : PhysicsProxy {
     BodyEntry() : PhysicsProxy(Kind::Body) {}
     Rigidbody* rb = nullptr;
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;
-    btEmptyShape empty;
-    std::vector<ColliderEntry*> solids;  // in the child order of the body's shape
-    std::vector<ColliderEntry*> triggers;
     bool shapeDirty = true;
     bool inWorld = false;
     bool wasActive = true;
     bool warnedMass = false;
     bool applied = false;  // settings reached Bullet at least once
-    int depth = 0;
     // Settings as applied to Bullet.
-    float mass = 0;
     bool kinematic = false;
     bool gravity = true;
+    float mass = 0;
     float drag = 0;
     float angularDrag = 0;
     // Pose and velocities as last exchanged with the object, to notice changes made by hand.
@@ -142,6 +138,11 @@ struct BodyEntry : PhysicsProxy {
     glm::vec3 velocity{0, 0, 0};
     glm::vec3 angularVelocity{0, 0, 0};
     glm::vec3 velocityBefore{0, 0, 0};
+    int depth = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape empty;
+    std::vector<ColliderEntry*> solids;  // in the child order of the body's shape
+    std::vector<ColliderEntry*> triggers;
     std::vector<BodyAction> actions;
 };
 
