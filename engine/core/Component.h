@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Sequence.h"
 #include "engine/core/Trackable.h"
@@ -33,7 +35,8 @@ class Component : public Trackable {
 public:
     Component() = default;
     // Copies carry the field values and the enabled flag, never the owner or lifecycle state.
-    Component(const Component& other) : Trackable(other), enabled_(other.enabled_) {}
+    Component(const Component& other)
+        : Trackable(other), enabled_(other.enabled_), hooks_(other.hooks_) {}
     Component& operator=(const Component& other) {
         enabled_ = other.enabled_;
         return *this;
@@ -85,9 +88,21 @@ public:
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual void CopyFieldsFrom(const Component& original) = 0;
 
+    // The per-frame hooks a type overrides. The engine visits a component in a hook's pass only
+    // if its type overrides that hook: a pass then walks only the components it calls.
+    enum Hook : std::uint8_t {
+        kPhysicsStepHook = 1 << 0,
+        kUpdateHook = 1 << 1,
+        kLateUpdateHook = 1 << 2,
+        kEveryHook = kPhysicsStepHook | kUpdateHook | kLateUpdateHook,
+    };
+    bool Overrides(Hook hook) const { return (hooks_ & hook) != 0; }
+
 private:
     friend class Object;
     friend class Engine;
+    template <class T, class Base>
+    friend class ComponentOf;
 
     Object* object_ = nullptr;
     bool enabled_ = true;
@@ -95,6 +110,8 @@ private:
     bool started_ = false;
     bool enabledState_ = false;  // OnEnable ran and OnDisable has not
     bool destroyed_ = false;
+    // Types not made through ComponentOf may override any hook.
+    std::uint8_t hooks_ = kEveryHook;
 };
 
 // Derive components from this: `class Train : public engine::ComponentOf<Train>`. A family of
@@ -102,11 +119,32 @@ private:
 template <class T, class Base = Component>
 class ComponentOf : public Base {
 public:
+    ComponentOf() { static_cast<Component*>(this)->hooks_ = Hooks(); }
+    ComponentOf(const ComponentOf&) = default;
+    ComponentOf& operator=(const ComponentOf&) = default;
+
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));
     }
     void CopyFieldsFrom(const Component& original) override {
         static_cast<T&>(*this) = static_cast<const T&>(original);
+    }
+
+private:
+    // A hook T leaves alone is still Component's own: its member pointer names Component.
+    static constexpr std::uint8_t Hooks() {
+        using Empty = void (Component::*)();
+        std::uint8_t hooks = 0;
+        if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), Empty>) {
+            hooks |= Component::kPhysicsStepHook;
+        }
+        if constexpr (!std::is_same_v<decltype(&T::OnUpdate), Empty>) {
+            hooks |= Component::kUpdateHook;
+        }
+        if constexpr (!std::is_same_v<decltype(&T::OnLateUpdate), Empty>) {
+            hooks |= Component::kLateUpdateHook;
+        }
+        return hooks;
     }
 };
 

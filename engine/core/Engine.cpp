@@ -88,16 +88,16 @@ void Engine::Frame(float unscaledSeconds) {
     RunPhysicsSteps();
     RunStarts();
 
-    auto list = ComponentList();
-    for (Component* c : *list) {
+    auto hooks = Hooks();
+    for (Component* c : hooks->update) {
         if (c->started_ && c->IsActiveAndEnabled()) {
             Guard(*c, "OnUpdate", [&] { c->OnUpdate(); });
         }
     }
     scheduler_.RunDueCalls(time_.time, time_.frameCount);
     scheduler_.ResumeSequences(time_.time, time_.frameCount);
-    list = ComponentList();
-    for (Component* c : *list) {
+    hooks = Hooks();
+    for (Component* c : hooks->lateUpdate) {
         if (c->started_ && c->IsActiveAndEnabled()) {
             Guard(*c, "OnLateUpdate", [&] { c->OnLateUpdate(); });
         }
@@ -126,8 +126,8 @@ void Engine::RunPhysicsSteps() {
         const float frameDelta = time_.deltaTime;
         time_.deltaTime = time_.fixedDeltaTime;
         time_.inPhysicsStep = true;
-        auto list = ComponentList();
-        for (Component* c : *list) {
+        const auto hooks = Hooks();
+        for (Component* c : hooks->physicsStep) {
             if (c->started_ && c->IsActiveAndEnabled()) {
                 Guard(*c, "OnPhysicsStep", [&] { c->OnPhysicsStep(); });
             }
@@ -161,17 +161,30 @@ void Engine::RunStarts() {
     startQueue_.clear();
 }
 
-std::shared_ptr<std::vector<Component*>> Engine::ComponentList() {
-    if (dirty_ || !components_) {
-        auto list = std::make_shared<std::vector<Component*>>();
-        list->reserve(components_ ? components_->size() : 64);
+std::shared_ptr<const Engine::HookLists> Engine::Hooks() {
+    if (dirty_ || !hooks_) {
+        auto lists = std::make_shared<HookLists>();
+        if (hooks_) {
+            lists->physicsStep.reserve(hooks_->physicsStep.size());
+            lists->update.reserve(hooks_->update.size());
+            lists->lateUpdate.reserve(hooks_->lateUpdate.size());
+        }
         std::function<void(Object&)> collect = [&](Object& o) {
             if (o.destroyed_) {
                 return;
             }
             for (auto& c : o.components_) {
-                if (!c->destroyed_) {
-                    list->push_back(c.get());
+                if (c->destroyed_) {
+                    continue;
+                }
+                if (c->Overrides(Component::kPhysicsStepHook)) {
+                    lists->physicsStep.push_back(c.get());
+                }
+                if (c->Overrides(Component::kUpdateHook)) {
+                    lists->update.push_back(c.get());
+                }
+                if (c->Overrides(Component::kLateUpdateHook)) {
+                    lists->lateUpdate.push_back(c.get());
                 }
             }
             for (auto& child : o.children_) {
@@ -183,10 +196,10 @@ std::shared_ptr<std::vector<Component*>> Engine::ComponentList() {
                 collect(*root);
             }
         }
-        components_ = std::move(list);
+        hooks_ = std::move(lists);
         dirty_ = false;
     }
-    return components_;
+    return hooks_;
 }
 
 // --- objects ----------------------------------------------------------------------------------

@@ -134,7 +134,14 @@ private:
 
     void RunPhysicsSteps();
     void RunStarts();
-    std::shared_ptr<std::vector<Component*>> ComponentList();
+    // Each pass's components, in visiting order; a pass walks the lists as they stood when it
+    // began, so what is added during a pass waits for the next.
+    struct HookLists {
+        std::vector<Component*> physicsStep;
+        std::vector<Component*> update;
+        std::vector<Component*> lateUpdate;
+    };
+    std::shared_ptr<const HookLists> Hooks();
     void FlushDestroys();
     void SwitchSceneIfDue();
     void FreeParked();
@@ -151,7 +158,7 @@ private:
     std::unique_ptr<PendingLoad> pendingLoad_;
 
     bool dirty_ = true;
-    std::shared_ptr<std::vector<Component*>> components_;
+    std::shared_ptr<const HookLists> hooks_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;

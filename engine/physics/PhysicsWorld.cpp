@@ -88,6 +88,7 @@ void PhysicsWorld::Impl::Unplace(ColliderEntry& c) {
         WakeTouching(c.standalone.get());
         world.removeCollisionObject(c.standalone.get());
         c.standalone.reset();
+        standalonesDirty = true;
     }
     if (BodyEntry* b = c.body) {
         auto& list = c.trigger ? b->triggers : b->solids;
@@ -126,9 +127,11 @@ void PhysicsWorld::Impl::Place(ColliderEntry& c) {
         const int group = TriggerGroup(c);
         world.addCollisionObject(object.get(), group, MaskOf(group));
         c.standalone = std::move(object);
+        standalonesDirty = true;
     } else if (c.body) {
         c.body->solids.push_back(&c);
         c.body->shapeDirty = true;
+        shapesDirty = true;
     } else {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, c.shape.get());
         auto body = std::make_unique<btRigidBody>(info);
@@ -136,6 +139,7 @@ void PhysicsWorld::Impl::Place(ColliderEntry& c) {
         body->setUserPointer(static_cast<PhysicsProxy*>(&c));
         world.addRigidBody(body.get(), kStatic, MaskOf(kStatic));
         c.standalone = std::move(body);
+        standalonesDirty = true;
     }
 }
 
@@ -260,10 +264,22 @@ void PhysicsWorld::Impl::Flush() {
             }
         }
     }
-    for (auto& b : bodies) {
-        if (b->shapeDirty) {
-            RebuildBody(*b);
+    if (shapesDirty) {
+        for (auto& b : bodies) {
+            if (b->shapeDirty) {
+                RebuildBody(*b);
+            }
         }
+        shapesDirty = false;
+    }
+    if (standalonesDirty) {
+        standalones.clear();
+        for (auto& c : colliders) {
+            if (c->standalone) {
+                standalones.push_back(c.get());
+            }
+        }
+        standalonesDirty = false;
     }
     if (orderDirty) {
         byDepth.clear();
@@ -376,6 +392,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     im.live[b.id] = &b;
     im.bodies.push_back(std::move(entry));
     im.orderDirty = true;
+    im.shapesDirty = true;
     // Colliders below that were static or on a body further up now move with this one.
     for (Collider* c : rb.object().GetComponentsInChildren<Collider>()) {
         if (ColliderEntry* ce = c->entry_.value; ce && ce->placed) {
@@ -392,6 +409,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     }
     Impl& im = *impl_;
     std::vector<BodyAction> actions = std::move(b->actions);
+    im.actionsDirty = true;
     // Its colliders are placed again at the next step: static, or on a body further up.
     for (ColliderEntry* c : b->solids) {
         c->body = nullptr;
@@ -402,6 +420,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     for (ColliderEntry* c : b->triggers) {
         im.world.removeCollisionObject(c->standalone.get());
         c->standalone.reset();
+        im.standalonesDirty = true;
         c->body = nullptr;
         c->placed = false;
         im.unplaced.push_back(c);

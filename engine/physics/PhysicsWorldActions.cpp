@@ -24,6 +24,7 @@ void PhysicsWorld::AddBodyAction(Rigidbody& body, btActionInterface* action,
         return;
     }
     b->actions.push_back({action, std::move(detached)});
+    impl_->actionsDirty = true;
 }
 
 void PhysicsWorld::RemoveBodyAction(btActionInterface* action) {
@@ -32,26 +33,33 @@ void PhysicsWorld::RemoveBodyAction(btActionInterface* action) {
                                [&](const BodyAction& a) { return a.action == action; });
         if (it != b->actions.end()) {
             b->actions.erase(it);
+            impl_->actionsDirty = true;
             return;
         }
     }
 }
 
 void PhysicsWorld::Impl::RunBodyActions(btScalar seconds) {
-    acting.clear();
-    for (auto& b : bodies) {
-        if (!b->actions.empty()) {
-            acting.push_back(b.get());
+    if (actionsDirty) {
+        bodyActions.clear();
+        bodyActionStart.clear();
+        for (auto& b : bodies) {
+            if (!b->actions.empty()) {
+                bodyActionStart.push_back(bodyActions.size());
+                for (const BodyAction& a : b->actions) {
+                    bodyActions.push_back(a.action);
+                }
+            }
         }
+        bodyActionStart.push_back(bodyActions.size());
+        actionsDirty = false;
     }
-    JobSystem::Shared().ParallelFor(acting.size(), kBodiesPerJob,
-                                    [&](std::size_t begin, std::size_t end) {
-                                        for (std::size_t i = begin; i < end; ++i) {
-                                            for (BodyAction& a : acting[i]->actions) {
-                                                a.action->updateAction(&world, seconds);
-                                            }
-                                        }
-                                    });
+    JobSystem::Shared().ParallelFor(
+        bodyActionStart.size() - 1, kBodiesPerJob, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t k = bodyActionStart[begin]; k < bodyActionStart[end]; ++k) {
+                bodyActions[k]->updateAction(&world, seconds);
+            }
+        });
 }
 
 // As Bullet's, whose bodies never touch each other here.

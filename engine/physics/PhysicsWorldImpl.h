@@ -116,24 +116,20 @@ struct BodyAction {
     std::function<void()> detached;
 };
 
+// What every step reads comes first, in the first two cache lines; the shape's parts after.
 struct BodyEntry : PhysicsProxy {
     BodyEntry() : PhysicsProxy(Kind::Body) {}
     Rigidbody* rb = nullptr;
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;
-    btEmptyShape empty;
-    std::vector<ColliderEntry*> solids;  // in the child order of the body's shape
-    std::vector<ColliderEntry*> triggers;
     bool shapeDirty = true;
     bool inWorld = false;
     bool wasActive = true;
     bool warnedMass = false;
     bool applied = false;  // settings reached Bullet at least once
-    int depth = 0;
     // Settings as applied to Bullet.
-    float mass = 0;
     bool kinematic = false;
     bool gravity = true;
+    float mass = 0;
     float drag = 0;
     float angularDrag = 0;
     // Pose and velocities as last exchanged with the object, to notice changes made by hand.
@@ -142,6 +138,11 @@ struct BodyEntry : PhysicsProxy {
     glm::vec3 velocity{0, 0, 0};
     glm::vec3 angularVelocity{0, 0, 0};
     glm::vec3 velocityBefore{0, 0, 0};
+    int depth = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape empty;
+    std::vector<ColliderEntry*> solids;  // in the child order of the body's shape
+    std::vector<ColliderEntry*> triggers;
     std::vector<BodyAction> actions;
 };
 
@@ -219,11 +220,21 @@ struct PhysicsWorld::Impl {
     std::unordered_map<std::uint64_t, PhysicsProxy*> live;
     std::vector<ColliderEntry*> unplaced;
     bool orderDirty = true;
+    bool shapesDirty = true;  // some body's shapeDirty is set
+    // The colliders with a collision object of their own (static solids, triggers), in the
+    // order of `colliders`; remade when one gains or loses it. The step moves only these.
+    std::vector<ColliderEntry*> standalones;
+    bool standalonesDirty = true;
     std::vector<BodyEntry*> byDepth;  // parents before children, for writing poses back
     std::vector<physics_detail::TriggerPair> triggerPairs;  // overlapping after the last step
     std::vector<physics_detail::ContactPair> contactPairs;  // touching after the last step
     std::vector<physics_detail::PendingEvent> events;
-    std::vector<BodyEntry*> acting;  // bodies with actions in this step, reused
+    // The actions of the bodies that have any, in body order: the i-th such body's are
+    // bodyActions[bodyActionStart[i] .. bodyActionStart[i + 1]). Kept between steps and remade
+    // when an action or a body goes or comes, so a step reads no body entry to find them.
+    std::vector<btActionInterface*> bodyActions;
+    std::vector<std::size_t> bodyActionStart;
+    bool actionsDirty = true;
 
     BodyEntry* Body(std::uint64_t id) const {
         auto it = live.find(id);

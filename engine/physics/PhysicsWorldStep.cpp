@@ -116,11 +116,8 @@ void PhysicsWorld::Impl::SyncBeforeStep(float seconds) {
         b.position = p;
         b.rotation = q;
     }
-    for (auto& cp : colliders) {
+    for (ColliderEntry* cp : standalones) {
         ColliderEntry& c = *cp;
-        if (!c.standalone) {
-            continue;
-        }
         glm::vec3 p;
         glm::quat q;
         ObjectPose(c.collider->object(), p, q);

@@ -130,6 +130,67 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
     EXPECT_EQ(journal, (std::vector<std::string>{"late.start", "late.update", "late.late"}));
 }
 
+// Each pass visits only the types that override its hook; the ones it calls keep their order.
+class PhysicsOnly : public ComponentOf<PhysicsOnly> {
+public:
+    void OnPhysicsStep() override { journal.push_back("p.physics"); }
+};
+
+class UpdatingBase : public Component {
+public:
+    void OnUpdate() override { journal.push_back(name + ".update"); }
+    std::string name = "base";
+};
+
+class FromBase : public ComponentOf<FromBase, UpdatingBase> {};
+
+// Not made through ComponentOf: the engine cannot tell which hooks it overrides.
+class Handmade : public Component {
+public:
+    void OnLateUpdate() override { journal.push_back("hand.late"); }
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<Handmade>(*this); }
+    void CopyFieldsFrom(const Component&) override {}
+};
+
+TEST_F(LifecycleTest, EachPassReachesEveryTypeThatOverridesItsHookInOrder) {
+    Object& a = Staged("A");
+    Add(a, "a");
+    a.AddComponent<PhysicsOnly>();
+    a.AddComponent<FromBase>();
+    a.AddComponent<Handmade>();
+    Object& b = Staged("B", &a);
+    Add(b, "b");
+    a.SetActive(true);
+    b.SetActive(true);
+    engine().Frame(0.02f);
+    journal.clear();
+    engine().Frame(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.physics", "p.physics", "b.physics", "a.update",
+                                                 "base.update", "b.update", "a.late", "hand.late",
+                                                 "b.late"}));
+    struct Case {
+        const Component* component;
+        bool physicsStep, update, lateUpdate;
+    };
+    const Case cases[] = {
+        {a.GetComponent<PhysicsOnly>(), true, false, false},
+        {a.GetComponent<FromBase>(), false, true, false},
+        {a.GetComponent<Handmade>(), true, true, true},
+        {a.GetComponent<Recorder>(), true, true, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.component, nullptr);
+        const std::unique_ptr<Component> copy = c.component->Clone();
+        for (const Component* each : {c.component, static_cast<const Component*>(copy.get())}) {
+            EXPECT_EQ(each->Overrides(Component::kPhysicsStepHook), c.physicsStep)
+                << each->TypeName();
+            EXPECT_EQ(each->Overrides(Component::kUpdateHook), c.update) << each->TypeName();
+            EXPECT_EQ(each->Overrides(Component::kLateUpdateHook), c.lateUpdate)
+                << each->TypeName();
+        }
+    }
+}
+
 TEST_F(LifecycleTest, ThrowingHookIsLoggedAndTheFrameGoesOn) {
     Object& o = Staged("Bad");
     o.AddComponent<Thrower>();
