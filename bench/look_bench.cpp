@@ -7,7 +7,8 @@
 // the process's threads, the GL's rasterizer threads too, spent on a frame: steadier than
 // frame_ms on a loaded machine), main_ms (the part of cpu_ms on the game's own thread: the game,
 // the GL's vertex work and binning; the rest is llvmpipe's rasterizer threads), draw_calls,
-// load_ms.
+// triangles (the last frame's, the shadow map's included) and shadow_tris (the shadow map's
+// alone: zero when the map was kept from the frame before), load_ms.
 // LOOK_BENCH_MSAA sets the samples (4 by default), LOOK_BENCH_SHADOW_SIZE the shadow map's;
 // LOOK_BENCH_SHOT=DIR writes each view's picture there as view<N>-shadows<S>.png, to look at.
 #include <benchmark/benchmark.h>
@@ -140,6 +141,8 @@ void BM_MetroLook(benchmark::State& state) {
         state.counters["main_ms"] =
             (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) / frames * 1000;
         state.counters["draw_calls"] = renderer->lastDrawCalls();
+        state.counters["triangles"] = static_cast<double>(renderer->lastTriangles());
+        state.counters["shadow_tris"] = static_cast<double>(renderer->lastShadowTriangles());
         state.counters["load_ms"] = loadMs;
         engine.RemoveSystem(renderer.get());
     }
