@@ -307,6 +307,8 @@ std::shared_ptr<const Model> Model::FromGlb(const std::string& name,
                                  ? static_cast<float>(n.extras.Get("lodScreen").GetNumberAsDouble())
                                  : 0.0f);
         ModelNode node;
+        node.castShadows = !(n.extras.Has("castShadows") && n.extras.Get("castShadows").IsBool() &&
+                             !n.extras.Get("castShadows").Get<bool>());
         node.name = n.name.empty() || n.name.find('/') != std::string::npos
                         ? fmt::format("Node{}", ni)
                         : n.name;
@@ -488,6 +490,7 @@ void Model::Build(Scene& scene, Object& parent, int index, int depth) const {
             renderer.texture = part.texture;
             renderer.material =
                 std::make_shared<Material>(fmt::format("{}/{}#{}", name_, named, k++), part.color);
+            renderer.castShadows = node.castShadows;
             renderer.lod = group;
             renderer.lodLevel = static_cast<int>(level);
         }

@@ -20,6 +20,7 @@ struct ModelNode {
     glm::vec3 scale{1};
     int mesh = -1;
     std::vector<ModelLod> lods;
+    bool castShadows = true;  // the file's extras say "castShadows": false for flat ground
     // The full mesh's bounds in the node's space, which its level is picked by.
     glm::vec3 boundsCentre{0};
     float boundsRadius = 0;

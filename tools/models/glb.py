@@ -305,8 +305,12 @@ class Node:
     `screen` of the picture's height; written as sibling nodes NAME_LOD1, NAME_LOD2... placed as
     this one, the screen in their extras' "lodScreen". A level of None draws nothing."""
 
-    def __init__(self, name, part=None, position=(0, 0, 0), children=None, yaw=0.0, lods=()):
+    def __init__(self, name, part=None, position=(0, 0, 0), children=None, yaw=0.0, lods=(),
+                 shadows=True):
         self.name = name
+        # False for what lies flat on the ground (a road, the water): it shadows nothing, and
+        # the shadow map is spared it (the extras' "castShadows").
+        self.shadows = shadows
         self.part = part
         self.position = position
         self.children = children or []
@@ -440,6 +444,9 @@ def write(path, roots, textures=None):
     def add_node(node, name=None, part=None, extras=None):
         """Adds the node (and its distance levels after it); returns their indices."""
         entry = {"name": name or node.name}
+        extras = dict(extras or {})
+        if not node.shadows:
+            extras["castShadows"] = False
         if extras:
             entry["extras"] = extras
         if any(node.position):

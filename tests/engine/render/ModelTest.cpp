@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -152,6 +153,33 @@ TEST_F(ModelTest, ANodesLevelsAreRenderersOnItsObjectSharingOneGroup) {
     // Ten metres of track: the bounds round the full piece.
     EXPECT_NEAR(group.radius, 5.4f, 0.2f);
     EXPECT_TRUE(Errors().empty());
+}
+
+// Flat ground shadows nothing: the road pieces and the water spare the shadow map; what stands
+// up keeps casting.
+TEST_F(ModelTest, RoadPiecesAndWaterCastNoShadowsWhatStandsUpDoes) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"road_lane", false},     {"road_crossing", false}, {"road_junction", false},
+        {"road_pavement", false}, {"water", false},         {"track", true},
+        {"building_a", true},     {"train_red_arrow", true}};
+    for (const auto& [name, casts] : cases) {
+        ASSERT_TRUE(LoadScene(R"({"objects": [{"name": "M", "model": "model:)" + name + R"("}]})"))
+            << name;
+        int renderers = 0;
+        std::function<void(Object&)> visit = [&](Object& o) {
+            for (const auto& c : o.components()) {
+                if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
+                    ++renderers;
+                    EXPECT_EQ(r->castShadows, casts) << name << " " << o.name();
+                }
+            }
+            for (const auto& child : o.children()) {
+                visit(*child);
+            }
+        };
+        visit(*engine().Find("/M"));
+        EXPECT_GT(renderers, 0) << name;
+    }
 }
 
 TEST_F(ModelTest, ModelsHaveTheNodesTheScenesAndComponentsReach) {
