@@ -227,9 +227,12 @@ def _cab(body):
 
 
 def _lever(color):
+    # Half a metre from the driver's eye: a slim stem and a round grip across it, not blocks
+    # that fill the bottom of the cab view.
     p = glb.Part()
-    p.box((0, 0.12, 0), (0.05, 0.24, 0.05), (0.7, 0.7, 0.72), occlude=False)
-    p.box((0, 0.26, 0), (0.12, 0.08, 0.08), color, occlude=False)
+    p.cylinder((0, 0.11, 0), 0.012, 0.22, (0.7, 0.7, 0.72), axis="y", segments=8)
+    p.cylinder((0, 0.235, 0), 0.022, 0.09, color, axis="x", segments=10, hub=color)
+    p.occluders = []  # it moves: it shades nothing of the desk
     return p
 
 
