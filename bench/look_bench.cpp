@@ -11,6 +11,8 @@
 // alone: zero when the map was kept from the frame before), load_ms.
 // LOOK_BENCH_MSAA sets the samples (4 by default), LOOK_BENCH_SHADOW_SIZE the shadow map's;
 // LOOK_BENCH_SHOT=DIR writes each view's picture there as view<N>-shadows<S>.png, to look at.
+// LOOK_BENCH_ASSETS=DIR reads the models, materials and sprites from DIR/assets instead (the
+// scene files stay the tree's): the same views with other models, say last week's, side by side.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,6 +27,7 @@
 #include "app/RegisterAll.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/Assets.h"
 #include "engine/data/MemorySettingsStore.h"
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
@@ -99,6 +102,9 @@ void BM_MetroLook(benchmark::State& state) {
         std::ostringstream out;
         app::Console console(engine, 1.0f / 60, out);
         app::AddCoreCommands(console, loader, nullptr);
+        if (const char* assets = std::getenv("LOOK_BENCH_ASSETS")) {
+            engine::Assets::SetRoot(assets);
+        }
         engine::Model::ClearCache();
         const auto loadStart = std::chrono::steady_clock::now();
         // LOOK_BENCH_SCENE stands in for the after scene, to try a variant of it.
