@@ -7,9 +7,12 @@
 // the process's threads, the GL's rasterizer threads too, spent on a frame: steadier than
 // frame_ms on a loaded machine), main_ms (the part of cpu_ms on the game's own thread: the game,
 // the GL's vertex work and binning; the rest is llvmpipe's rasterizer threads), draw_calls,
-// load_ms.
+// triangles (the last frame's, the shadow map's included) and shadow_tris (the shadow map's
+// alone: zero when the map was kept from the frame before), load_ms.
 // LOOK_BENCH_MSAA sets the samples (4 by default), LOOK_BENCH_SHADOW_SIZE the shadow map's;
 // LOOK_BENCH_SHOT=DIR writes each view's picture there as view<N>-shadows<S>.png, to look at.
+// LOOK_BENCH_ASSETS=DIR reads the models, materials and sprites from DIR/assets instead (the
+// scene files stay the tree's): the same views with other models, say last week's, side by side.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,6 +27,7 @@
 #include "app/RegisterAll.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/Assets.h"
 #include "engine/data/MemorySettingsStore.h"
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
@@ -98,6 +102,9 @@ void BM_MetroLook(benchmark::State& state) {
         std::ostringstream out;
         app::Console console(engine, 1.0f / 60, out);
         app::AddCoreCommands(console, loader, nullptr);
+        if (const char* assets = std::getenv("LOOK_BENCH_ASSETS")) {
+            engine::Assets::SetRoot(assets);
+        }
         engine::Model::ClearCache();
         const auto loadStart = std::chrono::steady_clock::now();
         // LOOK_BENCH_SCENE stands in for the after scene, to try a variant of it.
@@ -140,6 +147,8 @@ void BM_MetroLook(benchmark::State& state) {
         state.counters["main_ms"] =
             (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) / frames * 1000;
         state.counters["draw_calls"] = renderer->lastDrawCalls();
+        state.counters["triangles"] = static_cast<double>(renderer->lastTriangles());
+        state.counters["shadow_tris"] = static_cast<double>(renderer->lastShadowTriangles());
         state.counters["load_ms"] = loadMs;
         engine.RemoveSystem(renderer.get());
     }

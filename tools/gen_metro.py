@@ -237,9 +237,11 @@ def comp(kind, **fields):
     return c
 
 
-def box(name, position, size, material, rotation=None, mesh=0):
-    return obj(name, [comp("MeshRenderer", mesh=mesh, material="material:" + material)],
-               position=position, rotation=rotation, scale=size)
+def box(name, position, size, material, rotation=None, mesh=0, shadows=True):
+    renderer = comp("MeshRenderer", mesh=mesh, material="material:" + material)
+    if not shadows:
+        renderer["castShadows"] = False  # flat on the ground: it shadows nothing
+    return obj(name, [renderer], position=position, rotation=rotation, scale=size)
 
 
 def rect(anchor, offset, size, pivot=None, safe_area=True):
@@ -395,10 +397,6 @@ def station_model(name):
     return "station_" + name.lower().replace(" ", "_")
 
 
-def sign_sprite(station):
-    return "Station" + station.replace(" ", "")
-
-
 def guide_objects():
     """The station guide: next station, distance to its mark, the stop line, announcements."""
     names = [name for name, _, _ in STATIONS]
@@ -499,7 +497,7 @@ def street_objects():
             mid = [(a[0] + b[0]) / 2, 0.01, (a[2] + b[2]) / 2]
             yaw = math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
             road.append(box(str(i), mid, [9, 0.02, math.hypot(b[0] - a[0], b[2] - a[2]) + 0.8],
-                            "Asphalt", rotation=[0, yaw, 0]))
+                            "Asphalt", rotation=[0, yaw, 0], shadows=False))
         streets.append(obj(name, [
             comp("WaypointCircuit", waypoints=[base + "/Points/" + str(i)
                                                for i in range(count)]),

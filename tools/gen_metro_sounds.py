@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the Metro drive's own sounds and station boards:
+"""Writes the Metro drive's own sounds and the stop board:
     assets/sounds/Metro/  the motor hum, rail clicks, brake squeal, door chime and door motor,
                           and each station's announcement in English and Russian
-    assets/sprites/       each station's name board (Station<Name>.png) and the stop board
+    assets/sprites/       the stop board (StopBoard.png); the stations' name signs are geometry
+                          of their models (tools/models/stationkit.py)
 
 The announcements are spoken by Debian's espeak-ng and trimmed and resampled with sox (without
-dither, so the same input gives the same file); the name boards are drawn by ImageMagick with the
+dither, so the same input gives the same file); the stop board is drawn by ImageMagick with the
 DejaVu font. All three are installed with apt-get when missing (as root). The other clips are
 synthesised here. Every clip is loudness-normalised by the asset generator's writer.
     python3 tools/gen_metro_sounds.py [ROOT]
@@ -23,7 +24,7 @@ import wave
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_assets import RATE, write_wav  # noqa: E402  (one writer, one loudness for every clip)
 from ogg_clips import encode, encode_long_clips  # noqa: E402
-from gen_metro import STATIONS, clip_name, sign_sprite  # noqa: E402
+from gen_metro import STATIONS, clip_name  # noqa: E402
 
 # The announcements' words, in one place: (English, Russian) station names and the phrase.
 ANNOUNCE_EN = "Next station: {}."
@@ -184,8 +185,6 @@ def main():
                 if os.path.exists(clip + ".wav"):
                     os.remove(clip + ".wav")
     encode_long_clips(sounds)
-    for name, _, _ in STATIONS:
-        board(os.path.join(sprites, sign_sprite(name) + ".png"), name, 840, 180, "#1a59bf", 112)
     board(os.path.join(sprites, "StopBoard.png"), "STOP", 256, 256, "#e0261a", 84)
 
 

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class LodGroup;
 class Sprite;
 
 // Draws a built-in mesh, or a model's, at its object's transform, lit by the scene's light.
@@ -21,6 +22,9 @@ public:
     // material's.
     std::shared_ptr<const MeshData> customMesh;
     std::shared_ptr<Sprite> texture;
+    // Set by a model's node with distance levels: drawn only while the group shows `lodLevel`.
+    std::shared_ptr<LodGroup> lod;
+    int lodLevel = 0;
 };
 
 }  // namespace engine

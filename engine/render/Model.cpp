@@ -26,6 +26,7 @@
 #include "engine/core/Transform.h"
 #include "engine/data/Assets.h"
 #include "engine/data/Material.h"
+#include "engine/render/LodGroup.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Sprite.h"
 
@@ -156,6 +157,22 @@ bool ReadIndices(const tinygltf::Model& m, int index, std::vector<std::uint32_t>
     return true;
 }
 
+// Of a level named "NAME_LOD<k>", k from 1: NAME and k; else k is 0.
+std::pair<std::string, int> LodOf(const std::string& name) {
+    const std::size_t at = name.rfind("_LOD");
+    if (at == std::string::npos || at == 0 || at + 4 == name.size() || name.size() - at > 6) {
+        return {name, 0};
+    }
+    int k = 0;
+    for (std::size_t i = at + 4; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') {
+            return {name, 0};
+        }
+        k = k * 10 + (name[i] - '0');
+    }
+    return {name.substr(0, at), k};
+}
+
 int Attribute(const tinygltf::Primitive& p, const char* name) {
     const auto it = p.attributes.find(name);
     return it == p.attributes.end() ? -1 : it->second;
@@ -283,9 +300,15 @@ std::shared_ptr<const Model> Model::FromGlb(const std::string& name,
         }
         model->meshes_.push_back(std::move(parts));
     }
+    std::vector<float> lodScreens;  // each node's "lodScreen" extra, or 0
     for (std::size_t ni = 0; ni < gltf.nodes.size(); ++ni) {
         const tinygltf::Node& n = gltf.nodes[ni];
+        lodScreens.push_back(n.extras.Has("lodScreen") && n.extras.Get("lodScreen").IsNumber()
+                                 ? static_cast<float>(n.extras.Get("lodScreen").GetNumberAsDouble())
+                                 : 0.0f);
         ModelNode node;
+        node.castShadows = !(n.extras.Has("castShadows") && n.extras.Get("castShadows").IsBool() &&
+                             !n.extras.Get("castShadows").Get<bool>());
         node.name = n.name.empty() || n.name.find('/') != std::string::npos
                         ? fmt::format("Node{}", ni)
                         : n.name;
@@ -332,7 +355,54 @@ std::shared_ptr<const Model> Model::FromGlb(const std::string& name,
             }
         }
     }
+    for (std::size_t i = 0; i < model->nodes_.size(); ++i) {
+        model->FoldLods(model->nodes_[i].children, lodScreens);
+    }
+    model->FoldLods(model->roots_, lodScreens);
     return model;
+}
+
+void Model::FoldLods(std::vector<int>& siblings, const std::vector<float>& lodScreens) {
+    std::map<std::string, int> byName;
+    for (int i : siblings) {
+        byName.emplace(nodes_[static_cast<std::size_t>(i)].name, i);
+    }
+    std::vector<std::pair<int, std::pair<int, int>>> found;  // base, (k, level's node)
+    std::vector<int> kept;
+    for (int i : siblings) {
+        const auto [base, k] = LodOf(nodes_[static_cast<std::size_t>(i)].name);
+        const auto it = byName.find(base);
+        if (k > 0 && it != byName.end() && nodes_[static_cast<std::size_t>(it->second)].mesh >= 0) {
+            found.push_back({it->second, {k, i}});
+        } else {
+            kept.push_back(i);
+        }
+    }
+    if (found.empty()) {
+        return;
+    }
+    std::sort(found.begin(), found.end());
+    for (const auto& [base, level] : found) {
+        ModelNode& node = nodes_[static_cast<std::size_t>(base)];
+        // Without its own threshold, each level halves the last one's.
+        const float given = lodScreens[static_cast<std::size_t>(level.second)];
+        const float below =
+            given > 0 ? given : (node.lods.empty() ? 0.1f : node.lods.back().below * 0.5f);
+        node.lods.push_back({nodes_[static_cast<std::size_t>(level.second)].mesh, below});
+        if (node.boundsRadius == 0) {
+            glm::vec3 lo(1e30f);
+            glm::vec3 hi(-1e30f);
+            for (const ModelPart& part : meshes_[static_cast<std::size_t>(node.mesh)]) {
+                for (const MeshVertex& v : part.mesh->vertices) {
+                    lo = glm::min(lo, v.position);
+                    hi = glm::max(hi, v.position);
+                }
+            }
+            node.boundsCentre = lo.x <= hi.x ? (lo + hi) * 0.5f : glm::vec3(0);
+            node.boundsRadius = lo.x <= hi.x ? std::max(glm::length(hi - lo) * 0.5f, 1e-3f) : 1e-3f;
+        }
+    }
+    siblings.swap(kept);
 }
 
 void Model::Report(const std::string& name, const std::string& problem) {
@@ -397,14 +467,32 @@ void Model::Build(Scene& scene, Object& parent, int index, int depth) const {
     o.transform().SetLocalPosition(node.position);
     o.transform().SetLocalRotation(node.rotation);
     o.transform().SetLocalScale(node.scale);
-    if (node.mesh >= 0) {
+    std::shared_ptr<LodGroup> group;
+    if (!node.lods.empty()) {
+        group = std::make_shared<LodGroup>();
+        group->centre = node.boundsCentre;
+        group->radius = node.boundsRadius;
+        for (const ModelLod& lod : node.lods) {
+            group->below.push_back(lod.below);
+        }
+    }
+    for (std::size_t level = 0; level <= node.lods.size(); ++level) {
+        const int mesh = level == 0 ? node.mesh : node.lods[level - 1].mesh;
+        if (mesh < 0) {
+            continue;
+        }
+        const std::string named =
+            level == 0 ? node.name : fmt::format("{}_LOD{}", node.name, level);
         int k = 0;
-        for (const ModelPart& part : meshes_[static_cast<std::size_t>(node.mesh)]) {
+        for (const ModelPart& part : meshes_[static_cast<std::size_t>(mesh)]) {
             auto& renderer = o.AddComponent<MeshRenderer>();
             renderer.customMesh = part.mesh;
             renderer.texture = part.texture;
-            renderer.material = std::make_shared<Material>(
-                fmt::format("{}/{}#{}", name_, node.name, k++), part.color);
+            renderer.material =
+                std::make_shared<Material>(fmt::format("{}/{}#{}", name_, named, k++), part.color);
+            renderer.castShadows = node.castShadows;
+            renderer.lod = group;
+            renderer.lodLevel = static_cast<int>(level);
         }
     }
     for (int child : node.children) {

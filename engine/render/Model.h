@@ -15,7 +15,10 @@ class Scene;
 
 // A model from a glTF 2.0 binary (assets/models/NAME.glb): meshes with normals, UVs, vertex
 // colours and base-colour textures, and the node tree. glTF's right-handed axes are mirrored
-// in x into the engine's left-handed ones.
+// in x into the engine's left-handed ones. A node may carry simpler versions of itself for
+// distance, as siblings named "NAME_LOD1", "NAME_LOD2"... (placed as the node; a level without a
+// mesh draws nothing): they become extra renderers on the node's object, of which the renderer
+// draws one level a frame by the node's size in the picture.
 class Model {
 public:
     // The model of this name, read once and shared. A missing or damaged file logs one error
@@ -38,11 +41,13 @@ public:
     const std::vector<std::vector<ModelPart>>& meshes() const { return meshes_; }
 
     // Builds the node tree under `parent`: a child object per node, named as in the file, with
-    // a MeshRenderer per mesh part.
+    // a MeshRenderer per mesh part of each of its levels, sharing one LodGroup.
     void Instantiate(Scene& scene, Object& parent) const;
 
 private:
     void Build(Scene& scene, Object& parent, int node, int depth) const;
+    // Takes the distance levels ("NAME_LOD<k>") out of a list of siblings into their nodes.
+    void FoldLods(std::vector<int>& siblings, const std::vector<float>& lodScreens);
 
     std::string name_;
     std::vector<ModelNode> nodes_;

@@ -23,6 +23,7 @@
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Light.h"
+#include "engine/render/LodGroup.h"
 #include "engine/render/MeshInstance.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OpenGl.h"
@@ -147,6 +148,10 @@ struct RenderSystem::Impl {
     std::vector<MeshInstance> facingLists[3];
     std::map<std::pair<const GlMesh*, unsigned>, Batch> batches;
     int drawCalls = 0;
+    long triangles = 0;             // drawn the last frame, the shadow map's included
+    long shadowTriangles = 0;       // of those, the shadow map's
+    std::uint64_t frameNumber = 0;  // of DrawWorld, for the once-a-frame level picks
+    float lodTanHalfFov = 1;
 
     // The main light's depth from above, for shadows.
     GLuint shadowFbo = 0;
@@ -387,6 +392,7 @@ struct RenderSystem::Impl {
             glPolygonOffset(1.5f, 2.0f);
             shadowProgram.Use();
             shadowProgram.Set("uViewProj", lightViewProj);
+            const long before = triangles;
             const glm::vec3 eye = LightEye(direction);
             const GLenum front = OutwardFront(lightViewProj, eye, direction);
             for (auto& [key, batch] : batches) {
@@ -394,6 +400,7 @@ struct RenderSystem::Impl {
                     drawCalls += DrawBatch(*key.first, batch, eye, direction, 0.5f, front, [] {});
                 }
             }
+            shadowTriangles = triangles - before;
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
         // Clip space to [0, 1] texture coordinates and depth.
@@ -476,6 +483,8 @@ struct RenderSystem::Impl {
             return;
         }
         drawCalls = 0;
+        triangles = 0;
+        shadowTriangles = 0;
         glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
         glViewport(0, 0, worldSize.x, worldSize.y);
         glDisable(GL_CULL_FACE);
@@ -527,6 +536,8 @@ struct RenderSystem::Impl {
         cameraRight = ct.right();
         cameraUp = ct.up();
         cameraForward = ct.forward();
+        ++frameNumber;
+        lodTanHalfFov = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
 
         const RenderSettings& settings = RenderSettings::Of(Engine::Get().activeScene());
 
@@ -542,6 +553,9 @@ struct RenderSystem::Impl {
                     continue;
                 }
                 if (auto* mesh = dynamic_cast<MeshRenderer*>(renderer)) {
+                    if (mesh->lod && !LevelShown(*mesh)) {
+                        continue;
+                    }
                     if (!mesh->material || mesh->material->color().a >= 1) {
                         opaque.push_back(mesh);
                         continue;
@@ -743,6 +757,23 @@ struct RenderSystem::Impl {
         return {GlMeshOf(mesh), texture};
     }
 
+    // Whether a renderer of a node with distance levels is of the level its group shows this
+    // frame; the group's level is picked by the first of its renderers asked each frame.
+    bool LevelShown(MeshRenderer& mesh) {
+        LodGroup& group = *mesh.lod;
+        if (group.pickedFrame != frameNumber) {
+            group.pickedFrame = frameNumber;
+            const glm::mat4 model = mesh.transform().LocalToWorld();
+            const float scale =
+                std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                          glm::length(glm::vec3(model[2]))});
+            const glm::vec3 centre(model * glm::vec4(group.centre, 1));
+            const float distance = std::max(glm::length(centre - cameraPosition), 1e-3f);
+            group.Pick(group.radius * scale / (distance * lodTanHalfFov));
+        }
+        return group.level() == mesh.lodLevel;
+    }
+
     static glm::vec4 SphereOf(const GlMesh& mesh, const glm::mat4& model) {
         const float scale =
             std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
@@ -798,6 +829,7 @@ struct RenderSystem::Impl {
             Upload(batch.visible);
             prepare();
             mesh.Draw(static_cast<int>(batch.visible.size()));
+            triangles += static_cast<long>(batch.visible.size()) * (mesh.indexCount() / 3);
             return 1;
         }
         for (auto& list : facingLists) {
@@ -821,6 +853,7 @@ struct RenderSystem::Impl {
             const int n = static_cast<int>(list.size());
             if (l == 2) {
                 mesh.Draw(n);
+                triangles += static_cast<long>(n) * (mesh.indexCount() / 3);
                 ++draws;
                 continue;
             }
@@ -831,12 +864,14 @@ struct RenderSystem::Impl {
                     const bool out = (run == GlMesh::kClosedOut) != (l == 1);
                     glFrontFace(out ? outwardFront : inwardFront);
                     mesh.Draw(n, run);
+                    triangles += static_cast<long>(n) * mesh.RunTriangles(run);
                     ++draws;
                 }
             }
             glDisable(GL_CULL_FACE);
             if (mesh.RunTriangles(GlMesh::kOpen) > 0) {
                 mesh.Draw(n, GlMesh::kOpen);
+                triangles += static_cast<long>(n) * mesh.RunTriangles(GlMesh::kOpen);
                 ++draws;
             }
         }
@@ -868,6 +903,7 @@ struct RenderSystem::Impl {
         program.Use();
         BindTexture(program, texture);
         mesh->Draw(static_cast<int>(instances.size()));
+        triangles += static_cast<long>(instances.size()) * (mesh->indexCount() / 3);
         ++drawCalls;
     }
 
@@ -1216,6 +1252,14 @@ void RenderSystem::SetOptions(const RenderOptions& options) {
 
 int RenderSystem::lastDrawCalls() const {
     return impl_->drawCalls;
+}
+
+long RenderSystem::lastTriangles() const {
+    return impl_->triangles;
+}
+
+long RenderSystem::lastShadowTriangles() const {
+    return impl_->shadowTriangles;
 }
 
 double RenderSystem::lastRenderSeconds() const {

@@ -14,7 +14,8 @@ class Window;
 
 // The OpenGL 3.3 renderer. Each frame (its Render hook) it draws, at the Screen size: the main
 // camera's background or the scene's sky material with the main Light's sun, the mesh renderers
-// (built-in meshes and models' nodes, batched into instanced draws by mesh and texture) lit by
+// (built-in meshes and models' nodes, batched into instanced draws by mesh and texture; of a node
+// with distance levels, the level its size in the picture asks for, see LodGroup) lit by
 // the main Light, shadowed by its shadow map when the options ask, and its ambient colour, the
 // world sprites and particles blended back to front, the scene's exp2 fog over all of the world,
 // and then the UI layout scaled into the window (UiScale), each widget turned by its z rotation
@@ -61,6 +62,10 @@ public:
     void SetOptions(const RenderOptions& options);
     // GL draw calls the last frame made, the shadow pass's included.
     int lastDrawCalls() const;
+    // Triangles the last frame drew, the shadow pass's included, and the shadow pass's alone
+    // (zero when the map was kept from the frame before).
+    long lastTriangles() const;
+    long lastShadowTriangles() const;
 
     // Seconds the last frame's Render took: building and handing over the draw calls (the GL
     // may still be working on them; Finish waits for that).

@@ -300,12 +300,22 @@ class Part:
 
 
 class Node:
-    def __init__(self, name, part=None, position=(0, 0, 0), children=None, yaw=0.0):
+    """A node of the tree. `lods` are simpler versions of its part for distance, simplest last:
+    (part or None, screen) pairs, each drawn while the node's full part covers less than
+    `screen` of the picture's height; written as sibling nodes NAME_LOD1, NAME_LOD2... placed as
+    this one, the screen in their extras' "lodScreen". A level of None draws nothing."""
+
+    def __init__(self, name, part=None, position=(0, 0, 0), children=None, yaw=0.0, lods=(),
+                 shadows=True):
         self.name = name
+        # False for what lies flat on the ground (a road, the water): it shadows nothing, and
+        # the shadow map is spared it (the extras' "castShadows").
+        self.shadows = shadows
         self.part = part
         self.position = position
         self.children = children or []
         self.yaw = yaw  # degrees about y, engine convention (clockwise seen from above)
+        self.lods = list(lods)
 
 
 def bake_all(roots, ground=0.0, reach=1.2, strength=0.75, shared_once=False, keep=()):
@@ -324,19 +334,41 @@ def bake_all(roots, ground=0.0, reach=1.2, strength=0.75, shared_once=False, kee
 
     for r in roots:
         walk(r, (0, 0, 0), placed)
+
+    def world_boxes(part, at):
+        return [(tuple(lo[i] + at[i] for i in range(3)), tuple(hi[i] + at[i] for i in range(3)))
+                for lo, hi in part.occluders]
+
     boxes = []
     for part, at in placed:
-        for lo, hi in part.occluders:
-            boxes.append((tuple(lo[i] + at[i] for i in range(3)),
-                          tuple(hi[i] + at[i] for i in range(3))))
+        boxes += world_boxes(part, at)
+
+    def bake(part, at, against):
+        local = [(tuple(lo[i] - at[i] for i in range(3)), tuple(hi[i] - at[i] for i in range(3)))
+                 for lo, hi in against]
+        part.bake(local, None if ground is None else ground - at[1], reach, strength)
+
     baked = set()
     for part, at in placed:
         if (shared_once and id(part) in baked) or any(part is k for k in keep):
             continue
         baked.add(id(part))
-        local = [(tuple(lo[i] - at[i] for i in range(3)), tuple(hi[i] - at[i] for i in range(3)))
-                 for lo, hi in boxes]
-        part.bake(local, None if ground is None else ground - at[1], reach, strength)
+        bake(part, at, boxes)
+
+    # A distance level is shaded by the rest of the model and by itself, in its full part's stead.
+    def walk_lods(node, offset):
+        at = (offset[0] + node.position[0], offset[1] + node.position[1],
+              offset[2] + node.position[2])
+        for lod, _ in node.lods:
+            if lod is not None and id(lod) not in baked:
+                baked.add(id(lod))
+                others = [b for p, a in placed if p is not node.part for b in world_boxes(p, a)]
+                bake(lod, at, others + world_boxes(lod, at))
+        for c in node.children:
+            walk_lods(c, at)
+
+    for r in roots:
+        walk_lods(r, (0, 0, 0))
 
 
 def write(path, roots, textures=None):
@@ -409,8 +441,14 @@ def write(path, roots, textures=None):
         part_mesh[id(part)] = len(meshes) - 1
         return part_mesh[id(part)]
 
-    def add_node(node):
-        entry = {"name": node.name}
+    def add_node(node, name=None, part=None, extras=None):
+        """Adds the node (and its distance levels after it); returns their indices."""
+        entry = {"name": name or node.name}
+        extras = dict(extras or {})
+        if not node.shadows:
+            extras["castShadows"] = False
+        if extras:
+            entry["extras"] = extras
         if any(node.position):
             entry["translation"] = [round(-node.position[0], 5), round(node.position[1], 5),
                                     round(node.position[2], 5)]
@@ -420,14 +458,22 @@ def write(path, roots, textures=None):
             entry["rotation"] = [0, round(-math.sin(half), 6), 0, round(math.cos(half), 6)]
         index = len(nodes)
         nodes.append(entry)
+        if name is not None:
+            if part:
+                entry["mesh"] = mesh_of(part, name)
+            return [index]
         if node.part:
             entry["mesh"] = mesh_of(node.part, node.name)
-        kids = [add_node(c) for c in node.children]
+        kids = [i for c in node.children for i in add_node(c)]
         if kids:
             entry["children"] = kids
-        return index
+        out = [index]
+        for k, (lod, screen) in enumerate(node.lods):
+            out += add_node(node, "%s_LOD%d" % (node.name, k + 1), lod,
+                            {"lodScreen": round(screen, 5)})
+        return out
 
-    root_indices = [add_node(r) for r in roots]
+    root_indices = [i for r in roots for i in add_node(r)]
     while len(buffer) % 4:
         buffer.append(0)
     doc = {"asset": {"version": "2.0", "generator": "Metrodrive tools/models"},

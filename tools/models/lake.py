@@ -77,7 +77,7 @@ def water():
             shade = 0.5 + 0.5 * math.sin(i * 1.3 + j * 0.7) * math.cos(j * 0.9 - i * 0.4)
             color = (0.1 + 0.08 * shade, 0.38 + 0.1 * shade, 0.62 + 0.1 * shade)
             p.quad((x0, 0, z0), (x1, 0, z0), (x1, 0, z1), (x0, 0, z1), color, glow=True)
-    return glb.Node("Surface", p)
+    return glb.Node("Surface", p, shadows=False)
 
 
 def save(name, node, bake=True):

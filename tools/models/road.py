@@ -83,7 +83,7 @@ def lane():
         return base_color(x)
 
     surface(p, lane_breaks(), [-10, -7.5, -2.5, 2.5, 7.5, 10], color)
-    return glb.Node("Lane", p)
+    return glb.Node("Lane", p, shadows=False)
 
 
 def crossing():
@@ -105,7 +105,7 @@ def crossing():
 
     xs = lane_breaks([v for bar in bars for v in bar])
     surface(p, xs, [-4, stop[0], stop[1], zebra[0], zebra[1], 4], color)
-    return glb.Node("Crossing", p)
+    return glb.Node("Crossing", p, shadows=False)
 
 
 def junction():
@@ -126,7 +126,7 @@ def junction():
         return PATCH if abs(x) < 2.5 and abs(z) < 2.5 else ASPHALT
 
     surface(p, breaks, breaks, color)
-    return glb.Node("Junction", p)
+    return glb.Node("Junction", p, shadows=False)
 
 
 def pavement():
@@ -144,7 +144,7 @@ def pavement():
         for i in range(3):
             p.quad((xs[i], top, z0), (xs[i + 1], top, z0), (xs[i + 1], top, z0 + 1),
                    (xs[i], top, z0 + 1), PAVING[(i + j) % 2])
-    return glb.Node("Pavement", p)
+    return glb.Node("Pavement", p, shadows=False)
 
 
 save("road_lane", lane())

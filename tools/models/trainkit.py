@@ -229,11 +229,12 @@ def _cab(body):
 
 
 def _lever(color):
-    """A lever from its foot on the desk: a slim shaft and a knob, pivoting at the origin."""
+    """A lever from its foot on the desk, where it pivots: a slim stem and a round grip across
+    it, not blocks that fill the bottom of the cab view."""
     p = glb.Part()
-    p.box((0, 0.015, 0), (0.09, 0.03, 0.07), DARK, occlude=False)  # the slot's plate
-    p.box((0, 0.09, 0), (0.022, 0.15, 0.022), (0.7, 0.7, 0.72), occlude=False)
-    p.cylinder((0, 0.175, 0), 0.024, 0.07, color, axis="x", segments=10)
+    p.cylinder((0, 0.08, 0), 0.012, 0.16, (0.7, 0.7, 0.72), axis="y", segments=8)
+    p.cylinder((0, 0.17, 0), 0.022, 0.08, color, axis="x", segments=10, hub=color)
+    p.occluders = []  # it moves: it shades nothing of the desk
     return p
 
 

@@ -3,13 +3,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Assets.h"
+#include "engine/render/LodGroup.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
 #include "support/SceneFixture.h"
@@ -72,6 +75,111 @@ TEST_F(ModelTest, EveryShippedModelLoadsWithMeshesAndNamedNodes) {
     }
     EXPECT_GE(count, 10);
     EXPECT_TRUE(Errors().empty());
+}
+
+// Every distance level a shipped model carries loads as a mesh with fewer triangles than the
+// node's own, the thresholds fall level by level, and no level shows up as a node of the tree.
+TEST_F(ModelTest, EveryShippedModelsDistanceLevelsLoadSimplerThanTheirNode) {
+    const auto triangles = [](const Model& model, int mesh) {
+        std::size_t n = 0;
+        if (mesh >= 0) {
+            for (const ModelPart& part : model.meshes()[static_cast<std::size_t>(mesh)]) {
+                n += part.mesh->indices.size() / 3;
+            }
+        }
+        return n;
+    };
+    const std::filesystem::path dir = std::filesystem::path(Assets::AssetsDir()) / "models";
+    std::set<std::string> withLevels;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".glb") {
+            continue;
+        }
+        const std::string name = entry.path().stem().string();
+        auto model = Model::Load(name);
+        ASSERT_TRUE(model) << name;
+        for (const std::string& path : Paths(*model)) {
+            EXPECT_EQ(path.find("_LOD"), std::string::npos) << name << path;
+        }
+        for (const ModelNode& node : model->nodes()) {
+            float last = 1e9f;
+            std::size_t lastTriangles = triangles(*model, node.mesh);
+            for (const ModelLod& lod : node.lods) {
+                withLevels.insert(name + "/" + node.name);
+                EXPECT_GT(lod.below, 0.0f) << name << "/" << node.name;
+                EXPECT_LT(lod.below, last) << name << "/" << node.name;
+                last = lod.below;
+                ASSERT_LT(lod.mesh, static_cast<int>(model->meshes().size()));
+                const std::size_t n = triangles(*model, lod.mesh);
+                EXPECT_LT(n, lastTriangles) << name << "/" << node.name;
+                lastTriangles = n;
+            }
+            if (!node.lods.empty()) {
+                EXPECT_GT(node.boundsRadius, 1.0f) << name << "/" << node.name;
+            }
+        }
+    }
+    // The line's long runs, where the triangles go.
+    for (const char* node :
+         {"track/Track", "tunnel/Shell", "tunnel_station/Shell", "station_riverside/Platform",
+          "station_riverside/Signs", "station_riverside/SignsRu", "station_central/Platform"}) {
+        EXPECT_TRUE(withLevels.count(node)) << node;
+    }
+    EXPECT_TRUE(Errors().empty());
+}
+
+// The levels become renderers on the node's own object, one group among them; the level nodes
+// themselves are not children anyone reaches.
+TEST_F(ModelTest, ANodesLevelsAreRenderersOnItsObjectSharingOneGroup) {
+    ASSERT_TRUE(LoadScene(R"({"objects": [{"name": "Line", "model": "model:track"}]})"));
+    Object* track = engine().Find("/Line/Track");
+    ASSERT_TRUE(track);
+    EXPECT_FALSE(engine().Find("/Line/Track_LOD1"));
+    std::vector<MeshRenderer*> renderers;
+    for (const auto& c : track->components()) {
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
+            renderers.push_back(r);
+        }
+    }
+    ASSERT_EQ(renderers.size(), 3u);
+    for (std::size_t i = 0; i < renderers.size(); ++i) {
+        EXPECT_EQ(renderers[i]->lodLevel, static_cast<int>(i));
+        ASSERT_TRUE(renderers[i]->lod);
+        EXPECT_EQ(renderers[i]->lod, renderers[0]->lod);
+    }
+    const LodGroup& group = *renderers[0]->lod;
+    ASSERT_EQ(group.below.size(), 2u);
+    EXPECT_GT(group.below[0], group.below[1]);
+    // Ten metres of track: the bounds round the full piece.
+    EXPECT_NEAR(group.radius, 5.4f, 0.2f);
+    EXPECT_TRUE(Errors().empty());
+}
+
+// Flat ground shadows nothing: the road pieces and the water spare the shadow map; what stands
+// up keeps casting.
+TEST_F(ModelTest, RoadPiecesAndWaterCastNoShadowsWhatStandsUpDoes) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"road_lane", false},     {"road_crossing", false}, {"road_junction", false},
+        {"road_pavement", false}, {"water", false},         {"track", true},
+        {"building_a", true},     {"train_red_arrow", true}};
+    for (const auto& [name, casts] : cases) {
+        ASSERT_TRUE(LoadScene(R"({"objects": [{"name": "M", "model": "model:)" + name + R"("}]})"))
+            << name;
+        int renderers = 0;
+        std::function<void(Object&)> visit = [&](Object& o) {
+            for (const auto& c : o.components()) {
+                if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
+                    ++renderers;
+                    EXPECT_EQ(r->castShadows, casts) << name << " " << o.name();
+                }
+            }
+            for (const auto& child : o.children()) {
+                visit(*child);
+            }
+        };
+        visit(*engine().Find("/M"));
+        EXPECT_GT(renderers, 0) << name;
+    }
 }
 
 TEST_F(ModelTest, ModelsHaveTheNodesTheScenesAndComponentsReach) {

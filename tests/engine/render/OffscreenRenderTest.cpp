@@ -19,6 +19,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
 #include "engine/render/OpenGl.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
@@ -127,6 +128,46 @@ TEST_F(OffscreenRenderTest, RedBoxInFrontOfTheCameraIsRedAtTheCentre) {
     // Switched off, the box is not drawn.
     engine().Find("/Red")->GetComponent<MeshRenderer>()->SetEnabled(false);
     ExpectColor(At(Draw(), kWidth / 2, kHeight / 2), {0, 0, 0});
+}
+
+// A piece of track ahead: its full mesh near, its plain strip far off, the bare strip further
+// still, and the far levels kept a little way back in (the hysteresis), then given up.
+TEST_F(OffscreenRenderTest, ANodeWithDistanceLevelsIsDrawnAtTheLevelItsDistanceAsks) {
+    MakeCameraAndLight();
+    std::shared_ptr<const Model> model = Model::Load("track");
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->nodes()[0].lods.size(), 2u);
+    const auto triangles = [&](int mesh) {
+        std::size_t n = 0;
+        for (const ModelPart& part : model->meshes()[static_cast<std::size_t>(mesh)]) {
+            n += part.mesh->indices.size() / 3;
+        }
+        return static_cast<long>(n);
+    };
+    const long full = triangles(model->nodes()[0].mesh);
+    const long strip = triangles(model->nodes()[0].lods[0].mesh);
+    const long bare = triangles(model->nodes()[0].lods[1].mesh);
+    Object& line = engine().CreateObject("Line");
+    model->Instantiate(engine().activeScene(), line);
+    // The piece's bounds are about 5.4 m round; the thresholds are at about 150 and 400 m.
+    struct Step {
+        float distance;
+        long drawn;
+    };
+    for (const Step& step : std::vector<Step>{{10, full},
+                                              {140, full},
+                                              {160, strip},
+                                              {140, strip},  // within the hysteresis
+                                              {120, full},
+                                              {800, bare},
+                                              {380, bare},
+                                              {300, strip},
+                                              {20, full}}) {
+        line.transform().SetPosition({0, -1.5f, step.distance});
+        Draw();
+        EXPECT_EQ(renderer_->lastTriangles() - renderer_->lastShadowTriangles(), step.drawn)
+            << "at " << step.distance << " m";
+    }
 }
 
 TEST_F(OffscreenRenderTest, DenseFogGivesAFarBoxTheFogColour) {
