@@ -18,12 +18,12 @@ constexpr std::size_t kMovesPerJob = 512;
 }  // namespace
 
 void PhysicsWorld::AddBodyAction(Rigidbody& body, btActionInterface* action,
-                                 std::function<void()> detached) {
+                                 std::function<void()> detached, RayGather* rays) {
     BodyEntry* b = body.entry_.value;
     if (!b || !action) {
         return;
     }
-    b->actions.push_back({action, std::move(detached)});
+    b->actions.push_back({action, std::move(detached), rays});
 }
 
 void PhysicsWorld::RemoveBodyAction(btActionInterface* action) {
@@ -44,9 +44,11 @@ void PhysicsWorld::Impl::RunBodyActions(btScalar seconds) {
             acting.push_back(b.get());
         }
     }
+    PrepareGatherAhead();
     JobSystem::Shared().ParallelFor(acting.size(), kBodiesPerJob,
                                     [&](std::size_t begin, std::size_t end) {
                                         for (std::size_t i = begin; i < end; ++i) {
+                                            GatherAhead(*acting[i]);
                                             for (BodyAction& a : acting[i]->actions) {
                                                 a.action->updateAction(&world, seconds);
                                             }

@@ -114,6 +114,7 @@ struct ColliderEntry : PhysicsProxy {
 struct BodyAction {
     btActionInterface* action;
     std::function<void()> detached;
+    PhysicsWorld::RayGather* rays = nullptr;
 };
 
 struct BodyEntry : PhysicsProxy {
@@ -146,6 +147,8 @@ struct BodyEntry : PhysicsProxy {
 };
 
 namespace physics_detail {
+
+struct LeafGrid;
 
 struct TriggerPair {
     std::uint64_t trigger;
@@ -224,6 +227,8 @@ struct PhysicsWorld::Impl {
     std::vector<physics_detail::ContactPair> contactPairs;  // touching after the last step
     std::vector<physics_detail::PendingEvent> events;
     std::vector<BodyEntry*> acting;  // bodies with actions in this step, reused
+    std::shared_ptr<physics_detail::LeafGrid> leafGrid;
+    bool gatherReady = false;
 
     BodyEntry* Body(std::uint64_t id) const {
         auto it = live.find(id);
@@ -314,6 +319,13 @@ struct PhysicsWorld::Impl {
 
     // Every body's actions, bodies in parallel; see AddBodyAction.
     void RunBodyActions(btScalar seconds);
+
+    // The step's RayGathers: PrepareGatherAhead ranks and files the broadphase's leaves once,
+    // before the actions run; then GatherAhead finds the solids of each of the bodies' boxes
+    // for a body right before its actions run (on any thread, the bodies split as for the
+    // actions).
+    void PrepareGatherAhead();
+    void GatherAhead(BodyEntry& body);
 };
 
 }  // namespace engine

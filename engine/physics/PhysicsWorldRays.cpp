@@ -170,6 +170,206 @@ struct GatherLeaves : btDbvt::ICollide {
 
 }  // namespace
 
+namespace physics_detail {
+
+// The broadphase's solid leaves as one step's gathers find them: ranked in the order a
+// GatherSolids query meets them (its sets in turn, each tree depth first from the second
+// child, as collideTVNoStackAlloc walks), and filed on a grid over x and z. A box's solids are
+// then those of its cells whose leaf bounds overlap it, ranked: exactly what its own query finds,
+// in the same order (an overlapping leaf's ancestors all overlap the box too, as they contain
+// it), without walking a tree that leaves moving every step may have made very deep.
+struct LeafGrid {
+    static constexpr float kCell = 32;               // metres
+    static constexpr std::int64_t kMostCells = 256;  // a leaf over more is tested by every box
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    struct Leaf {
+        btDbvtVolume volume;
+        const btCollisionObject* object;
+    };
+    std::vector<Leaf> leaves;        // by rank
+    std::vector<std::uint32_t> big;  // ranks of the leaves over too many cells
+    // Cells: an open-addressed table of keys, each with the head of its list of entries.
+    std::vector<std::uint64_t> keys;
+    std::vector<std::uint32_t> heads;
+    std::vector<std::uint32_t> entryRank;
+    std::vector<std::uint32_t> entryNext;
+    std::uint64_t mask = 0;
+    std::vector<const btDbvtNode*> stack;
+
+    struct Span {
+        std::int64_t x0, x1, z0, z1;
+    };
+    // The cells a volume covers, false if too many (or not finite).
+    static bool Cells(const btDbvtVolume& v, Span& span) {
+        const float inv = 1 / kCell;
+        const float lo[2] = {v.Mins().x() * inv, v.Mins().z() * inv};
+        const float hi[2] = {v.Maxs().x() * inv, v.Maxs().z() * inv};
+        for (int i = 0; i < 2; ++i) {
+            if (!(lo[i] > -1e9f && hi[i] < 1e9f)) {
+                return false;
+            }
+        }
+        span = {static_cast<std::int64_t>(std::floor(lo[0])),
+                static_cast<std::int64_t>(std::floor(hi[0])),
+                static_cast<std::int64_t>(std::floor(lo[1])),
+                static_cast<std::int64_t>(std::floor(hi[1]))};
+        return (span.x1 - span.x0 + 1) * (span.z1 - span.z0 + 1) <= kMostCells;
+    }
+    static std::uint64_t Key(std::int64_t x, std::int64_t z) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
+               static_cast<std::uint32_t>(z);
+    }
+    std::size_t Slot(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull >> 17) & mask);
+    }
+
+    void Build(const btDbvtBroadphase& broadphase) {
+        leaves.clear();
+        big.clear();
+        entryRank.clear();
+        entryNext.clear();
+        for (const btDbvt& set : broadphase.m_sets) {
+            if (!set.m_root) {
+                continue;
+            }
+            stack.clear();
+            stack.push_back(set.m_root);
+            while (!stack.empty()) {
+                const btDbvtNode* n = stack.back();
+                stack.pop_back();
+                if (n->isinternal()) {
+                    stack.push_back(n->childs[0]);
+                    stack.push_back(n->childs[1]);
+                    continue;
+                }
+                const auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
+                const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (!(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
+                    leaves.push_back({n->volume, object});
+                }
+            }
+        }
+        std::size_t cells = 0;
+        for (const Leaf& leaf : leaves) {
+            Span s;
+            cells += Cells(leaf.volume, s)
+                         ? static_cast<std::size_t>((s.x1 - s.x0 + 1) * (s.z1 - s.z0 + 1))
+                         : 0;
+        }
+        std::size_t size = 64;
+        while (size < 2 * cells) {
+            size *= 2;
+        }
+        mask = size - 1;
+        keys.assign(size, 0);
+        heads.assign(size, kNone);
+        for (std::size_t r = 0; r < leaves.size(); ++r) {
+            Span s;
+            if (!Cells(leaves[r].volume, s)) {
+                big.push_back(static_cast<std::uint32_t>(r));
+                continue;
+            }
+            for (std::int64_t x = s.x0; x <= s.x1; ++x) {
+                for (std::int64_t z = s.z0; z <= s.z1; ++z) {
+                    const std::uint64_t key = Key(x, z);
+                    std::size_t i = Slot(key);
+                    while (heads[i] != kNone && keys[i] != key) {
+                        i = (i + 1) & mask;
+                    }
+                    keys[i] = key;
+                    entryRank.push_back(static_cast<std::uint32_t>(r));
+                    entryNext.push_back(heads[i]);
+                    heads[i] = static_cast<std::uint32_t>(entryRank.size() - 1);
+                }
+            }
+        }
+    }
+
+    // What GatherSolids(box, ignore) finds, in its order.
+    void Find(const btDbvtVolume& box, const btCollisionObject* ignore,
+              std::vector<std::uint32_t>& ranks, std::vector<const btCollisionObject*>& out) const {
+        out.clear();
+        ranks.clear();
+        Span s;
+        if (Cells(box, s)) {
+            for (std::int64_t x = s.x0; x <= s.x1; ++x) {
+                for (std::int64_t z = s.z0; z <= s.z1; ++z) {
+                    const std::uint64_t key = Key(x, z);
+                    std::size_t i = Slot(key);
+                    while (heads[i] != kNone && keys[i] != key) {
+                        i = (i + 1) & mask;
+                    }
+                    for (std::uint32_t e = heads[i]; e != kNone; e = entryNext[e]) {
+                        if (Intersect(leaves[entryRank[e]].volume, box)) {
+                            ranks.push_back(entryRank[e]);
+                        }
+                    }
+                }
+            }
+            for (std::uint32_t r : big) {
+                if (Intersect(leaves[r].volume, box)) {
+                    ranks.push_back(r);
+                }
+            }
+        } else {
+            for (std::size_t r = 0; r < leaves.size(); ++r) {
+                if (Intersect(leaves[r].volume, box)) {
+                    ranks.push_back(static_cast<std::uint32_t>(r));
+                }
+            }
+        }
+        std::sort(ranks.begin(), ranks.end());
+        ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+        for (std::uint32_t r : ranks) {
+            if (leaves[r].object != ignore) {
+                out.push_back(leaves[r].object);
+            }
+        }
+    }
+};
+
+}  // namespace physics_detail
+
+void PhysicsWorld::Impl::PrepareGatherAhead() {
+    gatherReady = false;
+    bool any = false;
+    for (const BodyEntry* b : acting) {
+        for (const BodyAction& a : b->actions) {
+            any = any || a.rays;
+        }
+    }
+    if (!any) {
+        return;
+    }
+    if (!leafGrid) {
+        leafGrid = std::make_shared<LeafGrid>();
+    }
+    leafGrid->Build(broadphase);
+    gatherReady = true;
+}
+
+void PhysicsWorld::Impl::GatherAhead(BodyEntry& body) {
+    if (!gatherReady) {
+        return;
+    }
+    // One per thread: the chunks of the body actions gather at the same time.
+    thread_local std::vector<std::uint32_t> ranks;
+    for (BodyAction& a : body.actions) {
+        if (!a.rays) {
+            continue;
+        }
+        PhysicsWorld::RayGather& r = *a.rays;
+        r.ready_ = false;
+        if (!r.RayBox(r.boxMin_, r.boxMax_)) {
+            continue;
+        }
+        leafGrid->Find(btDbvtVolume::FromMM(ToBt(r.boxMin_), ToBt(r.boxMax_)), r.ignore_, ranks,
+                       r.solids_);
+        r.ready_ = true;
+    }
+}
+
 bool PhysicsWorld::CastSolidRay(const glm::vec3& from, const glm::vec3& to,
                                 const btCollisionObject* ignore, NativeHit& hit) {
     const btVector3 a = ToBt(from);
