@@ -92,6 +92,7 @@ struct PhysicsProxy {
 };
 
 struct BodyEntry;
+class LeafGrid;
 
 struct ColliderEntry : PhysicsProxy {
     ColliderEntry() : PhysicsProxy(Kind::Collider) {}
@@ -147,8 +148,6 @@ struct BodyEntry : PhysicsProxy {
 };
 
 namespace physics_detail {
-
-struct LeafGrid;
 
 struct TriggerPair {
     std::uint64_t trigger;
@@ -227,7 +226,7 @@ struct PhysicsWorld::Impl {
     std::vector<physics_detail::ContactPair> contactPairs;  // touching after the last step
     std::vector<physics_detail::PendingEvent> events;
     std::vector<BodyEntry*> acting;  // bodies with actions in this step, reused
-    std::shared_ptr<physics_detail::LeafGrid> leafGrid;
+    std::shared_ptr<LeafGrid> leafGrid;
     bool gatherReady = false;
 
     BodyEntry* Body(std::uint64_t id) const {
