@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <fmt/format.h>
@@ -44,6 +45,12 @@ public:
         }
         const btRaycastVehicle& vehicle = *vehicle_;
         const btTransform& pose = vehicle.getRigidBody()->getCenterOfMassTransform();
+        // Asked again in the same pose (the action after the world's gather): the same box.
+        if (hasBox_ && std::memcmp(&pose, &boxPose_, sizeof pose) == 0) {
+            boxMin = boxMin_;
+            boxMax = boxMax_;
+            return true;
+        }
         btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
         btVector3 hi = -lo;
         for (int i = 0; i < vehicle.getNumWheels(); ++i) {
@@ -62,6 +69,10 @@ public:
         hi += pad;
         boxMin = glm::vec3(lo.x(), lo.y(), lo.z());
         boxMax = glm::vec3(hi.x(), hi.y(), hi.z());
+        hasBox_ = true;
+        boxPose_ = pose;
+        boxMin_ = boxMin;
+        boxMax_ = boxMax;
         return true;
     }
 
@@ -97,6 +108,12 @@ public:
 private:
     engine::PhysicsWorld& world_;
     const btRaycastVehicle* vehicle_ = nullptr;
+    // The last box and the chassis pose it was made in; the wheels' geometry does not change
+    // while the vehicle lives (a change makes a new one).
+    mutable bool hasBox_ = false;
+    mutable btTransform boxPose_;
+    mutable glm::vec3 boxMin_{0, 0, 0};
+    mutable glm::vec3 boxMax_{0, 0, 0};
     const std::vector<const btCollisionObject*>* near_ = &own_;
     std::vector<const btCollisionObject*> own_;  // when the world gathered none for this box
 };

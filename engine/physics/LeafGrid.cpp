@@ -3,7 +3,6 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace engine {
 
@@ -12,6 +11,12 @@ namespace {
 constexpr float kCell = 64;               // metres
 constexpr std::int64_t kMostCells = 256;  // a leaf over more is tested by every box
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+// floor for |f| below 1e9, without a library call (from 2^24 on, floats are whole).
+std::int64_t Floor(float f) {
+    const auto i = static_cast<std::int64_t>(f);
+    return i - (static_cast<float>(i) > f ? 1 : 0);
+}
 
 std::uint64_t Key(std::int64_t x, std::int64_t z) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
@@ -30,9 +35,7 @@ bool LeafGrid::Cells(const btDbvtVolume& v, Span& span) {
             return false;
         }
     }
-    span = {
-        static_cast<std::int64_t>(std::floor(lo[0])), static_cast<std::int64_t>(std::floor(hi[0])),
-        static_cast<std::int64_t>(std::floor(lo[1])), static_cast<std::int64_t>(std::floor(hi[1]))};
+    span = {Floor(lo[0]), Floor(hi[0]), Floor(lo[1]), Floor(hi[1])};
     return (span.x1 - span.x0 + 1) * (span.z1 - span.z0 + 1) <= kMostCells;
 }
 
@@ -75,10 +78,14 @@ void LeafGrid::Build(const btDbvtBroadphase& broadphase) {
         }
     }
     std::size_t cells = 0;
-    for (const Leaf& leaf : leaves_) {
-        Span s;
-        if (Cells(leaf.volume, s)) {
+    spans_.resize(leaves_.size());
+    for (std::size_t r = 0; r < leaves_.size(); ++r) {
+        Span& s = spans_[r];
+        if (Cells(leaves_[r].volume, s)) {
             cells += static_cast<std::size_t>((s.x1 - s.x0 + 1) * (s.z1 - s.z0 + 1));
+        } else {
+            s = {1, 0, 1, 0};  // no cells: tested by every box
+            big_.push_back(static_cast<std::uint32_t>(r));
         }
     }
     std::size_t size = 64;
@@ -89,11 +96,7 @@ void LeafGrid::Build(const btDbvtBroadphase& broadphase) {
     keys_.assign(size, 0);
     heads_.assign(size, kNone);
     for (std::size_t r = 0; r < leaves_.size(); ++r) {
-        Span s;
-        if (!Cells(leaves_[r].volume, s)) {
-            big_.push_back(static_cast<std::uint32_t>(r));
-            continue;
-        }
+        const Span& s = spans_[r];
         for (std::int64_t x = s.x0; x <= s.x1; ++x) {
             for (std::int64_t z = s.z0; z <= s.z1; ++z) {
                 const std::uint64_t key = Key(x, z);

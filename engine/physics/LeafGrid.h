@@ -42,6 +42,7 @@ private:
     std::uint32_t Head(std::uint64_t key) const;
 
     std::vector<Leaf> leaves_;        // by rank
+    std::vector<Span> spans_;         // their cells
     std::vector<std::uint32_t> big_;  // ranks of the leaves over too many cells
     // Cells: an open-addressed table of keys, each with the head of its list of entries.
     std::vector<std::uint64_t> keys_;
