@@ -81,9 +81,9 @@ public:
                            const glm::vec3& from, const glm::vec3& to, NativeHit& hit);
     // A body action's GatherSolids done ahead for all bodies at once: in each step, right before
     // the body actions run, the world asks every registered RayGather for its box and gathers the
-    // solids in each, as GatherSolids would and in the same order, in one walk of the broadphase
-    // for many boxes instead of a query for each. The action takes them if its box is still the
-    // same when it runs (Take), else gathers itself.
+    // solids in each, as GatherSolids would and in the same order, from one ranked grid of the
+    // broadphase's leaves (LeafGrid) instead of a tree query for each. The action takes them if
+    // its box is still the same when it runs (Take), else gathers itself.
     class RayGather {
     public:
         virtual ~RayGather() = default;
