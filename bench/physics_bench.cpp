@@ -29,6 +29,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/LeafGrid.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelVehicle.h"
 #include "game/world/CarAIControl.h"
@@ -177,7 +178,21 @@ enum class Rays {
     Stock,             // btDefaultVehicleRaycaster: each wheel ray also tests the own chassis
     ExcludingChassis,  // Bullet's ray test, the own chassis skipped
     ExactBoxes,        // and boxes tested by slabs instead of Bullet's convex cast
-    Gathered,          // and one broadphase query per vehicle for all four rays, as our stack does
+    Gathered,          // and one broadphase query per vehicle for all four rays
+    Grid,              // and those found on one ranked grid of the leaves, as our stack does
+};
+
+// Files the broadphase's leaves for the vehicles' gathers: an action that runs before theirs.
+class GridBuilder : public btActionInterface {
+public:
+    GridBuilder(const btDbvtBroadphase& broadphase, engine::LeafGrid& grid)
+        : broadphase_(broadphase), grid_(grid) {}
+    void updateAction(btCollisionWorld*, btScalar) override { grid_.Build(broadphase_); }
+    void debugDraw(btIDebugDraw*) override {}
+
+private:
+    const btDbvtBroadphase& broadphase_;
+    engine::LeafGrid& grid_;
 };
 
 // Where the segment first enters a box given in world pose, as a fraction below `best`.
@@ -250,12 +265,12 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
 class BareRaycaster : public btVehicleRaycaster {
 public:
     BareRaycaster(btDiscreteDynamicsWorld& world, btDbvtBroadphase& broadphase,
-                  const btCollisionObject& self, Rays rays)
-        : world_(world), broadphase_(broadphase), self_(self), rays_(rays) {}
+                  const engine::LeafGrid& grid, const btCollisionObject& self, Rays rays)
+        : world_(world), broadphase_(broadphase), grid_(grid), self_(self), rays_(rays) {}
 
     // What lies around all four wheel rays, before the vehicle casts them.
     void Gather(const btRaycastVehicle& v) {
-        if (rays_ != Rays::Gathered) {
+        if (rays_ != Rays::Gathered && rays_ != Rays::Grid) {
             return;
         }
         const btTransform& pose = v.getRigidBody()->getCenterOfMassTransform();
@@ -270,6 +285,10 @@ public:
             lo.setMin(b);
             hi.setMax(a);
             hi.setMax(b);
+        }
+        if (rays_ == Rays::Grid) {
+            grid_.Find(btDbvtVolume::FromMM(lo, hi), &self_, ranks_, near_);
+            return;
         }
         struct Collect : btDbvt::ICollide {
             const btCollisionObject* self;
@@ -294,7 +313,7 @@ public:
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
         WheelRay ray(from, to, &self_, rays_ != Rays::ExcludingChassis);
-        if (rays_ == Rays::Gathered) {
+        if (rays_ == Rays::Gathered || rays_ == Rays::Grid) {
             const btTransform a(btQuaternion::getIdentity(), from);
             const btTransform b(btQuaternion::getIdentity(), to);
             for (const btCollisionObject* o : near_) {
@@ -325,9 +344,11 @@ public:
 private:
     btDiscreteDynamicsWorld& world_;
     btDbvtBroadphase& broadphase_;
+    const engine::LeafGrid& grid_;
     const btCollisionObject& self_;
     Rays rays_;
     std::vector<const btCollisionObject*> near_;
+    std::vector<std::uint32_t> ranks_;
     btNodeStack stack_;
 };
 
@@ -368,8 +389,11 @@ struct BareWorld {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btVehicleRaycaster>> raycasters;
     std::vector<std::unique_ptr<BareVehicle>> vehicles;
+    engine::LeafGrid grid;
+    GridBuilder gridBuilder{broadphase, grid};
 
     ~BareWorld() {
+        world.removeAction(&gridBuilder);
         for (auto& v : vehicles) {
             world.removeAction(v.get());
         }
@@ -405,6 +429,9 @@ void BareVehicles(benchmark::State& state, Rays rays, bool leanWheels = false) {
     tuning.m_frictionSlip = 2.5f;
     tuning.m_maxSuspensionForce = 1500 * 30;
     const float steering = std::atan(2.6f / ring.radius);
+    if (rays == Rays::Grid) {
+        world.addAction(&bare->gridBuilder);  // before the vehicles' own
+    }
     for (int i = 0; i < n; ++i) {
         const float angle = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
         const glm::vec3 p = ring.Point(angle) + glm::vec3(0, 0.05f, 0);
@@ -421,7 +448,8 @@ void BareVehicles(benchmark::State& state, Rays rays, bool leanWheels = false) {
         if (rays == Rays::Stock) {
             raycaster = std::make_unique<btDefaultVehicleRaycaster>(&world);
         } else {
-            auto r = std::make_unique<BareRaycaster>(world, bare->broadphase, *body, rays);
+            auto r =
+                std::make_unique<BareRaycaster>(world, bare->broadphase, bare->grid, *body, rays);
             ours = r.get();
             raycaster = std::move(r);
         }
@@ -477,6 +505,10 @@ void BM_BareBulletGatheredWheels(benchmark::State& state) {
 void BM_BareBulletGatheredLeanWheels(benchmark::State& state) {
     BareVehicles(state, Rays::Gathered, true);
 }
+// And the gathers from one ranked grid of the leaves (engine::LeafGrid), as our stack's.
+void BM_BareBulletGridLeanWheels(benchmark::State& state) {
+    BareVehicles(state, Rays::Grid, true);
+}
 
 // --- several threads ----------------------------------------------------------------------------
 
@@ -511,6 +543,7 @@ BENCHMARK(BM_BareBulletExcludingChassis)->VEHICLE_COUNTS;
 BENCHMARK(BM_BareBulletExactBoxes)->VEHICLE_COUNTS;
 BENCHMARK(BM_BareBulletGatheredWheels)->VEHICLE_COUNTS;
 BENCHMARK(BM_BareBulletGatheredLeanWheels)->VEHICLE_COUNTS;
+BENCHMARK(BM_BareBulletGridLeanWheels)->VEHICLE_COUNTS;
 BENCHMARK(BM_OurStack)->VEHICLE_COUNTS;
 
 // Keeps each repetition's time per step for the table: median, and the spread from the fastest
@@ -552,7 +585,8 @@ public:
                                "BM_BareBulletExcludingChassis",
                                "BM_BareBulletExactBoxes",
                                "BM_BareBulletGatheredWheels",
-                               "BM_BareBulletGatheredLeanWheels"};
+                               "BM_BareBulletGatheredLeanWheels",
+                               "BM_BareBulletGridLeanWheels"};
         std::printf("\ntime per physics step, ms: median [fastest..slowest] of the repetitions\n");
         std::printf("  %-30s %22s %22s %22s\n", "", "N=100", "N=1000", "N=10000");
         for (const char* name : names) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <fmt/format.h>
@@ -27,15 +28,29 @@ constexpr float kStandstillMph = 0.05f;
 constexpr float kGearChangeMph = 0.5f;
 
 // Wheel rays against the world, never against the own chassis (which the rays start inside)
-// nor against triggers. Before each vehicle update one broadphase query gathers what lies around
-// all four rays; each ray then tests only that.
-class WheelRaycaster : public btVehicleRaycaster {
+// nor against triggers. Before each vehicle update the solids around all four rays are gathered,
+// by the world for all vehicles at once (RayGather) or else by one broadphase query; each ray
+// then tests only those.
+class WheelRaycaster : public btVehicleRaycaster, public engine::PhysicsWorld::RayGather {
 public:
-    WheelRaycaster(engine::PhysicsWorld& world, const btCollisionObject& chassis)
-        : world_(world), chassis_(chassis) {}
+    WheelRaycaster(engine::PhysicsWorld& world, const btCollisionObject& chassis) : world_(world) {
+        ignore_ = &chassis;
+    }
 
-    void Gather(const btRaycastVehicle& vehicle) {
+    void SetVehicle(const btRaycastVehicle& vehicle) { vehicle_ = &vehicle; }
+
+    bool RayBox(glm::vec3& boxMin, glm::vec3& boxMax) const override {
+        if (!vehicle_) {
+            return false;
+        }
+        const btRaycastVehicle& vehicle = *vehicle_;
         const btTransform& pose = vehicle.getRigidBody()->getCenterOfMassTransform();
+        // Asked again in the same pose (the action after the world's gather): the same box.
+        if (hasBox_ && std::memcmp(&pose, &boxPose_, sizeof pose) == 0) {
+            boxMin = boxMin_;
+            boxMax = boxMax_;
+            return true;
+        }
         btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
         btVector3 hi = -lo;
         for (int i = 0; i < vehicle.getNumWheels(); ++i) {
@@ -52,14 +67,30 @@ public:
         const btVector3 pad(0.01f, 0.01f, 0.01f);
         lo -= pad;
         hi += pad;
-        world_.GatherSolids(glm::vec3(lo.x(), lo.y(), lo.z()), glm::vec3(hi.x(), hi.y(), hi.z()),
-                            &chassis_, solids_);
+        boxMin = glm::vec3(lo.x(), lo.y(), lo.z());
+        boxMax = glm::vec3(hi.x(), hi.y(), hi.z());
+        hasBox_ = true;
+        boxPose_ = pose;
+        boxMin_ = boxMin;
+        boxMax_ = boxMax;
+        return true;
+    }
+
+    void Gather() {
+        glm::vec3 lo;
+        glm::vec3 hi;
+        RayBox(lo, hi);
+        near_ = Take(lo, hi);
+        if (!near_) {
+            world_.GatherSolids(lo, hi, ignore_, own_);
+            near_ = &own_;
+        }
     }
 
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
         engine::PhysicsWorld::NativeHit hit;
-        if (!world_.CastSolidRayAmong(solids_, glm::vec3(from.x(), from.y(), from.z()),
+        if (!world_.CastSolidRayAmong(*near_, glm::vec3(from.x(), from.y(), from.z()),
                                       glm::vec3(to.x(), to.y(), to.z()), hit)) {
             return nullptr;
         }
@@ -76,8 +107,15 @@ public:
 
 private:
     engine::PhysicsWorld& world_;
-    const btCollisionObject& chassis_;
-    std::vector<const btCollisionObject*> solids_;
+    const btRaycastVehicle* vehicle_ = nullptr;
+    // The last box and the chassis pose it was made in; the wheels' geometry does not change
+    // while the vehicle lives (a change makes a new one).
+    mutable bool hasBox_ = false;
+    mutable btTransform boxPose_;
+    mutable glm::vec3 boxMin_{0, 0, 0};
+    mutable glm::vec3 boxMax_{0, 0, 0};
+    const std::vector<const btCollisionObject*>* near_ = &own_;
+    std::vector<const btCollisionObject*> own_;  // when the world gathered none for this box
 };
 
 // The held inputs as wheel steering, engine forces and brakes: the fields that Bullet's
@@ -133,7 +171,7 @@ public:
 
     void updateAction(btCollisionWorld* world, btScalar step) override {
         WriteInputs(owner_, *this);
-        raycaster_.Gather(*this);
+        raycaster_.Gather();
         btRaycastVehicle::updateAction(world, step);
         btRigidBody* body = getRigidBody();
         const btScalar limit = std::max(0.0f, owner_.SpeedLimit()) / kMphPerMetrePerSecond;
@@ -343,6 +381,7 @@ void CarController::Attach() {
     tuning.m_maxSuspensionForce = mass * 30;  // twelve times each wheel's share of the weight
     rig->raycaster = std::make_unique<WheelRaycaster>(world, *chassis);
     rig->vehicle = std::make_unique<CappedVehicle>(tuning, chassis, rig->raycaster.get(), *this);
+    rig->raycaster->SetVehicle(*rig->vehicle);
     rig->vehicle->setCoordinateSystem(0, 1, 2);
     const btVector3 down(0, -1, 0);
     const btVector3 axle(-1, 0, 0);  // with y up, this makes +z the rolling direction
@@ -359,7 +398,8 @@ void CarController::Attach() {
     }
     chassis->activate(true);
     rig_.value = rig;
-    world.AddBodyAction(*rb, rig->vehicle.get(), [this] { rig_.value.reset(); });
+    world.AddBodyAction(
+        *rb, rig->vehicle.get(), [this] { rig_.value.reset(); }, rig->raycaster.get());
 }
 
 void CarController::Detach() {

@@ -35,6 +35,8 @@ class Rigidbody;
 // triggers never pair. Contact events: enter in the first step two solid colliders touch, stay in
 // each later one; at least one side is a dynamic body.
 class PhysicsWorld : public EngineSystem {
+    struct Impl;
+
 public:
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -77,6 +79,35 @@ public:
                       const btCollisionObject* ignore, std::vector<const btCollisionObject*>& out);
     bool CastSolidRayAmong(const std::vector<const btCollisionObject*>& solids,
                            const glm::vec3& from, const glm::vec3& to, NativeHit& hit);
+    // A body action's GatherSolids done ahead for all bodies at once: in each step, right before
+    // the body actions run, the world asks every registered RayGather for its box and gathers the
+    // solids in each, as GatherSolids would and in the same order, from one ranked grid of the
+    // broadphase's leaves (LeafGrid) instead of a tree query for each. The action takes them if
+    // its box is still the same when it runs (Take), else gathers itself.
+    class RayGather {
+    public:
+        virtual ~RayGather() = default;
+        // The box around the rays the action will cast in this step, from its body's pose now;
+        // false for none. Reads only the action's own body.
+        virtual bool RayBox(glm::vec3& boxMin, glm::vec3& boxMax) const = 0;
+        // The solids gathered for this box in this step, once: null if there are none for it.
+        const std::vector<const btCollisionObject*>* Take(const glm::vec3& boxMin,
+                                                          const glm::vec3& boxMax) {
+            const bool fits = ready_ && boxMin == boxMin_ && boxMax == boxMax_;
+            ready_ = false;
+            return fits ? &solids_ : nullptr;
+        }
+
+    protected:
+        const btCollisionObject* ignore_ = nullptr;  // passed by, as GatherSolids' `ignore`
+
+    private:
+        friend struct PhysicsWorld::Impl;
+        bool ready_ = false;
+        glm::vec3 boxMin_{0, 0, 0};
+        glm::vec3 boxMax_{0, 0, 0};
+        std::vector<const btCollisionObject*> solids_;
+    };
     // Adds a Bullet action that works on body's Bullet body. It leaves the world with that body
     // (then `detached` runs) or by RemoveBodyAction.
     //
@@ -86,14 +117,16 @@ public:
     // state, and read the rest of the world (poses, shapes, bounds) through GatherSolids and
     // CastSolidRayAmong, which nothing changes while actions run. Then its results do not
     // depend on the thread count or on which body ran first.
-    void AddBodyAction(Rigidbody& body, btActionInterface* action, std::function<void()> detached);
+    // `rays`, if given, is gathered ahead for the action in each step (see RayGather); it lives
+    // as long as the action.
+    void AddBodyAction(Rigidbody& body, btActionInterface* action, std::function<void()> detached,
+                       RayGather* rays = nullptr);
     void RemoveBodyAction(btActionInterface* action);
 
 private:
     friend class Rigidbody;
     friend class Collider;
     friend class SteppedWorld;
-    struct Impl;
 
     PhysicsWorld();
     void AddBody(Rigidbody& body);

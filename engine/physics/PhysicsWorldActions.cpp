@@ -18,12 +18,12 @@ constexpr std::size_t kMovesPerJob = 512;
 }  // namespace
 
 void PhysicsWorld::AddBodyAction(Rigidbody& body, btActionInterface* action,
-                                 std::function<void()> detached) {
+                                 std::function<void()> detached, RayGather* rays) {
     BodyEntry* b = body.entry_.value;
     if (!b || !action) {
         return;
     }
-    b->actions.push_back({action, std::move(detached)});
+    b->actions.push_back({action, std::move(detached), rays});
     impl_->actionsDirty = true;
 }
 
@@ -41,23 +41,31 @@ void PhysicsWorld::RemoveBodyAction(btActionInterface* action) {
 
 void PhysicsWorld::Impl::RunBodyActions(btScalar seconds) {
     if (actionsDirty) {
+        acting.clear();
         bodyActions.clear();
         bodyActionStart.clear();
+        anyRayGather = false;
         for (auto& b : bodies) {
             if (!b->actions.empty()) {
+                acting.push_back(b.get());
                 bodyActionStart.push_back(bodyActions.size());
                 for (const BodyAction& a : b->actions) {
                     bodyActions.push_back(a.action);
+                    anyRayGather = anyRayGather || a.rays;
                 }
             }
         }
         bodyActionStart.push_back(bodyActions.size());
         actionsDirty = false;
     }
+    PrepareGatherAhead();
     JobSystem::Shared().ParallelFor(
-        bodyActionStart.size() - 1, kBodiesPerJob, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t k = bodyActionStart[begin]; k < bodyActionStart[end]; ++k) {
-                bodyActions[k]->updateAction(&world, seconds);
+        acting.size(), kBodiesPerJob, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                GatherAhead(*acting[i]);
+                for (std::size_t k = bodyActionStart[i]; k < bodyActionStart[i + 1]; ++k) {
+                    bodyActions[k]->updateAction(&world, seconds);
+                }
             }
         });
 }

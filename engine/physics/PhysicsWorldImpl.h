@@ -92,6 +92,7 @@ struct PhysicsProxy {
 };
 
 struct BodyEntry;
+class LeafGrid;
 
 struct ColliderEntry : PhysicsProxy {
     ColliderEntry() : PhysicsProxy(Kind::Collider) {}
@@ -114,6 +115,7 @@ struct ColliderEntry : PhysicsProxy {
 struct BodyAction {
     btActionInterface* action;
     std::function<void()> detached;
+    PhysicsWorld::RayGather* rays = nullptr;
 };
 
 // What every step reads comes first, in the first two cache lines; the shape's parts after.
@@ -229,12 +231,16 @@ struct PhysicsWorld::Impl {
     std::vector<physics_detail::TriggerPair> triggerPairs;  // overlapping after the last step
     std::vector<physics_detail::ContactPair> contactPairs;  // touching after the last step
     std::vector<physics_detail::PendingEvent> events;
-    // The actions of the bodies that have any, in body order: the i-th such body's are
-    // bodyActions[bodyActionStart[i] .. bodyActionStart[i + 1]). Kept between steps and remade
-    // when an action or a body goes or comes, so a step reads no body entry to find them.
+    // The actions of the bodies that have any, in body order: the i-th such body, acting[i],
+    // has bodyActions[bodyActionStart[i] .. bodyActionStart[i + 1]). Kept between steps and
+    // remade when an action or a body goes or comes, so a step reads no other body entry.
+    std::vector<BodyEntry*> acting;
     std::vector<btActionInterface*> bodyActions;
     std::vector<std::size_t> bodyActionStart;
     bool actionsDirty = true;
+    bool anyRayGather = false;  // some action gathers its ray solids ahead
+    std::shared_ptr<LeafGrid> leafGrid;
+    bool gatherReady = false;
 
     BodyEntry* Body(std::uint64_t id) const {
         auto it = live.find(id);
@@ -325,6 +331,13 @@ struct PhysicsWorld::Impl {
 
     // Every body's actions, bodies in parallel; see AddBodyAction.
     void RunBodyActions(btScalar seconds);
+
+    // The step's RayGathers: PrepareGatherAhead ranks and files the broadphase's leaves once,
+    // before the actions run; then GatherAhead finds the solids of each of the bodies' boxes
+    // for a body right before its actions run (on any thread, the bodies split as for the
+    // actions).
+    void PrepareGatherAhead();
+    void GatherAhead(BodyEntry& body);
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include "engine/physics/LeafGrid.h"
+
 namespace engine {
 
 using namespace physics_detail;
@@ -169,6 +171,39 @@ struct GatherLeaves : btDbvt::ICollide {
 };
 
 }  // namespace
+
+void PhysicsWorld::Impl::PrepareGatherAhead() {
+    gatherReady = false;
+    if (!anyRayGather) {
+        return;
+    }
+    if (!leafGrid) {
+        leafGrid = std::make_shared<LeafGrid>();
+    }
+    leafGrid->Build(broadphase);
+    gatherReady = true;
+}
+
+void PhysicsWorld::Impl::GatherAhead(BodyEntry& body) {
+    if (!gatherReady) {
+        return;
+    }
+    // One per thread: the chunks of the body actions gather at the same time.
+    thread_local std::vector<std::uint32_t> ranks;
+    for (BodyAction& a : body.actions) {
+        if (!a.rays) {
+            continue;
+        }
+        PhysicsWorld::RayGather& r = *a.rays;
+        r.ready_ = false;
+        if (!r.RayBox(r.boxMin_, r.boxMax_)) {
+            continue;
+        }
+        leafGrid->Find(btDbvtVolume::FromMM(ToBt(r.boxMin_), ToBt(r.boxMax_)), r.ignore_, ranks,
+                       r.solids_);
+        r.ready_ = true;
+    }
+}
 
 bool PhysicsWorld::CastSolidRay(const glm::vec3& from, const glm::vec3& to,
                                 const btCollisionObject* ignore, NativeHit& hit) {
