@@ -105,17 +105,19 @@ private:
     const glm::mat4& WorkOutLocalToWorld() const;
     const glm::mat4& KeptWorldToLocal() const;
 
+    // What a step reads and writes most (the local pose, the flags, the world position and
+    // rotation) first, in the same two cache lines; the matrices after.
     Object* object_;
+    mutable unsigned kept_ = 0;
     glm::vec3 localPosition_{0, 0, 0};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1, 1, 1};
-    mutable unsigned kept_ = 0;
+    mutable glm::vec3 position_{0, 0, 0};
+    mutable glm::quat rotation_{1, 0, 0, 0};
+    mutable glm::vec3 lossyScale_{1, 1, 1};
+    mutable glm::quat inverseRotation_{1, 0, 0, 0};
     mutable glm::mat4 localToWorld_{1};
     mutable glm::mat4 worldToLocal_{1};
-    mutable glm::quat rotation_{1, 0, 0, 0};
-    mutable glm::quat inverseRotation_{1, 0, 0, 0};
-    mutable glm::vec3 lossyScale_{1, 1, 1};
-    mutable glm::vec3 position_{0, 0, 0};
 };
 
 }  // namespace engine
