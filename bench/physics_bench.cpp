@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -741,9 +743,23 @@ void BM_AIDriverAndTracker(benchmark::State& state) {
         steps.push_back(scene.trackers[static_cast<std::size_t>(i)]);
         steps.push_back(scene.drivers[static_cast<std::size_t>(i)]);
     }
+    // The inputs the drivers give over the warm-up, as a check that a faster AI step drives the
+    // same: a change to any bit of them changes the label.
+    std::uint64_t inputs = 14695981039346656037ull;
+    auto mix = [&inputs](float f) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        inputs = (inputs ^ bits) * 1099511628211ull;
+    };
     for (int i = 0; i < kWarmUpSteps; ++i) {
         engine->Frame(0.02f);
+        for (int k = 0; k < n; ++k) {
+            mix(scene.drivers[static_cast<std::size_t>(k)]->steer);
+            mix(scene.drivers[static_cast<std::size_t>(k)]->accel);
+            mix(scene.trackers[static_cast<std::size_t>(k)]->progressDistance);
+        }
     }
+    state.SetLabel(fmt::format("inputs {:016x}", inputs));
     // From here the engine steps the world and the vehicle controllers, and the timed pass does
     // what the tracker's and the driver's own hooks did.
     for (engine::Component* c : steps) {

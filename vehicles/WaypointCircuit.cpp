@@ -124,7 +124,7 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
                 static_cast<float>(i) + static_cast<float>(j) / static_cast<float>(count);
             route.samples.push_back({route.legs[static_cast<std::size_t>(i)].Position(
                                          static_cast<float>(j) / static_cast<float>(count)),
-                                     0, u});
+                                     0, u, glm::vec3(0), 0, 0});
         }
         route.boxes.back().end = static_cast<int>(route.samples.size());
     }
@@ -151,14 +151,13 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
     }
     route.length =
         distance + glm::length(route.samples.front().position - route.samples.back().position);
-}
-
-const WaypointCircuit::Route& WaypointCircuit::Built() const {
-    Route& route = route_.value;
-    if (!route.built) {
-        Build(route, ReadPoints());
+    for (std::size_t k = 0; k < route.samples.size(); ++k) {
+        Sample& s = route.samples[k];
+        const glm::vec3 next = route.samples[k + 1 == route.samples.size() ? 0 : k + 1].position;
+        s.toNext = next - s.position;
+        s.lengthSq = glm::dot(s.toNext, s.toNext);
+        s.length = std::sqrt(s.lengthSq);
     }
-    return route;
 }
 
 void WaypointCircuit::CachePositionsAndDistances() {
@@ -173,16 +172,8 @@ void WaypointCircuit::OnUpdate() {
     }
 }
 
-float WaypointCircuit::Length() const {
-    return Built().length;
-}
-
 int WaypointCircuit::WaypointCount() const {
     return static_cast<int>(Built().points.size());
-}
-
-std::uint64_t WaypointCircuit::version() const {
-    return Built().version;
 }
 
 RoutePoint WaypointCircuit::GetRoutePoint(float distance) const {
@@ -235,22 +226,23 @@ RoutePoint WaypointCircuit::GetRoutePoint(float distance, int& hint) const {
             (k + 1 < m ? r.samples[k + 1] : r.samples.front()).position - r.samples[k].position;
         tangentLength = glm::length(tangent);
     }
-    point.direction = tangentLength > 1e-6f ? glm::normalize(tangent) : glm::vec3(0, 0, 1);
+    // tangent / |tangent| as glm::normalize forms it (times 1 / sqrt of the same dot product),
+    // with the length already at hand.
+    point.direction = tangentLength > 1e-6f ? tangent * (1.0f / tangentLength) : glm::vec3(0, 0, 1);
     return point;
 }
 
-float WaypointCircuit::SegmentDistance(const glm::vec3& position, int segment, float& along) const {
-    const Route& r = route_.value;
-    const std::size_t m = r.samples.size();
-    const std::size_t k = static_cast<std::size_t>(segment);
-    const glm::vec3 a = r.samples[k].position;
-    const glm::vec3 b = r.samples[k + 1 == m ? 0 : k + 1].position;
-    const glm::vec3 ab = b - a;
-    const float len2 = glm::dot(ab, ab);
-    const float t = len2 > 0 ? std::clamp(glm::dot(position - a, ab) / len2, 0.0f, 1.0f) : 0;
-    along = r.samples[k].distance + t * std::sqrt(len2);
-    const glm::vec3 off = position - (a + ab * t);
+float WaypointCircuit::SegmentDistance(const glm::vec3& position, int segment, float& t) const {
+    const Sample& s = route_.value.samples[static_cast<std::size_t>(segment)];
+    const float len2 = s.lengthSq;
+    t = len2 > 0 ? std::clamp(glm::dot(position - s.position, s.toNext) / len2, 0.0f, 1.0f) : 0;
+    const glm::vec3 off = position - (s.position + s.toNext * t);
     return glm::dot(off, off);
+}
+
+float WaypointCircuit::Along(int segment, float t) const {
+    const Sample& s = route_.value.samples[static_cast<std::size_t>(segment)];
+    return s.distance + t * s.length;
 }
 
 float WaypointCircuit::NearestDistance(const glm::vec3& position, int& hint, float* offset) const {
@@ -271,16 +263,16 @@ float WaypointCircuit::NearestDistance(const glm::vec3& position, int& hint, flo
             glm::max(glm::max(box.lo - position, position - box.hi), glm::vec3(0));
         return glm::dot(out, out);
     };
-    float best = 0;
+    float bestT = 0;
     float bestSq = INFINITY;
     int bestK = -1;
     auto scan = [&](const LegBox& box) {
         for (int k = box.first; k < box.end; ++k) {
-            float along = 0;
-            const float sq = SegmentDistance(position, k, along);
+            float t = 0;
+            const float sq = SegmentDistance(position, k, t);
             if (sq < bestSq || (sq == bestSq && k < bestK)) {
                 bestSq = sq;
-                best = along;
+                bestT = t;
                 bestK = k;
             }
         }
@@ -308,7 +300,7 @@ float WaypointCircuit::NearestDistance(const glm::vec3& position, int& hint, flo
     if (offset) {
         *offset = std::sqrt(bestSq);
     }
-    return std::fmod(best, r.length);
+    return std::fmod(bestK >= 0 ? Along(bestK, bestT) : 0.0f, r.length);
 }
 
 float WaypointCircuit::NearestDistanceFrom(const glm::vec3& position, int& hint,
@@ -319,20 +311,20 @@ float WaypointCircuit::NearestDistanceFrom(const glm::vec3& position, int& hint,
         return NearestDistance(position, hint, offset);
     }
     int k = Wrap(hint, m);
-    float along = 0;
-    float bestSq = SegmentDistance(position, k, along);
+    float t = 0;
+    float bestSq = SegmentDistance(position, k, t);
     for (int dir : {1, -1}) {
         bool moved = false;
         for (int steps = 0; steps < m; ++steps) {
             const int next = Wrap(k + dir, m);
-            float nextAlong = 0;
-            const float sq = SegmentDistance(position, next, nextAlong);
+            float nextT = 0;
+            const float sq = SegmentDistance(position, next, nextT);
             if (!(sq < bestSq)) {
                 break;
             }
             k = next;
             bestSq = sq;
-            along = nextAlong;
+            t = nextT;
             moved = true;
         }
         if (moved) {
@@ -343,7 +335,7 @@ float WaypointCircuit::NearestDistanceFrom(const glm::vec3& position, int& hint,
     if (offset) {
         *offset = std::sqrt(bestSq);
     }
-    return WrapDistance(along, r.length);
+    return WrapDistance(Along(k, t), r.length);
 }
 
 }  // namespace vehicles

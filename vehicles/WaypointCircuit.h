@@ -22,7 +22,7 @@ public:
     std::vector<engine::Ref<engine::Object>> waypoints;
     bool smoothRoute = true;  // false: straight legs between waypoints
 
-    float Length() const;
+    float Length() const { return Built().length; }
     RoutePoint GetRoutePoint(float distance) const;
     // The same, starting the search at `hint` (a sample index, as from NearestDistance), which
     // it then moves to the point found: cheap for points a little ahead of the last one.
@@ -38,7 +38,7 @@ public:
     // a little since the last call.
     float NearestDistanceFrom(const glm::vec3& position, int& hint, float* offset = nullptr) const;
     // Changes whenever the route is rebuilt, so hints from before can be dropped.
-    std::uint64_t version() const;
+    std::uint64_t version() const { return Built().version; }
 
     // Reads the waypoints again now.
     void CachePositionsAndDistances();
@@ -52,11 +52,15 @@ private:
         glm::vec3 Position(float t) const { return a + t * (b + t * (c + t * d)); }
         glm::vec3 Tangent(float t) const { return b + t * (2.0f * c + t * (3.0f * d)); }
     };
-    // A point of the dense polyline along the route, with what a lookup reads next to it.
+    // A point of the dense polyline along the route, with what a lookup reads next to it: the
+    // segment to the next sample, and the steps in distance and parameter to it.
     struct Sample {
         glm::vec3 position;
         float distance;   // metres along the route
         float parameter;  // waypoint index plus the fraction to the next
+        glm::vec3 toNext;
+        float lengthSq;  // of toNext
+        float length;    // of toNext
     };
     // The box around one leg's segments, samples[first] to samples[end] (wrapping at the end).
     struct LegBox {
@@ -77,9 +81,19 @@ private:
 
     static Leg LegOf(const std::vector<glm::vec3>& points, int i, bool smooth);
     std::vector<glm::vec3> ReadPoints() const;
-    const Route& Built() const;
+    const Route& Built() const {
+        Route& route = route_.value;
+        if (!route.built) {
+            Build(route, ReadPoints());
+        }
+        return route;
+    }
     void Build(Route& route, std::vector<glm::vec3> points) const;
-    float SegmentDistance(const glm::vec3& position, int segment, float& along) const;
+    // The squared distance from position to the segment from a sample to the next, and in t
+    // where along it (0..1) its nearest point lies.
+    float SegmentDistance(const glm::vec3& position, int segment, float& t) const;
+    // The route distance of the point t along the segment from sample `segment`.
+    float Along(int segment, float t) const;
 
     mutable engine::NotCopied<Route> route_;
 };

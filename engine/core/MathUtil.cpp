@@ -117,30 +117,6 @@ float Angle(const glm::vec3& a, const glm::vec3& b) {
     return static_cast<float>(glm::degrees(std::acos(cosine)));
 }
 
-float Clamp(float value, float min, float max) {
-    if (value < min) {
-        return min;
-    }
-    if (value > max) {
-        return max;
-    }
-    return value;
-}
-
-int Clamp(int value, int min, int max) {
-    if (value < min) {
-        return min;
-    }
-    if (value > max) {
-        return max;
-    }
-    return value;
-}
-
-float Clamp01(float value) {
-    return Clamp(value, 0.0f, 1.0f);
-}
-
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::abs(target - current) <= maxDelta) {
         return target;

@@ -28,10 +28,29 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3
 // lengths is below 1e-15 (a direction too short to have one).
 float Angle(const glm::vec3& a, const glm::vec3& b);
 
-// Below min gives min, above max gives max (tested in that order).
-float Clamp(float value, float min, float max);
-int Clamp(int value, int min, int max);
-float Clamp01(float value);
+// Below min gives min, above max gives max (tested in that order). Inline: the AI driver clamps
+// several times a step for every vehicle.
+inline float Clamp(float value, float min, float max) {
+    if (value < min) {
+        return min;
+    }
+    if (value > max) {
+        return max;
+    }
+    return value;
+}
+inline int Clamp(int value, int min, int max) {
+    if (value < min) {
+        return min;
+    }
+    if (value > max) {
+        return max;
+    }
+    return value;
+}
+inline float Clamp01(float value) {
+    return Clamp(value, 0.0f, 1.0f);
+}
 // Steps current towards target by at most maxDelta, never past it.
 float MoveTowards(float current, float target, float maxDelta);
 // t is clamped to [0, 1].

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -70,6 +71,13 @@ int Cell(double floored) {
     return static_cast<int>(wrapped) & 255;
 }
 
+// The bit pattern, so that a kept value is reused only for the very same input.
+std::uint32_t Bits(float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
 }  // namespace
 
 float PerlinNoise::Perlin(float x, float y) {
@@ -91,6 +99,52 @@ float PerlinNoise::Perlin(float x, float y) {
         Lerp(v, Lerp(u, Grad(Perm(a), fx, fy), Grad(Perm(b), fx - 1, fy)),
              Lerp(u, Grad(Perm(a + 1), fx, fy - 1), Grad(Perm(b + 1), fx - 1, fy - 1)));
     return std::clamp(static_cast<float>((n + 1.0) / 2.0), 0.0f, 1.0f);
+}
+
+float PerlinNoise::Row::At(float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        return 0.5f;
+    }
+    const std::uint32_t yBits = Bits(y);
+    if (!rowKept_ || yBits != yBits_) {
+        const double yFloor = Floor(y);
+        yBits_ = yBits;
+        yi_ = Cell(yFloor);
+        fy_ = y - yFloor;
+        v_ = Fade(fy_);
+        rowKept_ = true;
+        cellKept_ = false;
+        valueKept_ = false;
+    }
+    const std::uint32_t xBits = Bits(x);
+    if (valueKept_ && xBits == xBits_) {
+        return value_;
+    }
+    const double xFloor = Floor(x);
+    if (!cellKept_ || xFloor != cell_) {
+        const int xi = Cell(xFloor);
+        const int a = Perm(xi) + yi_;
+        const int b = Perm(xi + 1) + yi_;
+        const int corner[4] = {Perm(a) & 15, Perm(b) & 15, Perm(a + 1) & 15, Perm(b + 1) & 15};
+        for (int i = 0; i < 4; ++i) {
+            gradX_[i] = kGradX[corner[i]];
+        }
+        // Grad's y products, the very values it forms.
+        termY_[0] = kGradY[corner[0]] * fy_;
+        termY_[1] = kGradY[corner[1]] * fy_;
+        termY_[2] = kGradY[corner[2]] * (fy_ - 1);
+        termY_[3] = kGradY[corner[3]] * (fy_ - 1);
+        cell_ = xFloor;
+        cellKept_ = true;
+    }
+    const double fx = x - xFloor;
+    const double u = Fade(fx);
+    const double n = Lerp(v_, Lerp(u, gradX_[0] * fx + termY_[0], gradX_[1] * (fx - 1) + termY_[1]),
+                          Lerp(u, gradX_[2] * fx + termY_[2], gradX_[3] * (fx - 1) + termY_[3]));
+    value_ = std::clamp(static_cast<float>((n + 1.0) / 2.0), 0.0f, 1.0f);
+    xBits_ = xBits;
+    valueKept_ = true;
+    return value_;
 }
 
 }  // namespace engine

@@ -49,40 +49,27 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     Invalidate();
 }
 
-void Transform::Invalidate() {
-    if (kept_ == 0) {
-        return;
-    }
+void Transform::ForgetKept() {
     kept_ = 0;
     for (const auto& child : object_->children()) {
         child->transform().Invalidate();
     }
 }
 
-glm::mat4 Transform::LocalToWorld() const {
-    return KeptLocalToWorld();
-}
-
-const glm::mat4& Transform::KeptLocalToWorld() const {
-    if (!(kept_ & kLocalToWorld)) {
-        // translate * rotate * scale, written out: the two products with the translation and the
-        // scale only add zeros, so these are the very values the full products give.
-        const glm::mat3 r = glm::mat3_cast(localRotation_);
-        glm::mat4& m = localToWorld_;
-        m[0] = glm::vec4(r[0] * localScale_.x, 0);
-        m[1] = glm::vec4(r[1] * localScale_.y, 0);
-        m[2] = glm::vec4(r[2] * localScale_.z, 0);
-        m[3] = glm::vec4(localPosition_, 1);
-        if (const Transform* p = parent()) {
-            m = p->KeptLocalToWorld() * m;
-        }
-        kept_ |= kLocalToWorld;
+const glm::mat4& Transform::WorkOutLocalToWorld() const {
+    // translate * rotate * scale, written out: the two products with the translation and the
+    // scale only add zeros, so these are the very values the full products give.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    glm::mat4& m = localToWorld_;
+    m[0] = glm::vec4(r[0] * localScale_.x, 0);
+    m[1] = glm::vec4(r[1] * localScale_.y, 0);
+    m[2] = glm::vec4(r[2] * localScale_.z, 0);
+    m[3] = glm::vec4(localPosition_, 1);
+    if (const Transform* p = parent()) {
+        m = p->KeptLocalToWorld() * m;
     }
+    kept_ |= kLocalToWorld;
     return localToWorld_;
-}
-
-glm::mat4 Transform::WorldToLocal() const {
-    return KeptWorldToLocal();
 }
 
 const glm::mat4& Transform::KeptWorldToLocal() const {
@@ -93,12 +80,10 @@ const glm::mat4& Transform::KeptWorldToLocal() const {
     return worldToLocal_;
 }
 
-glm::vec3 Transform::position() const {
-    if (!(kept_ & kPosition)) {
-        const Transform* p = parent();
-        position_ = p ? p->TransformPoint(localPosition_) : localPosition_;
-        kept_ |= kPosition;
-    }
+glm::vec3 Transform::WorkOutPosition() const {
+    const Transform* p = parent();
+    position_ = p ? p->TransformPoint(localPosition_) : localPosition_;
+    kept_ |= kPosition;
     return position_;
 }
 
@@ -111,12 +96,10 @@ void Transform::SetPosition(const glm::vec3& pos) {
     Invalidate();
 }
 
-glm::quat Transform::rotation() const {
-    if (!(kept_ & kRotation)) {
-        const Transform* p = parent();
-        rotation_ = p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
-        kept_ |= kRotation;
-    }
+glm::quat Transform::WorkOutRotation() const {
+    const Transform* p = parent();
+    rotation_ = p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+    kept_ |= kRotation;
     return rotation_;
 }
 
@@ -144,16 +127,20 @@ void Transform::SetEulerAngles(const glm::vec3& degrees) {
     SetRotation(FromEuler(degrees));
 }
 
-glm::vec3 Transform::lossyScale() const {
-    if (!(kept_ & kScale)) {
-        const Transform* p = parent();
-        lossyScale_ = p ? p->lossyScale() * localScale_ : localScale_;
-        kept_ |= kScale;
-    }
+glm::vec3 Transform::WorkOutScale() const {
+    const Transform* p = parent();
+    lossyScale_ = p ? p->lossyScale() * localScale_ : localScale_;
+    kept_ |= kScale;
     return lossyScale_;
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+    if (!object_->parent()) {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+        Invalidate();
+        return;
+    }
     SetPosition(p);
     SetRotation(q);
 }
@@ -169,7 +156,12 @@ glm::vec3 Transform::up() const {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(KeptLocalToWorld() * glm::vec4(local, 1));
+    // The matrix times (local, 1) in the order glm's product adds, ((c0 x + c1 y) + (c2 z + c3)),
+    // on the three rows that are kept (c3 times 1 is c3 itself): the very values, without the
+    // fourth row.
+    const glm::mat4& m = KeptLocalToWorld();
+    return (glm::vec3(m[0]) * local.x + glm::vec3(m[1]) * local.y) +
+           (glm::vec3(m[2]) * local.z + glm::vec3(m[3]));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {

@@ -44,13 +44,16 @@ public:
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
-    glm::vec3 position() const;
+    // World values: a read of a transform whose pose and parents' did not change since the last
+    // read is a flag test.
+    glm::vec3 position() const { return (kept_ & kPosition) ? position_ : WorkOutPosition(); }
     void SetPosition(const glm::vec3& p);
-    glm::quat rotation() const;
+    glm::quat rotation() const { return (kept_ & kRotation) ? rotation_ : WorkOutRotation(); }
     void SetRotation(const glm::quat& q);
     glm::vec3 eulerAngles() const;
     void SetEulerAngles(const glm::vec3& degrees);
-    glm::vec3 lossyScale() const;
+    glm::vec3 lossyScale() const { return (kept_ & kScale) ? lossyScale_ : WorkOutScale(); }
+    // As SetPosition then SetRotation; for a root (a physics body, say) just the two stores.
     void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
 
     glm::vec3 forward() const;
@@ -61,8 +64,8 @@ public:
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 TransformDirection(const glm::vec3& local) const;
     glm::vec3 InverseTransformDirection(const glm::vec3& world) const;
-    glm::mat4 LocalToWorld() const;
-    glm::mat4 WorldToLocal() const;
+    glm::mat4 LocalToWorld() const { return KeptLocalToWorld(); }
+    glm::mat4 WorldToLocal() const { return KeptWorldToLocal(); }
 
     // Moves along the object's own axes (Self) or the world's.
     void Translate(const glm::vec3& delta, Space space = Space::Self);
@@ -84,23 +87,37 @@ private:
         kPosition = 1u << 5,
     };
     // Forgets the kept values here and below. Anything kept below was worked out from what is
-    // kept here, so a transform that keeps nothing has nothing kept below it either.
-    void Invalidate();
+    // kept here, so a transform that keeps nothing has nothing kept below it either: a change to
+    // one that keeps nothing (one moved again since anything read it) walks no subtree.
+    void Invalidate() {
+        if (kept_ != 0) {
+            ForgetKept();
+        }
+    }
+    void ForgetKept();
+    glm::vec3 WorkOutPosition() const;
+    glm::quat WorkOutRotation() const;
+    glm::vec3 WorkOutScale() const;
     const glm::quat& InverseRotation() const;
-    const glm::mat4& KeptLocalToWorld() const;
+    const glm::mat4& KeptLocalToWorld() const {
+        return (kept_ & kLocalToWorld) ? localToWorld_ : WorkOutLocalToWorld();
+    }
+    const glm::mat4& WorkOutLocalToWorld() const;
     const glm::mat4& KeptWorldToLocal() const;
 
+    // What a step reads and writes most (the local pose, the flags, the world position and
+    // rotation) first, in the same two cache lines; the matrices after.
     Object* object_;
+    mutable unsigned kept_ = 0;
     glm::vec3 localPosition_{0, 0, 0};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1, 1, 1};
-    mutable unsigned kept_ = 0;
+    mutable glm::vec3 position_{0, 0, 0};
+    mutable glm::quat rotation_{1, 0, 0, 0};
+    mutable glm::vec3 lossyScale_{1, 1, 1};
+    mutable glm::quat inverseRotation_{1, 0, 0, 0};
     mutable glm::mat4 localToWorld_{1};
     mutable glm::mat4 worldToLocal_{1};
-    mutable glm::quat rotation_{1, 0, 0, 0};
-    mutable glm::quat inverseRotation_{1, 0, 0, 0};
-    mutable glm::vec3 lossyScale_{1, 1, 1};
-    mutable glm::vec3 position_{0, 0, 0};
 };
 
 }  // namespace engine

@@ -72,16 +72,15 @@ void CarAIControl::DrivingStep() {
         desiredSpeed *= m_AvoidOtherCarSlowdown;
         offsetTargetPos += aim.right() * m_AvoidPathOffset;
     } else {
-        const float noise = engine::PerlinNoise::Perlin(now * m_LateralWanderSpeed, m_RandomPerlin);
+        const float noise = wander_.At(now * m_LateralWanderSpeed, m_RandomPerlin);
         offsetTargetPos += aim.right() * (2 * noise - 1) * m_LateralWanderDistance;
     }
 
     const float v = car.CurrentSpeed();
     accelBrakeSensitivity = desiredSpeed < v ? m_BrakeSensitivity : m_AccelSensitivity;
     accel = canDrive ? Clamp((desiredSpeed - v) * accelBrakeSensitivity, -1.0f, 1.0f) : 0;
-    accel *=
-        (1 - m_AccelWanderAmount) +
-        engine::PerlinNoise::Perlin(now * m_AccelWanderSpeed, m_RandomPerlin) * m_AccelWanderAmount;
+    accel *= (1 - m_AccelWanderAmount) +
+             wander_.At(now * m_AccelWanderSpeed, m_RandomPerlin) * m_AccelWanderAmount;
 
     localTarget = self.InverseTransformPoint(offsetTargetPos);
     targetAngle = std::atan2(localTarget.x, localTarget.z) * 57.29578f;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/PerlinNoise.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/Rigidbody.h"
@@ -72,6 +73,10 @@ public:
 private:
     void DrivingStep();
     void ContactStep(const engine::Contact& contact);
+
+    // Both wanders read the noise along the row m_RandomPerlin at nearly the same x each step
+    // (the very same with equal wander speeds).
+    engine::PerlinNoise::Row wander_;
 };
 
 }  // namespace game

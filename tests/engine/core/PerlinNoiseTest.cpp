@@ -59,5 +59,43 @@ TEST(PerlinNoise, NonFiniteInputGivesTheMiddleValue) {
     EXPECT_EQ(PerlinNoise::Perlin(1.0f, std::numeric_limits<float>::infinity()), 0.5f);
 }
 
+// A row gives Perlin's very values (bit for bit) however its x and y move: slowly within a cell,
+// across cells either way, back to an x it had, far away, onto another row and back, and through
+// input that is not finite.
+TEST(PerlinNoise, RowGivesPerlinsVeryValues) {
+    struct Walk {
+        float y;
+        float start;
+        float step;
+        int steps;
+    };
+    const Walk walks[] = {
+        {37.25f, 0.0f, 0.0021f, 2000},  // a wander over time: many calls per cell
+        {-12.6f, 3.9f, -0.013f, 900},   // backwards across zero
+        {99.99f, 250.0f, 0.37f, 40},    // across the 256 wrap
+        {0.0f, -1e6f, 123.456f, 50},    // far out, a new cell every call
+        {5.5f, 1.0f, 0.0f, 5},          // the same x again and again
+        {-0.0f, -0.0f, 0.0f, 3},        // a signed zero
+    };
+    PerlinNoise::Row row;
+    for (const Walk& w : walks) {
+        for (int i = 0; i < w.steps; ++i) {
+            const float x = w.start + w.step * static_cast<float>(i);
+            const float expected = PerlinNoise::Perlin(x, w.y);
+            ASSERT_EQ(row.At(x, w.y), expected) << x << "," << w.y;
+            // Twice at once, as the driver's two wanders read it.
+            ASSERT_EQ(row.At(x, w.y), expected) << x << "," << w.y;
+        }
+    }
+    // The same x on another row, then back.
+    EXPECT_EQ(row.At(2.5f, 7.75f), PerlinNoise::Perlin(2.5f, 7.75f));
+    EXPECT_EQ(row.At(2.5f, 8.25f), PerlinNoise::Perlin(2.5f, 8.25f));
+    EXPECT_EQ(row.At(2.5f, 7.75f), PerlinNoise::Perlin(2.5f, 7.75f));
+    // Not finite, then finite again: nothing from before is reused wrongly.
+    EXPECT_EQ(row.At(std::numeric_limits<float>::quiet_NaN(), 7.75f), 0.5f);
+    EXPECT_EQ(row.At(2.5f, std::numeric_limits<float>::infinity()), 0.5f);
+    EXPECT_EQ(row.At(2.5f, 7.75f), PerlinNoise::Perlin(2.5f, 7.75f));
+}
+
 }  // namespace
 }  // namespace engine

@@ -32,7 +32,8 @@ Pose FromLocals(const engine::Transform& t) {
     }
     const Pose up = FromLocals(*p);
     return {up.localToWorld * m, glm::normalize(up.rotation * t.localRotation()),
-            up.scale * t.localScale(), glm::vec3(up.localToWorld * glm::vec4(t.localPosition(), 1))};
+            up.scale * t.localScale(),
+            glm::vec3(up.localToWorld * glm::vec4(t.localPosition(), 1))};
 }
 
 void ExpectNear(const glm::vec3& a, const glm::vec3& b, const std::string& what) {
@@ -99,25 +100,56 @@ protected:
 // Each change, made after every world value was read, shows in every world value below it.
 TEST_F(TransformTest, WorldValuesFollowEveryChangeAboveThem) {
     const std::vector<std::pair<std::string, std::function<void()>>> changes = {
-        {"root local position", [&] { root_->transform().SetLocalPosition({4, 0, -2}); }},
+        {"root local position",
+         [&] {
+             root_->transform().SetLocalPosition({4, 0, -2});
+         }},
         {"root local rotation",
          [&] { root_->transform().SetLocalRotation(glm::angleAxis(0.4f, glm::vec3(0, 1, 0))); }},
-        {"root local scale", [&] { root_->transform().SetLocalScale({1, 3, 1}); }},
-        {"middle local euler", [&] { middle_->transform().SetLocalEulerAngles({0, 45, 20}); }},
-        {"middle world position", [&] { middle_->transform().SetPosition({9, 9, 9}); }},
+        {"root local scale",
+         [&] {
+             root_->transform().SetLocalScale({1, 3, 1});
+         }},
+        {"middle local euler",
+         [&] {
+             middle_->transform().SetLocalEulerAngles({0, 45, 20});
+         }},
+        {"middle world position",
+         [&] {
+             middle_->transform().SetPosition({9, 9, 9});
+         }},
         {"middle world rotation",
          [&] { middle_->transform().SetRotation(glm::angleAxis(1.0f, glm::vec3(1, 0, 0))); }},
-        {"middle world euler", [&] { middle_->transform().SetEulerAngles({5, 6, 7}); }},
-        {"root translate", [&] { root_->transform().Translate({1, 0, 0}); }},
-        {"middle rotate self", [&] { middle_->transform().Rotate({0, 15, 0}); }},
+        {"middle world euler",
+         [&] {
+             middle_->transform().SetEulerAngles({5, 6, 7});
+         }},
+        {"root translate",
+         [&] {
+             root_->transform().Translate({1, 0, 0});
+         }},
+        {"middle rotate self",
+         [&] {
+             middle_->transform().Rotate({0, 15, 0});
+         }},
         {"middle rotate world",
-         [&] { middle_->transform().Rotate({0, 15, 0}, engine::Space::World); }},
+         [&] {
+             middle_->transform().Rotate({0, 15, 0}, engine::Space::World);
+         }},
         {"root rotate around",
-         [&] { root_->transform().RotateAround({0, 0, 0}, {0, 1, 0}, 33); }},
-        {"middle look at", [&] { middle_->transform().LookAt({20, 1, -3}); }},
+         [&] {
+             root_->transform().RotateAround({0, 0, 0}, {0, 1, 0}, 33);
+         }},
+        {"middle look at",
+         [&] {
+             middle_->transform().LookAt({20, 1, -3});
+         }},
         {"middle under other, keeping world pose",
          [&] { middle_->transform().SetParent(&other_->transform()); }},
-        {"other moves", [&] { other_->transform().SetLocalPosition({0, 5, 0}); }},
+        {"other moves",
+         [&] {
+             other_->transform().SetLocalPosition({0, 5, 0});
+         }},
         {"middle back under root, local pose kept",
          [&] { middle_->transform().SetParent(&root_->transform(), false); }},
         {"leaf to the top", [&] { leaf_->transform().SetParent(nullptr); }},
@@ -156,6 +188,67 @@ TEST_F(TransformTest, ReparentingKeepsTheWorldPoseByDefault) {
     ExpectNear(leaf.position() - before, glm::vec3(107, 0, -2), "follows its new parent");
     middle_->transform().SetLocalPosition({50, 50, 50});
     ExpectNear(leaf.position() - before, glm::vec3(107, 0, -2), "no longer follows the old one");
+}
+
+// A chain twelve deep, changed at the top, in the middle and at the bottom, with only some world
+// values read between the changes (what was not read is not kept, and must not be reused
+// stale later): every read equals the full computation from the local poses.
+TEST_F(TransformTest, DeepChainKeepsNothingStale) {
+    std::vector<engine::Object*> chain = {root_};
+    for (int i = 0; i < 12; ++i) {
+        engine::Object& link = engine_->CreateObject("Link", chain.back());
+        link.transform().SetLocalPosition({0.5f * static_cast<float>(i), 1, -0.25f});
+        link.transform().SetLocalEulerAngles({3.0f * static_cast<float>(i), 17, -4});
+        link.transform().SetLocalScale({1, 1.0f + 0.01f * static_cast<float>(i), 1});
+        chain.push_back(&link);
+    }
+    auto expectFresh = [&](const std::string& step) {
+        for (engine::Object* o : chain) {
+            const engine::Transform& t = o->transform();
+            const Pose want = FromLocals(t);
+            EXPECT_EQ(t.position(), want.position) << step;
+            EXPECT_EQ(t.rotation(), want.rotation) << step;
+            EXPECT_EQ(t.lossyScale(), want.scale) << step;
+            EXPECT_EQ(t.LocalToWorld(), want.localToWorld) << step;
+        }
+    };
+    engine::Transform& top = chain.front()->transform();
+    engine::Transform& middle = chain[6]->transform();
+    engine::Transform& bottom = chain.back()->transform();
+    // Only the bottom's rotation read: the links above keep just what it needed.
+    (void)bottom.rotation();
+    top.SetLocalPosition({-3, 0, 8});
+    EXPECT_EQ(bottom.position(), FromLocals(bottom).position) << "position after the top moved";
+    (void)bottom.forward();
+    middle.SetLocalRotation(glm::angleAxis(0.3f, glm::vec3(0, 0, 1)));
+    expectFresh("middle turned");
+    middle.SetLocalPosition({1, 1, 1});  // twice with nothing read between: no walk needed
+    middle.SetLocalScale({2, 1, 2});
+    expectFresh("middle moved and scaled");
+    bottom.SetLocalPosition({0, 0, 9});
+    expectFresh("bottom moved");
+    chain[9]->transform().SetParent(&other_->transform());
+    expectFresh("lower half under another root");
+    other_->transform().SetPositionAndRotation({4, 4, 4}, glm::angleAxis(1.2f, glm::vec3(0, 1, 0)));
+    expectFresh("its new root set as physics sets a body");
+}
+
+// The pose physics writes each step: on a root, two stores and nothing worked out until read; on
+// a child, the same local pose as SetPosition then SetRotation give.
+TEST_F(TransformTest, SetPositionAndRotationAsPhysicsWritesIt) {
+    const glm::vec3 p(3, -1, 12);
+    const glm::quat q = glm::normalize(glm::quat(0.9f, 0.1f, -0.3f, 0.2f));
+    for (engine::Object* o : {root_, middle_, leaf_}) {
+        engine::Object& twin = engine_->CreateObject("Twin", o->parent());
+        twin.transform().SetLocalScale(o->transform().localScale());
+        ReadAll();
+        o->transform().SetPositionAndRotation(p, q);
+        twin.transform().SetPosition(p);
+        twin.transform().SetRotation(q);
+        EXPECT_EQ(o->transform().localPosition(), twin.transform().localPosition()) << o->name();
+        EXPECT_EQ(o->transform().localRotation(), twin.transform().localRotation()) << o->name();
+        ExpectFresh("set " + o->name());
+    }
 }
 
 }  // namespace
