@@ -30,16 +30,8 @@ float Angle(const glm::vec3& a, const glm::vec3& b);
 
 // Below min gives min, above max gives max (tested in that order). Inline: the AI driver clamps
 // several times a step for every vehicle.
-inline float Clamp(float value, float min, float max) {
-    if (value < min) {
-        return min;
-    }
-    if (value > max) {
-        return max;
-    }
-    return value;
-}
-inline int Clamp(int value, int min, int max) {
+template <class T>
+inline T Clamp(T value, T min, T max) {
     if (value < min) {
         return min;
     }
