@@ -21,7 +21,8 @@ inline constexpr const char* kHeader = METRODRIVE_GLSL_HEADER "\n";
 // and the result written back as sRGB. Built in variants, as llvmpipe and phones pay for every
 // instruction of every fragment: TEXTURED (else the texture is white and not read), SHADOWS, FOG.
 // What is the same across a triangle (the instance's colour made linear, the point looked up in
-// the shadow map) is worked out per vertex.
+// the shadow map, the sunlight a flat face gets) is worked out per vertex: llvmpipe's time goes
+// on the fragments, and low-poly faces have one normal each, so the light is exact there.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -34,13 +35,17 @@ uniform mat4 uViewProj;
 uniform vec3 uLightDirection;  // the way the light travels
 uniform mat4 uShadowMatrix;    // world to shadow-map [0, 1] coordinates
 uniform float uShadowTexel;    // one texel of the map, in world metres
-out vec3 vNormal;
+uniform vec3 uLightColor;      // linear, times the light's intensity
+uniform vec3 uAmbient;         // linear
 out vec4 vColor;  // linear: the instance's colour times the vertex colour
+#if SHADOWS
+out vec3 vSun;  // the direct light a lit point gets, linear
+out vec3 vShadow;
+#else
+out vec3 vLight;  // ambient and direct light together, linear
+#endif
 #if TEXTURED
 out vec2 vUv;
-#endif
-#if SHADOWS
-out vec3 vShadow;
 #endif
 #if FOG
 out vec3 vFromCamera;
@@ -48,7 +53,8 @@ uniform vec3 uCameraPosition;
 #endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
-    vNormal = aNormalMatrix * aNormal;
+    vec3 n = normalize(aNormalMatrix * aNormal);
+    float facing = clamp(dot(n, -uLightDirection), 0.0, 1.0);
     // (a * b)^2.2 = a^2.2 * b^2.2: the instance's share of the texture's conversion, once.
     vColor = vec4(pow(max(aColor.rgb, vec3(0.0)), vec3(2.2)) * aVertexColor.rgb,
                   aColor.a * aVertexColor.a);
@@ -59,9 +65,10 @@ void main() {
     // Pushed off the surface along its normal, more where the light grazes it: no acne, and
     // too little to lift a shadow off its caster. The light's view is orthographic, so the
     // point interpolates exactly across the triangle.
-    vec3 n = normalize(vNormal);
-    float facing = clamp(dot(n, -uLightDirection), 0.0, 1.0);
+    vSun = uLightColor * facing;
     vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowTexel * (3.0 - 2.0 * facing), 1.0)).xyz;
+#else
+    vLight = uAmbient + uLightColor * facing;
 #endif
 #if FOG
     vFromCamera = world.xyz - uCameraPosition;
@@ -71,18 +78,19 @@ void main() {
 )";
 
 inline constexpr const char* kMeshFragment = R"(
-in vec3 vNormal;
 in vec4 vColor;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;  // linear, times the light's intensity
-uniform vec3 uAmbient;     // linear
 #if TEXTURED
 in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
 #if SHADOWS
+in vec3 vSun;
 in vec3 vShadow;
+uniform vec3 uAmbient;  // linear
 uniform highp sampler2DShadow uShadowMap;
+#endif
+#if !SHADOWS
+in vec3 vLight;
 #endif
 #if FOG
 in vec3 vFromCamera;
@@ -106,15 +114,15 @@ void main() {
     albedo *= pow(t.rgb, vec3(2.2));
     alpha *= t.a;
 #endif
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDirection), 0.0);
 #if SHADOWS
     // One filtered tap: the sampler blends the 2x2 comparisons, a soft edge a texel wide.
     // Outside the map, and beyond its far end, is lit.
     bool inside = all(greaterThan(vShadow.xy, vec2(0.0))) && all(lessThan(vShadow, vec3(1.0)));
-    diffuse *= inside ? texture(uShadowMap, vShadow) : 1.0;
+    float sun = inside ? texture(uShadowMap, vShadow) : 1.0;
+    vec3 lit = albedo * (uAmbient + vSun * sun);
+#else
+    vec3 lit = albedo * vLight;
 #endif
-    vec3 lit = albedo * (uAmbient + uLightColor * diffuse);
 #if FOG
     lit = mix(uFogColor, lit, exp(-dot(vFromCamera, vFromCamera) * uFogDensity2));
 #endif
