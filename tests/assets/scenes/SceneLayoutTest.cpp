@@ -5,7 +5,9 @@
 
 #include "assets/scenes/ShippedSceneFixture.h"
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/render/UiOrder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -118,5 +120,76 @@ INSTANTIATE_TEST_SUITE_P(Screens, SceneLayoutTest,
                                          LayoutCase{"Metro Rush", "/Select/Start", 2532, 1170},
                                          LayoutCase{"City", "/Select/SelectUI/Drive", 2532, 1170},
                                          LayoutCase{"City", "/Select/SelectUI/Drive", 2048, 1536}));
+
+// The cab's levers throw with the HUD's Power and Brake: from the driver's seat they must show,
+// not lie under the HUD's buttons or the banner, on every landscape screen.
+class CabLeverLayoutTest : public SceneLayoutTest {
+protected:
+    static void Levers(engine::Object& o, std::vector<engine::Object*>& out) {
+        for (const auto& child : o.children()) {
+            if (child->activeInHierarchy() &&
+                (child->name() == "PowerLever" || child->name() == "BrakeLever")) {
+                out.push_back(child.get());
+            }
+            Levers(*child, out);
+        }
+    }
+};
+
+TEST_P(CabLeverLayoutTest, TheCabsLeversShowClearOfTheHudsButtons) {
+    const LayoutCase& c = GetParam();
+    engine::Screen::SetSize(c.width, c.height);
+    ASSERT_TRUE(Load(c.scene)) << testing::PrintToString(Errors());
+    Run(30);
+    game::AdsManager::Instance.Get()->ShowBanner();
+    for (int i = 0; i < 120 && engine::UiSafeArea::adStrip() == 0; ++i) {
+        Run(10);
+    }
+    Click(c.start);
+    Run(120);
+    const engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_EQ(camera->object().name(), "CabCamera");  // a new player starts in the cab
+    std::vector<UiRect> covers;
+    for (engine::Object* o : engine::UiObjectsInDrawOrder()) {
+        const auto* button = o->GetComponent<engine::Button>();
+        const auto* rect = o->GetComponent<RectTransform>();
+        if (button && button->enabled() && !rect->fill) {
+            covers.push_back(rect->Rect());
+        }
+    }
+    if (const engine::Object* banner = engine().Find("/Ads/Banner");
+        banner && banner->activeInHierarchy()) {
+        covers.push_back(banner->GetComponent<RectTransform>()->Rect());
+    }
+    std::vector<engine::Object*> levers;
+    Levers(*engine().Find("/Train"), levers);
+    ASSERT_EQ(levers.size(), 2u);
+    const UiRect screen = RectTransform::ReferenceScreen();
+    for (engine::Object* lever : levers) {
+        // The grip, across the top of the stem, and its two ends.
+        for (float x : {-0.03f, 0.0f, 0.03f}) {
+            const glm::vec3 p =
+                camera->WorldToScreenPoint(lever->transform().TransformPoint({x, 0.17f, 0}));
+            ASSERT_GT(p.z, 0) << lever->name() << " is behind the driver";
+            const glm::vec2 at = RectTransform::FromScreenPixels(glm::vec2(p));
+            EXPECT_TRUE(at.x > screen.min.x && at.y > screen.min.y && at.x < screen.max().x &&
+                        at.y < screen.max().y)
+                << lever->name() << " is off the screen";
+            for (const UiRect& r : covers) {
+                const bool inside =
+                    at.x > r.min.x && at.x < r.max().x && at.y > r.min.y && at.y < r.max().y;
+                EXPECT_FALSE(inside) << lever->name() << " lies under a button at (" << r.min.x
+                                     << ", " << r.min.y << ")";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CabLeverLayoutTest,
+                         testing::Values(LayoutCase{"Metro", "/Select/Start", 1280, 720},
+                                         LayoutCase{"Metro", "/Select/Start", 2532, 1170},
+                                         LayoutCase{"Metro", "/Select/Start", 2048, 1536},
+                                         LayoutCase{"Metro Rush", "/Select/Start", 2532, 1170}));
 
 }  // namespace
