@@ -429,8 +429,9 @@ def write_wav(path, samples):
         w.writeframes(frames)
 
 
-def write_png(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a), y from the top."""
+def write_png(path, width, height, pixel, border=None):
+    """pixel(x, y) -> (r, g, b, a), y from the top. border: (left, bottom, right, top) pixels
+    that keep their size when the game stretches the sprite (a "border" text chunk)."""
     raw = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width))
                    for y in range(height))
 
@@ -440,16 +441,12 @@ def write_png(path, width, height, pixel):
 
     png = b"\x89PNG\r\n\x1a\n"
     png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    if border:
+        png += chunk(b"tEXt", b"border\x00" + " ".join(str(v) for v in border).encode())
     png += chunk(b"IDAT", zlib.compress(raw, 9))
     png += chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(png)
-
-
-def rounded(x, y, size, radius, inset=0):
-    lo, hi = inset + radius, size - 1 - inset - radius
-    cx, cy = min(max(x, lo), hi), min(max(y, lo), hi)
-    return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
 
 
 def lever(color):
@@ -463,19 +460,29 @@ def lever(color):
     return pixel
 
 
-def button(x, y):
-    if rounded(x, y, 32, 6, 1):
-        shade = 200 - y * 2
-        return (shade, shade, shade + 20, 255)
-    return (0, 0, 0, 0)
+# The button and panel faces are nine-sliced: their corners keep this many pixels whatever the
+# size they are drawn at, so the rounding stays round and the frame thin.
+FACE = 64
+BUTTON_BORDER = 22
+PANEL_BORDER = 18
 
 
-def panel(x, y):
-    if not rounded(x, y, 32, 4):
-        return (0, 0, 0, 0)
-    if not rounded(x, y, 32, 3, 2):
-        return (220, 220, 230, 255)
-    return (20, 24, 32, 200)
+def button():
+    """A rounded face, lighter at the top, with smooth edges."""
+    base = icon(FACE, [(box(0.5, 0.5, FACE - 0.5, FACE - 0.5, 18), WHITE)])
+
+    def pixel(x, y):
+        r, g, b, a = base(x, y)
+        shade = (205 - 60 * y / (FACE - 1)) / 255
+        return (round(r * shade), round(g * shade), min(255, round(b * shade) + 20), a)
+    return pixel
+
+
+def panel():
+    """A dark see-through board in a thin light frame."""
+    outer = box(0.5, 0.5, FACE - 0.5, FACE - 0.5, 14)
+    inner = box(2.5, 2.5, FACE - 2.5, FACE - 2.5, 12)
+    return icon(FACE, [(cut(outer, inner), (220, 220, 230, 255)), (inner, (20, 24, 32, 200))])
 
 
 def fuel(x, y):
@@ -525,8 +532,8 @@ def main():
 
     write_png(os.path.join(sprites, "LeverOn.png"), 32, 32, lever((40, 200, 60)))
     write_png(os.path.join(sprites, "LeverOff.png"), 32, 32, lever((210, 50, 40)))
-    write_png(os.path.join(sprites, "Button.png"), 32, 32, button)
-    write_png(os.path.join(sprites, "Panel.png"), 32, 32, panel)
+    write_png(os.path.join(sprites, "Button.png"), FACE, FACE, button(), (BUTTON_BORDER,) * 4)
+    write_png(os.path.join(sprites, "Panel.png"), FACE, FACE, panel(), (PANEL_BORDER,) * 4)
     write_png(os.path.join(sprites, "Fuel.png"), 32, 32, fuel)
     write_png(os.path.join(sprites, "Passenger.png"), 32, 32, passenger)
 

@@ -1052,7 +1052,7 @@ struct RenderSystem::Impl {
                     continue;
                 }
                 if (auto* sprite = dynamic_cast<SpriteWidget*>(c.get())) {
-                    DrawSpriteWidget(*sprite, min, max);
+                    DrawSpriteWidget(*sprite, min, max, ui.scale);
                 } else if (auto* slider = dynamic_cast<Slider*>(c.get())) {
                     UiQuad(min, max, {0, 0}, {1, 1}, kSliderTrack, textures->white());
                     const float right = min.x + (max.x - min.x) * slider->value();
@@ -1071,7 +1071,7 @@ struct RenderSystem::Impl {
         glDepthMask(GL_TRUE);
     }
 
-    void DrawSpriteWidget(SpriteWidget& widget, glm::vec2 min, glm::vec2 max) {
+    void DrawSpriteWidget(SpriteWidget& widget, glm::vec2 min, glm::vec2 max, float scale) {
         if (widget.preserveAspect && widget.sprite && widget.sprite->width() > 0 &&
             widget.sprite->height() > 0) {
             const glm::vec2 box = max - min;
@@ -1090,8 +1090,49 @@ struct RenderSystem::Impl {
         if (fill <= 0) {
             return;
         }
+        if (fill >= 1 && widget.sprite && widget.sprite->border().any()) {
+            DrawSliced(*widget.sprite, min, max, scale, widget.color, textures->Get(widget.sprite));
+            return;
+        }
         const glm::vec2 filledMax(min.x + (max.x - min.x) * fill, max.y);
         UiQuad(min, filledMax, {0, 0}, {fill, 1}, widget.color, textures->Get(widget.sprite));
+    }
+
+    // Nine quads: the border's corners at one sprite pixel a reference pixel, the sides stretched
+    // along their edge, the middle both ways. A box smaller than its corners shrinks them alike.
+    void DrawSliced(const Sprite& sprite, glm::vec2 min, glm::vec2 max, float scale,
+                    const glm::vec4& color, unsigned texture) {
+        const SpriteBorder& b = sprite.border();
+        const glm::vec2 size = max - min;
+        glm::vec2 low(static_cast<float>(b.left), static_cast<float>(b.bottom));
+        glm::vec2 high(static_cast<float>(b.right), static_cast<float>(b.top));
+        low *= scale;
+        high *= scale;
+        for (int axis = 0; axis < 2; ++axis) {
+            const float edges = low[axis] + high[axis];
+            if (edges > size[axis] && edges > 0) {
+                low[axis] *= size[axis] / edges;
+                high[axis] *= size[axis] / edges;
+            }
+        }
+        const glm::vec2 pixels(static_cast<float>(sprite.width()),
+                               static_cast<float>(sprite.height()));
+        const float xs[4] = {min.x, min.x + low.x, max.x - high.x, max.x};
+        const float ys[4] = {min.y, min.y + low.y, max.y - high.y, max.y};
+        const float us[4] = {0, static_cast<float>(b.left) / pixels.x,
+                             1 - static_cast<float>(b.right) / pixels.x, 1};
+        // Sprite rows run from the top: the picture's bottom edge is v = 1.
+        const float vs[4] = {1, 1 - static_cast<float>(b.bottom) / pixels.y,
+                             static_cast<float>(b.top) / pixels.y, 0};
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                if (xs[column + 1] <= xs[column] || ys[row + 1] <= ys[row]) {
+                    continue;
+                }
+                UiQuad({xs[column], ys[row]}, {xs[column + 1], ys[row + 1]},
+                       {us[column], vs[row + 1]}, {us[column + 1], vs[row]}, color, texture);
+            }
+        }
     }
 
     void DrawText(const std::string& text, const glm::vec4& color, int fontSize,

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <sstream>
 
 #include <stb/stb_image.h>
 
@@ -11,6 +13,65 @@
 #include "engine/data/Assets.h"
 
 namespace engine {
+
+namespace {
+
+std::uint32_t BigEndian(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
+}
+
+// The text of the PNG's tEXt chunk `keyword`, if it has one. The image decoder skips text
+// chunks, so they are walked here; a chunk running past the end ends the walk.
+std::optional<std::string> PngText(const std::vector<std::uint8_t>& bytes,
+                                   const std::string& keyword) {
+    std::size_t at = 8;  // the signature
+    while (at + 12 <= bytes.size()) {
+        const std::size_t length = BigEndian(&bytes[at]);
+        const std::string type(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        if (length > bytes.size() - at - 12) {
+            return std::nullopt;
+        }
+        const auto data = bytes.begin() + static_cast<std::ptrdiff_t>(at + 8);
+        if (type == "tEXt") {
+            const std::string text(data, data + static_cast<std::ptrdiff_t>(length));
+            const std::size_t zero = text.find('\0');
+            if (zero != std::string::npos && text.compare(0, zero, keyword) == 0 &&
+                zero == keyword.size()) {
+                return text.substr(zero + 1);
+            }
+        } else if (type == "IEND") {
+            return std::nullopt;
+        }
+        at += length + 12;
+    }
+    return std::nullopt;
+}
+
+std::optional<SpriteBorder> ParseBorder(const std::string& text) {
+    std::istringstream in(text);
+    SpriteBorder b;
+    if (!(in >> b.left >> b.bottom >> b.right >> b.top)) {
+        return std::nullopt;
+    }
+    std::string rest;
+    if (in >> rest) {
+        return std::nullopt;
+    }
+    return b;
+}
+
+}  // namespace
+
+bool Sprite::SetBorder(const SpriteBorder& border) {
+    if (border.left < 0 || border.bottom < 0 || border.right < 0 || border.top < 0 ||
+        border.left > width_ - border.right || border.bottom > height_ - border.top) {
+        return false;
+    }
+    border_ = border;
+    return true;
+}
 
 std::shared_ptr<Sprite> Sprite::FromPng(const std::string& name,
                                         const std::vector<std::uint8_t>& bytes,
@@ -34,7 +95,17 @@ std::shared_ptr<Sprite> Sprite::FromPng(const std::string& name,
     }
     std::vector<std::uint8_t> rgba(data, data + static_cast<std::size_t>(width) * height * 4);
     stbi_image_free(data);
-    return std::make_shared<Sprite>(name, width, height, std::move(rgba));
+    auto sprite = std::make_shared<Sprite>(name, width, height, std::move(rgba));
+    if (const std::optional<std::string> text = PngText(bytes, "border")) {
+        const std::optional<SpriteBorder> border = ParseBorder(*text);
+        if (!border || !sprite->SetBorder(*border)) {
+            Log::Warning(fmt::format(
+                "Sprite {}: border \"{}\" is not four pixel counts (left bottom right top) that "
+                "fit its {}x{} pixels; it is drawn stretched",
+                name, text->substr(0, 60), width, height));
+        }
+    }
+    return sprite;
 }
 
 std::shared_ptr<Sprite> Sprite::LoadPngFile(const std::string& path) {

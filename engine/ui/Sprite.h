@@ -9,15 +9,28 @@
 
 namespace engine {
 
+// Edges of a sprite that keep their size when it is stretched (nine-slice), in its own pixels:
+// the corners stay as drawn, the sides stretch one way, the middle both. All zero: none.
+struct SpriteBorder {
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    int top = 0;
+
+    bool any() const { return left > 0 || bottom > 0 || right > 0 || top > 0; }
+};
+
 // A sprite image asset: name (the PNG file name without extension), size in pixels and RGBA
-// pixels, 8 bits per channel, rows from the top.
+// pixels, 8 bits per channel, rows from the top. A PNG may carry a text chunk "border" of four
+// whole pixel counts, "LEFT BOTTOM RIGHT TOP": the sprite is then drawn nine-sliced.
 class Sprite {
 public:
     Sprite() = default;
     Sprite(std::string name, int width, int height, std::vector<std::uint8_t> rgba)
         : name_(std::move(name)), width_(width), height_(height), pixels_(std::move(rgba)) {}
 
-    // Decodes PNG bytes; null with the reason in *error on bad data.
+    // Decodes PNG bytes; null with the reason in *error on bad data. A "border" that is not four
+    // counts fitting the image logs one warning naming the sprite; it is then drawn stretched.
     static std::shared_ptr<Sprite> FromPng(const std::string& name,
                                            const std::vector<std::uint8_t>& bytes,
                                            std::string* error);
@@ -30,12 +43,17 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    const SpriteBorder& border() const { return border_; }
+    // False (and no change) unless the border fits: left + right <= width, bottom + top <= height,
+    // none negative.
+    bool SetBorder(const SpriteBorder& border);
 
 private:
     std::string name_;
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint8_t> pixels_;
+    SpriteBorder border_;
 };
 
 // "sprite:NAME", looked up in assets/sprites; null or "" leave the field unset.

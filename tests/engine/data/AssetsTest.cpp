@@ -172,8 +172,12 @@ TEST_F(AssetsTest, ShippedAssetsLoad) {
     for (const char* name : {"LeverOn", "LeverOff", "Button", "Panel", "Fuel", "Passenger"}) {
         auto sprite = Sprite::Named(name);
         ASSERT_TRUE(sprite) << name;
-        EXPECT_EQ(sprite->width(), 32);
-        EXPECT_EQ(sprite->pixels().size(), 32u * 32u * 4u);
+        EXPECT_GE(sprite->width(), 32) << name;
+        EXPECT_EQ(sprite->pixels().size(),
+                  static_cast<std::size_t>(sprite->width()) * sprite->height() * 4u);
+        // The faces stretched over buttons and panels of every size keep their corners.
+        const bool face = std::string(name) == "Button" || std::string(name) == "Panel";
+        EXPECT_EQ(sprite->border().any(), face) << name;
     }
     for (const char* name : {"Default", "Day", "Night", "Water"}) {
         EXPECT_TRUE(Assets::Material(name)) << name;
@@ -199,6 +203,67 @@ TEST_F(AssetsTest, PngLoadsItsPixelsAndABadOneIsWarned) {
     EXPECT_FALSE(Sprite::Named("Bad"));
     ASSERT_EQ(Warnings().size(), 1u);
     EXPECT_NE(Warnings()[0].find("Bad.png"), std::string::npos);
+}
+
+// The 2x1 PNG above with a tEXt chunk "border" (its CRC computed) after the header.
+std::vector<std::uint8_t> WithBorderText(std::vector<std::uint8_t> png, const std::string& text) {
+    std::vector<std::uint8_t> chunk;
+    const std::string body = std::string("tEXtborder") + '\0' + text;
+    const std::uint32_t length = static_cast<std::uint32_t>(body.size() - 4);
+    for (int i = 3; i >= 0; --i) {
+        chunk.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
+    }
+    chunk.insert(chunk.end(), body.begin(), body.end());
+    std::uint32_t crc = 0xffffffffu;
+    for (const char c : body) {
+        crc ^= static_cast<std::uint8_t>(c);
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+    }
+    crc ^= 0xffffffffu;
+    for (int i = 3; i >= 0; --i) {
+        chunk.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+    }
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());  // signature and IHDR
+    return png;
+}
+
+TEST_F(AssetsTest, APngsBorderTextMakesItNineSlicedAndABadOneIsWarned) {
+    const std::vector<std::uint8_t> png = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+        0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0xf4,
+        0x22, 0x7f, 0x8a, 0x00, 0x00, 0x00, 0x0e, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8,
+        0xcf, 0xc0, 0x00, 0x42, 0x0d, 0x00, 0x0f, 0x7a, 0x03, 0x7e, 0x6a, 0x81, 0x31, 0xe1, 0x00,
+        0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    struct Case {
+        const char* text;
+        bool kept;
+    } cases[] = {{"1 0 1 0", true},   {"0 1 0 0", true},  {"1 0 2 0", false},
+                 {"0 1 0 1", false},  {"1 0 1", false},   {"1 0 1 0 5", false},
+                 {"-1 0 1 0", false}, {"a b c d", false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Log::ClearCapture();
+        std::string error;
+        auto sprite = Sprite::FromPng("Frame", WithBorderText(png, c.text), &error);
+        ASSERT_TRUE(sprite) << error;  // a bad border never costs the picture
+        EXPECT_EQ(sprite->pixels(), (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 128}));
+        EXPECT_EQ(sprite->border().any(), c.kept);
+        if (c.kept) {
+            EXPECT_TRUE(Warnings().empty());
+        } else {
+            ASSERT_EQ(Warnings().size(), 1u);
+            EXPECT_NE(Warnings()[0].find("Sprite Frame: border"), std::string::npos);
+        }
+    }
+    const SpriteBorder kept =
+        Sprite::FromPng("Frame", WithBorderText(png, "1 0 1 0"), nullptr)->border();
+    EXPECT_EQ(kept.left, 1);
+    EXPECT_EQ(kept.right, 1);
+    EXPECT_EQ(kept.bottom, 0);
+    EXPECT_EQ(kept.top, 0);
+    EXPECT_FALSE(Sprite::FromPng("Plain", png, nullptr)->border().any());
 }
 
 TEST_F(AssetsTest, MaterialsComeFromTheJsonFileAndABadEntryIsSkipped) {

@@ -367,6 +367,55 @@ TEST_F(OffscreenRenderTest, UiSpritesTurnAboutTheirPivotCounterClockwise) {
     }
 }
 
+// A framed sprite, 100x100 with a frame 40 pixels wide round a blue middle, red but green along
+// the top, on a box of 150x80 picture pixels (1/8 scale): nine-sliced, the frame keeps its 40
+// reference pixels (5 in the picture) on every side, the right way up; stretched, it would grow
+// to 60 on the left.
+TEST_F(OffscreenRenderTest, ABorderedSpriteStretchesOnlyItsMiddle) {
+    MakeCameraAndLight();
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const bool frame = x < 40 || x >= 60 || y < 40 || y >= 60;
+            const bool top = y < 40 && x >= 40 && x < 60;  // rows run from the top
+            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(frame && !top ? 255 : 0),
+                                     static_cast<std::uint8_t>(top ? 255 : 0),
+                                     static_cast<std::uint8_t>(frame ? 0 : 255), 255});
+        }
+    }
+    auto framed = std::make_shared<Sprite>("Framed", 100, 100, rgba);
+    ASSERT_TRUE(framed->SetBorder({40, 40, 40, 40}));
+    Object& panel = engine().CreateObject("Panel");
+    RectTransform& rect = panel.AddComponent<RectTransform>();
+    rect.size = {1200, 640};
+    SpriteWidget& widget = panel.AddComponent<SpriteWidget>();
+    widget.sprite = framed;
+    renderer_->SetMultisampling(0);
+
+    std::vector<std::uint8_t> picture = Draw();
+    const int middle = kHeight / 2;
+    ExpectColor(At(picture, 7, middle), {255, 0, 0});   // the left side
+    ExpectColor(At(picture, 20, middle), {0, 0, 255});  // the middle, stretched
+    ExpectColor(At(picture, kWidth - 20, middle), {0, 0, 255});
+    ExpectColor(At(picture, kWidth - 8, middle), {255, 0, 0});  // the right side
+    ExpectColor(At(picture, kWidth / 2, 7), {0, 255, 0});       // the top and bottom sides
+    ExpectColor(At(picture, kWidth / 2, 16), {0, 0, 255});
+    ExpectColor(At(picture, kWidth / 2, kHeight - 8), {255, 0, 0});
+
+    // A box narrower than its two sides shrinks them alike: 40 reference pixels wide, so each
+    // side is 20 (2.5 picture pixels) and no middle shows.
+    rect.size = {40, 640};
+    picture = Draw();
+    for (int x = kWidth / 2 - 2; x < kWidth / 2 + 2; ++x) {
+        ExpectColor(At(picture, x, middle), {255, 0, 0});
+    }
+    // Without its border the same sprite stretches whole.
+    ASSERT_TRUE(framed->SetBorder({}));
+    rect.size = {1200, 640};
+    picture = Draw();
+    ExpectColor(At(picture, 20, middle), {255, 0, 0});
+}
+
 TEST_F(OffscreenRenderTest, AWorldScaleDrawsTheWorldCoarserAndTheUiAtFullResolution) {
     MakeCameraAndLight();
     MakeBox("Red", {0, 0, 5}, {1, 0, 0, 1}).transform().SetLocalScale({4, 4, 1});
