@@ -823,10 +823,10 @@ def hud_objects(scene, mode):
                children=[label("Name", (0.5, 0), (0, -12), (200, 30), "Doors", 22,
                                (1, 1, 1, 1))]),
         # The horn and the advert sit a row above the bottom: the cab's levers show below them.
-        button("Beep", (0.5, 0), (-190, BOTTOM + 185), (90, 84), "", [binding(t, "Beep")],
+        button("Beep", (0.5, 0), (-190, BOTTOM + 215), (90, 84), "", [binding(t, "Beep")],
                image="horn"),
         # The wait is read before the cab asks for the advert.
-        button("Advert", (0.5, 0), (190, BOTTOM + 185), (90, 84), "", [
+        button("Advert", (0.5, 0), (190, BOTTOM + 215), (90, 84), "", [
             binding(h + "/Cab/Advert#AdvertWait", "Check"), binding(t, "ShowBanner")],
                image="advert", extra=[comp("AdvertWait", label=h + "/Cab/Advert/Wait#Label")],
                children=[label("Wait", (0.5, 1), (0, 22), (250, 30), "", 22,

@@ -268,8 +268,8 @@ def build(path, body, stripe, nose):
     shell_part = _shell(body, stripe, nose).merge(_cab(body))
     cab = glb.Node("Cab", None, (0, 0, 0), [
         # Power on the left and the brake on the right, as the HUD's buttons are.
-        glb.Node("PowerLever", _lever((0.1, 0.7, 0.2)), (-0.25, FLOOR + 1.04, HALF - 0.5)),
-        glb.Node("BrakeLever", _lever((0.85, 0.12, 0.1)), (0.25, FLOOR + 1.04, HALF - 0.5)),
+        glb.Node("PowerLever", _lever((0.1, 0.7, 0.2)), (-0.25, FLOOR + 1.04, HALF - 0.38)),
+        glb.Node("BrakeLever", _lever((0.85, 0.12, 0.1)), (0.25, FLOOR + 1.04, HALF - 0.38)),
         glb.Node("CabView", None, (0, FLOOR + 1.55, HALF - 1.2)),
     ])
     shell = glb.Node("Body", shell_part, (0, 0, 0),

@@ -125,6 +125,43 @@ INSTANTIATE_TEST_SUITE_P(Screens, SceneLayoutTest,
 // not lie under the HUD's buttons or the banner, on every landscape screen.
 class CabLeverLayoutTest : public SceneLayoutTest {
 protected:
+    void CheckLevers(const engine::Camera& camera, const std::vector<engine::Object*>& levers,
+                     const std::string& when) {
+        SCOPED_TRACE(when);
+        std::vector<UiRect> covers;
+        for (engine::Object* o : engine::UiObjectsInDrawOrder()) {
+            const auto* button = o->GetComponent<engine::Button>();
+            const auto* rect = o->GetComponent<RectTransform>();
+            if (button && button->enabled() && !rect->fill) {
+                covers.push_back(rect->Rect());
+            }
+        }
+        const engine::Object* banner = engine().Find("/Ads/Banner");
+        ASSERT_TRUE(banner && banner->activeInHierarchy());
+        covers.push_back(banner->GetComponent<RectTransform>()->Rect());
+        const UiRect screen = RectTransform::ReferenceScreen();
+        for (engine::Object* lever : levers) {
+            // The grip, a bar across the top of the stem: its corners and its middle.
+            for (const glm::vec3 grip : {glm::vec3(-0.04f, 0.148f, 0), glm::vec3(0.04f, 0.148f, 0),
+                                         glm::vec3(-0.04f, 0.192f, 0), glm::vec3(0.04f, 0.192f, 0),
+                                         glm::vec3(0, 0.17f, 0)}) {
+                const glm::vec3 p =
+                    camera.WorldToScreenPoint(lever->transform().TransformPoint(grip));
+                ASSERT_GT(p.z, 0) << lever->name() << " is behind the driver";
+                const glm::vec2 at = RectTransform::FromScreenPixels(glm::vec2(p));
+                EXPECT_TRUE(at.x > screen.min.x && at.y > screen.min.y && at.x < screen.max().x &&
+                            at.y < screen.max().y)
+                    << lever->name() << " is off the screen";
+                for (const UiRect& r : covers) {
+                    const bool inside =
+                        at.x > r.min.x && at.x < r.max().x && at.y > r.min.y && at.y < r.max().y;
+                    EXPECT_FALSE(inside) << lever->name() << " lies under a button or the banner "
+                                         << "at (" << r.min.x << ", " << r.min.y << ")";
+                }
+            }
+        }
+    }
+
     static void Levers(engine::Object& o, std::vector<engine::Object*>& out) {
         for (const auto& child : o.children()) {
             if (child->activeInHierarchy() &&
@@ -150,40 +187,15 @@ TEST_P(CabLeverLayoutTest, TheCabsLeversShowClearOfTheHudsButtons) {
     const engine::Camera* camera = engine::Camera::Main();
     ASSERT_NE(camera, nullptr);
     ASSERT_EQ(camera->object().name(), "CabCamera");  // a new player starts in the cab
-    std::vector<UiRect> covers;
-    for (engine::Object* o : engine::UiObjectsInDrawOrder()) {
-        const auto* button = o->GetComponent<engine::Button>();
-        const auto* rect = o->GetComponent<RectTransform>();
-        if (button && button->enabled() && !rect->fill) {
-            covers.push_back(rect->Rect());
-        }
-    }
-    if (const engine::Object* banner = engine().Find("/Ads/Banner");
-        banner && banner->activeInHierarchy()) {
-        covers.push_back(banner->GetComponent<RectTransform>()->Rect());
-    }
     std::vector<engine::Object*> levers;
     Levers(*engine().Find("/Train"), levers);
     ASSERT_EQ(levers.size(), 2u);
-    const UiRect screen = RectTransform::ReferenceScreen();
-    for (engine::Object* lever : levers) {
-        // The grip, across the top of the stem, and its two ends.
-        for (float x : {-0.03f, 0.0f, 0.03f}) {
-            const glm::vec3 p =
-                camera->WorldToScreenPoint(lever->transform().TransformPoint({x, 0.17f, 0}));
-            ASSERT_GT(p.z, 0) << lever->name() << " is behind the driver";
-            const glm::vec2 at = RectTransform::FromScreenPixels(glm::vec2(p));
-            EXPECT_TRUE(at.x > screen.min.x && at.y > screen.min.y && at.x < screen.max().x &&
-                        at.y < screen.max().y)
-                << lever->name() << " is off the screen";
-            for (const UiRect& r : covers) {
-                const bool inside =
-                    at.x > r.min.x && at.x < r.max().x && at.y > r.min.y && at.y < r.max().y;
-                EXPECT_FALSE(inside) << lever->name() << " lies under a button at (" << r.min.x
-                                     << ", " << r.min.y << ")";
-            }
-        }
-    }
+    // Both throws of each lever: held on the brake at the start, then powering away.
+    CheckLevers(*camera, levers, "braked, power off");
+    Click("/HUD/Cab/Brake");
+    Click("/HUD/Cab/Accel");
+    Run(30);
+    CheckLevers(*camera, levers, "brake off, power on");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CabLeverLayoutTest,
