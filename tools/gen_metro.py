@@ -693,8 +693,9 @@ def showroom_objects():
             comp("ParticleNoTimeScale"),
         ], position=[x, 3.6, z]),
         obj("Camera", [
-            # Above the train's cameras, which stand ready from the load.
-            comp("Camera", fieldOfView=50, depth=3, backgroundColor=[0.12, 0.14, 0.2, 1]),
+            # Above every camera of the train, the cab's too (3), which stand ready from the load:
+            # the chooser shows the showroom whichever view the player keeps.
+            comp("Camera", fieldOfView=50, depth=4, backgroundColor=[0.12, 0.14, 0.2, 1]),
             comp("CameraRotate", targetObject="/Select/Showroom/Centre", averageDistance=24,
                  minDistance=12, maxDistance=45, yMinLimit=5, yMaxLimit=60, rotateOnOff=1),
         ], position=[x, y + 10.2, z - 22.5], rotation=[18, 0, 0], tag="MainCamera"),
@@ -755,9 +756,10 @@ def wallet_objects():
         icon("Coin", (1, 1), (-330, -40), (40, 40), "coin"),
         label("Balance", (1, 1), (-210, -40), (180, 44), "0", 30, (1, 0.85, 0.3, 1), 3),
         obj("Multiplier", [rect((0.5, 0), (0, BOTTOM + 150), (360, 40))], [
-            label("Caption", (0.5, 0.5), (-60, 0), (240, 40), "Reward multiplier", 22,
+            # A gap between the caption's right edge and the value's left one.
+            label("Caption", (0.5, 0.5), (-70, 0), (240, 40), "Reward multiplier", 22,
                   (0.8, 0.9, 0.8, 1), 5),
-            label("Value", (0.5, 0.5), (110, 0), (100, 40), "1", 26, (0.6, 1, 0.6, 1), 3),
+            label("Value", (0.5, 0.5), (122, 0), (100, 40), "1", 26, (0.6, 1, 0.6, 1), 3),
         ], active=False),
         # The lock overlays cover the Start button, so a locked train cannot be started.
         panel("SimpleLock", (0.5, 0), (0, BOTTOM + 45), (380, 110), [

@@ -441,6 +441,27 @@ TEST_F(DriveFeedbackTest, TheViewSwitchesByButtonAndKeyAndIsKept) {
               engine().Find("/Train/CabCamera")->GetComponent<engine::Camera>());
 }
 
+// Choosing a train is seen through the showroom's camera, whichever view the player keeps; the
+// drive then opens in that view.
+TEST_F(DriveFeedbackTest, TheTrainChooserShowsTheShowroomInEitherView) {
+    for (const char* scene : {"Metro", "Metro Rush"}) {
+        for (int view : {0, 1}) {
+            SCOPED_TRACE(std::string(scene) + (view == 0 ? " cab" : " chase"));
+            engine().settings().SetInt("TrainView", view);
+            ASSERT_TRUE(Load(scene)) << testing::PrintToString(Errors());
+            Run(2);
+            ASSERT_NE(engine::Camera::Main(), nullptr);
+            EXPECT_EQ(engine::Camera::Main()->object().Path(), "/Select/Showroom/Camera");
+            Click("/Select/Start");
+            Run(1);
+            const engine::Camera* cab =
+                engine().Find("/Train/CabCamera")->GetComponent<engine::Camera>();
+            EXPECT_EQ(engine::Camera::Main() == cab, view == 0);
+            EXPECT_EQ(engine::Camera::Main()->object().parent()->name(), "Train");
+        }
+    }
+}
+
 TEST_F(DriveFeedbackTest, ThePausePanelNeverOpensOverTheEndPanel) {
     StartDrive("Metro");
     Game().fuel = -1;
