@@ -837,14 +837,16 @@ def hud_objects(scene, mode):
         label("SpeedName", (0, 0), (300, 92), (120, 24), "speed", 16, (0.8, 0.85, 0.9, 1)),
         label("Time", (1, 1), (-230, -100), (200, 36), "00:00:00", 26, (1, 1, 1, 1), 5),
     ])
-    compact = obj("CompactCab", [rect((1, 0.5), (-80, 0), (140, 420))], [
-        button("Accel", (0.5, 0.5), (0, 150), (130, 84), "Power", [binding(t, "Acceleration")],
+    # The compact column runs down the right edge under the Controls and View buttons; the
+    # banner's strip lies between the HUD's sides, so it may reach the bottom.
+    compact = obj("CompactCab", [rect((1, 1), (-80, -503), (140, 396))], [
+        button("Accel", (0.5, 0.5), (0, 156), (130, 84), "Power", [binding(t, "Acceleration")],
                font=24),
-        button("Brake", (0.5, 0.5), (0, 50), (130, 84), "Brake", [binding(t, "Break")],
+        button("Brake", (0.5, 0.5), (0, 52), (130, 84), "Brake", [binding(t, "Break")],
                font=24),
-        button("Doors", (0.5, 0.5), (0, -50), (130, 84), "Doors", [binding(t, "ToggleDoors")],
+        button("Doors", (0.5, 0.5), (0, -52), (130, 84), "Doors", [binding(t, "ToggleDoors")],
                font=24),
-        button("Beep", (0.5, 0.5), (0, -150), (130, 84), "Horn", [binding(t, "Beep")], font=24),
+        button("Beep", (0.5, 0.5), (0, -156), (130, 84), "Horn", [binding(t, "Beep")], font=24),
     ], active=False)
     g = h + "#GameUIController"
     chooser = panel("ControlsChooser", (0.5, 0.5), (0, 0), (520, 320), [

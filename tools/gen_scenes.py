@@ -477,7 +477,7 @@ def ads_holder():
 
 
 def timed_reward(parent, name, reward_type, item_index, period, x, icon, caption):
-    b = ui(name, parent, (0, 0), (x, 150), (170, 220))
+    b = ui(name, parent, (0, 0), (x, 145), (170, 220))
     sprite(b, None, [0.1, 0.12, 0.17, 0.9])
     text("Caption", b, caption, (0.5, 1), (0, -18), (160, 30), 22, GOLD)
     glow = ui("Effect", b, (0.5, 0.5), (0, 10), (130, 130))
@@ -558,7 +558,8 @@ def menu_scene():
                       22, GOLD, 3, pivot=(0, 0.5))
         record.add("LoadBestScore", recordKey=key, bestScore=record.ref("Label"))
 
-    modes = portrait(ui("Modes", canvas, (0.5, 0.5), (0, -30), (1000, 140)), offset=(0, 80),
+    # The row sits high enough that the reward cards below stay clear of it with the banner up.
+    modes = portrait(ui("Modes", canvas, (0.5, 0.5), (0, 0), (1000, 140)), offset=(0, 80),
                      size=(320, 400))
     metro = scene_button("Metro", modes, "METRO", "Metro", anchor=(0.5, 0.5), offset=(-330, 0),
                          size=(300, 110), color=(0.15, 0.45, 0.9, 1), font=32, icon="Train")

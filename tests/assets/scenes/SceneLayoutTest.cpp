@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/scenes/ShippedSceneFixture.h"
@@ -53,15 +54,26 @@ protected:
         const UiRect strip =
             banner ? bannerObject->GetComponent<RectTransform>()->Rect() : UiRect{};
         int checked = 0;
+        std::vector<std::pair<std::string, UiRect>> pressable;
         for (engine::Object* o : engine::UiObjectsInDrawOrder()) {
             const auto* button = o->GetComponent<engine::Button>();
             const auto* rect = o->GetComponent<RectTransform>();
+            if (button && button->enabled() && rect->fill) {
+                pressable.clear();  // a full-screen backdrop takes the taps meant for all below
+            }
             if (!button || !button->enabled() || !button->interactable || rect->fill) {
-                continue;  // full-screen backdrops take the taps meant for what lies under them
+                continue;
             }
             const UiRect r = rect->Rect();
             const std::string name = o->Path();
             ++checked;
+            // No two buttons share a spot: a tap there would be a guess.
+            for (const auto& [other, at] : pressable) {
+                const bool apart = r.max().x <= at.min.x || at.max().x <= r.min.x ||
+                                   r.max().y <= at.min.y || at.max().y <= r.min.y;
+                EXPECT_TRUE(apart) << name << " overlaps " << other;
+            }
+            pressable.emplace_back(name, r);
             EXPECT_GE(r.size.x, kMinButton) << name;
             EXPECT_GE(r.size.y, kMinButton) << name;
             EXPECT_GE(r.min.x, screen.min.x) << name;
@@ -106,6 +118,16 @@ TEST_P(SceneLayoutTest, EveryButtonIsOnTheScreenBigEnoughAndClearOfTheBanner) {
         Click(c.start);
         Run(120);
         CheckButtons("in the drive");
+        // The train's other set of cab controls, chosen from the HUD.
+        if (engine().Find("/HUD/ControlsChooser/Compact")) {
+            Click("/HUD/Controls");
+            Run(2);
+            CheckButtons("choosing the controls");
+            Click("/HUD/ControlsChooser/Compact");
+            Run(2);
+            ASSERT_TRUE(engine().Find("/HUD/CompactCab")->activeInHierarchy());
+            CheckButtons("with the compact controls");
+        }
     }
 }
 
