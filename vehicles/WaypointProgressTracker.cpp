@@ -41,7 +41,10 @@ bool WaypointProgressTracker::Follow() {
         s.circuit = nullptr;
         return false;
     }
-    const glm::vec3 position = transform().position();
+    const engine::Object& self = object();
+    // A root's world position is its local one: read without the kept-value check and call.
+    const glm::vec3 position =
+        self.parent() ? self.transform().position() : self.transform().localPosition();
     const float length = route->Length();
     if (s.circuit != route || s.version != route->version()) {
         // Found anew: progress counts from here.
@@ -87,10 +90,11 @@ void WaypointProgressTracker::PlaceTarget() {
         s.routeDistance + lookAheadDistance + lookAheadPerSpeed * s.speed, s.targetHint);
     const glm::quat rotation = engine::math::LookRotation(ahead.direction);
     engine::Transform& place = t->transform();
-    const engine::Transform* parent = place.parent();
-    if (parent && !parent->parent()) {
+    const engine::Object* above = t->parent();
+    if (above && !above->parent()) {
         // Under a root (the vehicle, usually): its local pose without matrix inverses. Local
         // rotations are unit quaternions, so the conjugate is the inverse.
+        const engine::Transform* parent = &above->transform();
         const glm::quat inverse = glm::conjugate(parent->localRotation());
         place.SetLocalPosition(inverse * (ahead.position - parent->localPosition()) /
                                parent->localScale());
