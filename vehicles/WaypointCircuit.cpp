@@ -310,15 +310,26 @@ float WaypointCircuit::NearestDistanceFrom(const glm::vec3& position, int& hint,
     if (m < 2) {
         return NearestDistance(position, hint, offset);
     }
+    const Sample* samples = r.samples.data();
+    // SegmentDistance, written out here where a vehicle's every step comes through.
+    auto distanceSq = [&](int segment, float& t) {
+        const Sample& s = samples[segment];
+        const float len2 = s.lengthSq;
+        t = len2 > 0 ? std::clamp(glm::dot(position - s.position, s.toNext) / len2, 0.0f, 1.0f) : 0;
+        const glm::vec3 off = position - (s.position + s.toNext * t);
+        return glm::dot(off, off);
+    };
+    // From the hint forward while the segments come nearer; if the first step forward comes no
+    // nearer, backward the same way.
     int k = Wrap(hint, m);
     float t = 0;
-    float bestSq = SegmentDistance(position, k, t);
+    float bestSq = distanceSq(k, t);
     for (int dir : {1, -1}) {
         bool moved = false;
         for (int steps = 0; steps < m; ++steps) {
-            const int next = Wrap(k + dir, m);
+            const int next = dir > 0 ? (k + 1 == m ? 0 : k + 1) : (k == 0 ? m - 1 : k - 1);
             float nextT = 0;
-            const float sq = SegmentDistance(position, next, nextT);
+            const float sq = distanceSq(next, nextT);
             if (!(sq < bestSq)) {
                 break;
             }
@@ -335,7 +346,8 @@ float WaypointCircuit::NearestDistanceFrom(const glm::vec3& position, int& hint,
     if (offset) {
         *offset = std::sqrt(bestSq);
     }
-    return WrapDistance(Along(k, t), r.length);
+    const Sample& s = samples[k];
+    return WrapDistance(s.distance + t * s.length, r.length);
 }
 
 }  // namespace vehicles

@@ -23,25 +23,28 @@ void WaypointProgressTracker::OnStart() {
         engine::Object& made = engine::Engine::Get().CreateObject("Target", &object());
         target = &made;
     }
-    if (Follow()) {
-        PlaceTarget();
+    if (const WaypointCircuit* route = Follow()) {
+        PlaceTarget(*route);
     }
 }
 
 void WaypointProgressTracker::OnPhysicsStep() {
-    if (Follow()) {
-        PlaceTarget();
+    if (const WaypointCircuit* route = Follow()) {
+        PlaceTarget(*route);
     }
 }
 
-bool WaypointProgressTracker::Follow() {
+const WaypointCircuit* WaypointProgressTracker::Follow() {
     const WaypointCircuit* route = circuit.Get();
     State& s = state_.value;
     if (!route || !(route->Length() > 0)) {
         s.circuit = nullptr;
-        return false;
+        return nullptr;
     }
-    const glm::vec3 position = transform().position();
+    const engine::Object& self = object();
+    // A root's world position is its local one: read without the kept-value check and call.
+    const glm::vec3 position =
+        self.parent() ? self.transform().position() : self.transform().localPosition();
     const float length = route->Length();
     if (s.circuit != route || s.version != route->version()) {
         // Found anew: progress counts from here.
@@ -53,7 +56,7 @@ bool WaypointProgressTracker::Follow() {
         s.speed = 0;
         progressDistance = 0;
         lapCount = 0;
-        return true;
+        return route;
     }
     const float step = engine::Engine::Get().time().fixedDeltaTime;
     s.speed = glm::length(position - s.lastPosition) / step;
@@ -73,24 +76,24 @@ bool WaypointProgressTracker::Follow() {
     s.routeDistance = now;
     progressDistance += delta;
     lapCount = std::max(0, static_cast<int>(std::floor(progressDistance / length)));
-    return true;
+    return route;
 }
 
-void WaypointProgressTracker::PlaceTarget() {
+void WaypointProgressTracker::PlaceTarget(const WaypointCircuit& route) {
     engine::Object* t = target.Get();
-    const WaypointCircuit* route = circuit.Get();
-    if (!t || !route) {
+    if (!t) {
         return;
     }
     State& s = state_.value;
-    const RoutePoint ahead = route->GetRoutePoint(
+    const RoutePoint ahead = route.GetRoutePoint(
         s.routeDistance + lookAheadDistance + lookAheadPerSpeed * s.speed, s.targetHint);
     const glm::quat rotation = engine::math::LookRotation(ahead.direction);
     engine::Transform& place = t->transform();
-    const engine::Transform* parent = place.parent();
-    if (parent && !parent->parent()) {
+    const engine::Object* above = t->parent();
+    if (above && !above->parent()) {
         // Under a root (the vehicle, usually): its local pose without matrix inverses. Local
         // rotations are unit quaternions, so the conjugate is the inverse.
+        const engine::Transform* parent = &above->transform();
         const glm::quat inverse = glm::conjugate(parent->localRotation());
         place.SetLocalPosition(inverse * (ahead.position - parent->localPosition()) /
                                parent->localScale());

@@ -46,8 +46,9 @@ private:
         float speed = 0;  // m/s
     };
 
-    bool Follow();
-    void PlaceTarget();
+    // Where the vehicle is on its circuit now; the circuit, or null without a route.
+    const WaypointCircuit* Follow();
+    void PlaceTarget(const WaypointCircuit& route);
 
     engine::NotCopied<State> state_;
 };

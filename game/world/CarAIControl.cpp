@@ -49,12 +49,34 @@ void CarAIControl::DrivingStep() {
         car.Move(0, 0, -1, 1);
         return;
     }
-    const engine::Transform& self = transform();
+    const engine::Object& me = object();
+    const engine::Transform& self = me.transform();
     const engine::Transform& aim = target->transform();
-    const glm::vec3 aimPosition = aim.position();
+    glm::vec3 aimPosition;
+    glm::vec3 aimRight;
+    glm::vec3 position;
+    const bool under = target->parent() == &me && !me.parent();
+    if (under) {
+        // The target under this root vehicle, as a progress tracker places it: its world pose
+        // from the two local poses by the very arithmetic of Transform's (its matrix columns
+        // scaled, the point summed in the same order; the rotation normalized), without filling
+        // the target's kept values, which only this step reads.
+        position = self.localPosition();
+        const glm::quat q = self.localRotation();
+        const glm::vec3 s = self.localScale();
+        const glm::mat3 r = glm::mat3_cast(q);
+        const glm::vec3 local = aim.localPosition();
+        aimPosition =
+            (r[0] * s.x * local.x + r[1] * s.y * local.y) + (r[2] * s.z * local.z + position);
+        aimRight = glm::normalize(q * aim.localRotation()) * glm::vec3(1, 0, 0);
+    } else {
+        position = self.position();
+        aimPosition = aim.position();
+        aimRight = aim.right();
+    }
 
     const float top = car.MaxSpeed();
-    delta = aimPosition - self.position();
+    delta = aimPosition - position;
     const float distance = glm::length(delta);
     distanceCautiousFactor =
         m_CautiousMaxDistance == 0
@@ -70,10 +92,10 @@ void CarAIControl::DrivingStep() {
     const float now = Now();
     if (now < m_AvoidOtherCarTime) {
         desiredSpeed *= m_AvoidOtherCarSlowdown;
-        offsetTargetPos += aim.right() * m_AvoidPathOffset;
+        offsetTargetPos += aimRight * m_AvoidPathOffset;
     } else {
         const float noise = wander_.At(now * m_LateralWanderSpeed, m_RandomPerlin);
-        offsetTargetPos += aim.right() * (2 * noise - 1) * m_LateralWanderDistance;
+        offsetTargetPos += aimRight * (2 * noise - 1) * m_LateralWanderDistance;
     }
 
     const float v = car.CurrentSpeed();
@@ -82,7 +104,10 @@ void CarAIControl::DrivingStep() {
     accel *= (1 - m_AccelWanderAmount) +
              wander_.At(now * m_AccelWanderSpeed, m_RandomPerlin) * m_AccelWanderAmount;
 
-    localTarget = self.InverseTransformPoint(offsetTargetPos);
+    // For a root, InverseTransformPoint's one level written out.
+    localTarget = under ? (glm::conjugate(self.localRotation()) * (offsetTargetPos - position)) /
+                              self.localScale()
+                        : self.InverseTransformPoint(offsetTargetPos);
     targetAngle = std::atan2(localTarget.x, localTarget.z) * 57.29578f;
     steer = Clamp(targetAngle * m_SteerSensitivity, -1.0f, 1.0f);
     if (v < 0) {

@@ -178,6 +178,44 @@ TEST_F(CarAIControlTest, TheAimPointWandersAlongTheTargetsRightAxis) {
     EXPECT_NEAR(ai.targetAngle, 0, 1e-3f);
 }
 
+// A target under the vehicle (as a progress tracker places it) is read from the local poses
+// directly: the step must see the very world pose the transforms give, bit for bit.
+TEST_F(CarAIControlTest, ATargetUnderItsVehicleIsSeenAtTheWorldPoseItsTransformGives) {
+    struct Case {
+        glm::vec3 scale;
+        glm::vec3 turn;  // the vehicle's, Euler degrees
+        bool avoiding;   // aims beside the target, as after touching another vehicle
+    };
+    for (Case c : {Case{{1, 1, 1}, {0, 30, 0}, false}, Case{{1.5f, 0.5f, 2}, {7, -130, 3}, false},
+                   Case{{1, 1, 1}, {-4, 75, 2}, true}}) {
+        CarAIControl& ai = Driver("Car", {3.25f, 0.5f, -7.75f});
+        Transform& car = ai.transform();
+        car.SetEulerAngles(c.turn);
+        car.SetLocalScale(c.scale);
+        Object& target = engine().CreateObject("Target", &ai.object());
+        target.transform().SetLocalPosition({1.3f, 0.2f, 17.1f});
+        target.transform().SetLocalEulerAngles({0, 21, 0});
+        ai.SetTarget(&target);
+        if (c.avoiding) {
+            ai.m_AvoidOtherCarTime = Now() + 10;
+            ai.m_AvoidOtherCarSlowdown = 0.5f;
+            ai.m_AvoidPathOffset = -3;
+        }
+        Step(ai);
+        const glm::vec3 at = target.transform().position();
+        const glm::vec3 right = target.transform().right();
+        const float noise = PerlinNoise::Perlin(Now() * ai.m_LateralWanderSpeed, ai.m_RandomPerlin);
+        const glm::vec3 aim = c.avoiding
+                                  ? at + right * ai.m_AvoidPathOffset
+                                  : at + right * (2 * noise - 1) * ai.m_LateralWanderDistance;
+        EXPECT_EQ(ai.delta, at - car.position());
+        EXPECT_EQ(ai.offsetTargetPos, aim);
+        EXPECT_EQ(ai.localTarget, car.InverseTransformPoint(aim));
+        engine().Destroy(ai.object());
+        Frames(1);
+    }
+}
+
 TEST_F(CarAIControlTest, SteeringFollowsTheBearingOfTheAimPoint) {
     CarAIControl& ai = Driver("Car");
     ai.m_LateralWanderDistance = 0;
