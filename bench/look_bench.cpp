@@ -11,6 +11,9 @@
 // alone: zero when the map was kept from the frame before), load_ms.
 // LOOK_BENCH_MSAA sets the samples (4 by default), LOOK_BENCH_SHADOW_SIZE the shadow map's;
 // LOOK_BENCH_SHOT=DIR writes each view's picture there as view<N>-shadows<S>.png, to look at.
+// LOOK_BENCH_WARMUP=N runs N frames (60 by default) after the drive opens, before measuring:
+// fewer under valgrind, whose instruction counts (LP_NUM_THREADS=0, the GL's work on the main
+// thread) compare two builds where a loaded machine's times cannot.
 // LOOK_BENCH_ASSETS=DIR reads the models, materials and sprites from DIR/assets instead (the
 // scene files stay the tree's): the same views with other models, say last week's, side by side.
 #include <benchmark/benchmark.h>
@@ -119,7 +122,9 @@ void BM_MetroLook(benchmark::State& state) {
             return;
         }
         engine.ReplaceScene(std::move(scene));
-        for (const char* line : {"frames 2", view.open, "frames 60"}) {
+        const char* warmup = std::getenv("LOOK_BENCH_WARMUP");
+        const std::string settle = std::string("frames ") + (warmup ? warmup : "60");
+        for (const char* line : {"frames 2", view.open, settle.c_str()}) {
             console.Execute(line);
             while (console.Busy()) {
                 console.Step();

@@ -106,12 +106,19 @@ vec3 toSrgb(vec3 x) {
     vec3 s3 = sqrt(s2);
     return 0.9124454 * s1 + 0.1617951 * s2 - 0.0327298 * s3 - 0.0422765 * x;
 }
+#if TEXTURED
+// x^2.2 on [0, 1] as x^2 (a + b x + c x^2), within a step of 8-bit output once made sRGB again;
+// a pow costs a log and an exp per channel of every textured fragment.
+vec3 toLinear(vec3 x) {
+    return x * x * (0.614911 + x * (0.627186 - 0.246273 * x));
+}
+#endif
 void main() {
     vec3 albedo = vColor.rgb;
     float alpha = vColor.a;
 #if TEXTURED
     vec4 t = texture(uTexture, vUv);
-    albedo *= pow(t.rgb, vec3(2.2));
+    albedo *= toLinear(t.rgb);
     alpha *= t.a;
 #endif
 #if SHADOWS

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -147,6 +148,19 @@ struct RenderSystem::Impl {
     // Copies of one batch drawn together: the eye outside them, mirrored or not, or inside.
     std::vector<MeshInstance> facingLists[3];
     std::map<std::pair<const GlMesh*, unsigned>, Batch> batches;
+    // This frame's batches in view, nearest first, so what stands in front is drawn before
+    // what it hides (the ground, the far facades) and the hidden pixels are never shaded.
+    struct InView {
+        float distance;  // to the far side of the batch's nearest copy
+        const GlMesh* mesh;
+        unsigned texture;
+        Batch* batch;
+    };
+    std::vector<InView> inView;
+    // A batch's copies in view split by whether they reach into the shadow map's box: only those
+    // pay for the lookup, the rest are lit as a point outside the box is anyway.
+    std::vector<MeshInstance> shadedInstances, litInstances;
+    std::vector<glm::vec4> shadedSpheres, litSpheres;
     int drawCalls = 0;
     long triangles = 0;             // drawn the last frame, the shadow map's included
     long shadowTriangles = 0;       // of those, the shadow map's
@@ -163,6 +177,7 @@ struct RenderSystem::Impl {
     std::vector<std::uint32_t> shadowDrawnFrom;
     std::vector<std::uint32_t> shadowNext;
     glm::mat4 shadowMatrix{1};
+    glm::mat4 shadowViewProj{1};  // the light's clip space, this frame
     float shadowTexel = 0;
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<TextCache> texts;
@@ -397,7 +412,8 @@ struct RenderSystem::Impl {
             const GLenum front = OutwardFront(lightViewProj, eye, direction);
             for (auto& [key, batch] : batches) {
                 if (!batch.visible.empty()) {
-                    drawCalls += DrawBatch(*key.first, batch, eye, direction, 0.5f, front, [] {});
+                    drawCalls += DrawBatch(*key.first, batch.visible, batch.visibleSpheres, eye,
+                                           direction, 0.5f, front, [] {});
                 }
             }
             shadowTriangles = triangles - before;
@@ -407,6 +423,7 @@ struct RenderSystem::Impl {
         const glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) *
                                glm::scale(glm::mat4(1), glm::vec3(0.5f));
         shadowMatrix = bias * lightViewProj;
+        shadowViewProj = lightViewProj;
         shadowsThisFrame = true;
         glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
         glViewport(0, 0, worldSize.x, worldSize.y);
@@ -592,14 +609,52 @@ struct RenderSystem::Impl {
         const Frustum frustum(viewProj);
         const GLenum front = OutwardFront(viewProj, cameraPosition, cameraForward);
         const float margin = camera.nearClipPlane + 0.5f;
+        inView.clear();
         for (auto& [key, batch] : batches) {
             if (Cull(batch, frustum)) {
-                GlProgram& program = MeshProgram(key.second);
-                program.Use();
-                const unsigned texture = key.second;
-                drawCalls += DrawBatch(*key.first, batch, cameraPosition, cameraForward, margin,
-                                       front, [&] { BindTexture(program, texture); });
+                float nearest = std::numeric_limits<float>::max();
+                for (const glm::vec4& sphere : batch.visibleSpheres) {
+                    nearest = std::min(nearest,
+                                       glm::length(glm::vec3(sphere) - cameraPosition) + sphere.w);
+                }
+                inView.push_back({nearest, key.first, key.second, &batch});
             }
+        }
+        std::stable_sort(inView.begin(), inView.end(),
+                         [](const InView& a, const InView& b) { return a.distance < b.distance; });
+        // Beyond the box's sides, with the normal's push off the surface to spare.
+        const Frustum shadowBox(shadowViewProj);
+        const float push = shadowTexel * 3.0f;
+        for (const InView& v : inView) {
+            const Batch& batch = *v.batch;
+            const auto draw = [&](const std::vector<MeshInstance>& instances,
+                                  const std::vector<glm::vec4>& spheres, int variant) {
+                if (instances.empty()) {
+                    return;
+                }
+                GlProgram& program =
+                    meshPrograms[variant | (v.texture != textures->white() ? kTextured : 0)];
+                program.Use();
+                drawCalls += DrawBatch(*v.mesh, instances, spheres, cameraPosition, cameraForward,
+                                       margin, front, [&] { BindTexture(program, v.texture); });
+            };
+            if (!shadowsThisFrame) {
+                draw(batch.visible, batch.visibleSpheres, meshVariant);
+                continue;
+            }
+            shadedInstances.clear();
+            shadedSpheres.clear();
+            litInstances.clear();
+            litSpheres.clear();
+            for (std::size_t i = 0; i < batch.visible.size(); ++i) {
+                glm::vec4 sphere = batch.visibleSpheres[i];
+                sphere.w += push;
+                const bool shaded = shadowBox.Touches(sphere);
+                (shaded ? shadedInstances : litInstances).push_back(batch.visible[i]);
+                (shaded ? shadedSpheres : litSpheres).push_back(batch.visibleSpheres[i]);
+            }
+            draw(shadedInstances, shadedSpheres, meshVariant);
+            draw(litInstances, litSpheres, meshVariant & ~kShadowed);
         }
 
         DrawSky(settings, proj * glm::mat4(glm::mat3(view)));
@@ -671,8 +726,15 @@ struct RenderSystem::Impl {
     void SetMeshUniforms(const RenderSettings& settings) {
         meshVariant = (shadowsThisFrame ? kShadowed : 0) | (settings.fog ? kFogged : 0);
         const Light* light = Light::Main();
-        for (int textured = 0; textured < 2; ++textured) {
-            GlProgram& program = meshPrograms[meshVariant | (textured ? kTextured : 0)];
+        // With shadows, the copies outside the map's box are drawn without them.
+        for (int v = 0; v < 4; ++v) {
+            const int textured = v & 1;
+            const int shadowed = v & 2 ? kShadowed : 0;
+            if (shadowed && !shadowsThisFrame) {
+                continue;
+            }
+            GlProgram& program =
+                meshPrograms[(meshVariant & ~kShadowed) | shadowed | (textured ? kTextured : 0)];
             program.Use();
             program.Set("uViewProj", viewProj);
             program.Set("uCameraPosition", cameraPosition);
@@ -821,25 +883,26 @@ struct RenderSystem::Impl {
     // away, which their own near faces hide; mirrored copies are wound the other way round.
     // `prepare` binds what the program needs before each draw; returns the draws made.
     template <typename Prepare>
-    int DrawBatch(const GlMesh& mesh, const Batch& batch, const glm::vec3& eye,
+    int DrawBatch(const GlMesh& mesh, const std::vector<MeshInstance>& visible,
+                  const std::vector<glm::vec4>& visibleSpheres, const glm::vec3& eye,
                   const glm::vec3& forward, float margin, GLenum outwardFront, Prepare prepare) {
         const bool closed =
             mesh.RunTriangles(GlMesh::kClosedOut) + mesh.RunTriangles(GlMesh::kClosedIn) > 0;
         if (!closed) {
-            Upload(batch.visible);
+            Upload(visible);
             prepare();
-            mesh.Draw(static_cast<int>(batch.visible.size()));
-            triangles += static_cast<long>(batch.visible.size()) * (mesh.indexCount() / 3);
+            mesh.Draw(static_cast<int>(visible.size()));
+            triangles += static_cast<long>(visible.size()) * (mesh.indexCount() / 3);
             return 1;
         }
         for (auto& list : facingLists) {
             list.clear();
         }
-        for (std::size_t i = 0; i < batch.visible.size(); ++i) {
-            const glm::vec4& sphere = batch.visibleSpheres[i];
+        for (std::size_t i = 0; i < visible.size(); ++i) {
+            const glm::vec4& sphere = visibleSpheres[i];
             const bool ahead = glm::dot(glm::vec3(sphere) - eye, forward) > sphere.w + margin;
-            const bool mirrored = glm::determinant(glm::mat3(batch.visible[i].model)) < 0;
-            facingLists[!ahead ? 2 : mirrored ? 1 : 0].push_back(batch.visible[i]);
+            const bool mirrored = glm::determinant(glm::mat3(visible[i].model)) < 0;
+            facingLists[!ahead ? 2 : mirrored ? 1 : 0].push_back(visible[i]);
         }
         const GLenum inwardFront = outwardFront == GL_CCW ? GL_CW : GL_CCW;
         int draws = 0;

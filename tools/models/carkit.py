@@ -12,21 +12,26 @@ DARK = (0.15, 0.15, 0.16)
 WHEEL_R = 0.35
 
 
-def body(color, length, roof_from, roof_to, roof_height, bonnet=0.95, boot=0.95):
-    """The shell: a side profile (z, y) with its glasshouse, extruded across the width."""
+def body(color, length, roof_from, roof_to, roof_height, bonnet=0.95, boot=0.95, far=False):
+    """The shell: a side profile (z, y) with its glasshouse, extruded across the width. `far`:
+    the level for a car some way off, the same shapes in whole faces without the small parts."""
     half = length / 2
     p = glb.Part()
+    cell = 100 if far else 1.2
     lower = [(-half, 0.35), (half, 0.35), (half, bonnet - 0.15), (half - 0.25, bonnet),
              (-half + 0.2, boot), (-half, boot - 0.15)]
-    p.prism_x(lower, -0.9, 0.9, color, cell=1.2)
+    p.prism_x(lower, -0.9, 0.9, color, cell=cell)
     cabin = [(roof_from, bonnet), (roof_to, bonnet) if False else (roof_to, bonnet - 0.0)]
     glass = [(roof_from - 0.15, bonnet - 0.02), (roof_to + 0.45, bonnet - 0.02),
              (roof_to, roof_height), (roof_from + 0.25, roof_height)]
     del cabin
-    p.prism_x(glass, -0.8, 0.8, GLASS, cell=1.2)
+    p.prism_x(glass, -0.8, 0.8, GLASS, cell=cell)
     # Pillars and roof in the body colour over the glass.
     p.box((0, roof_height + 0.03, (roof_from + 0.25 + roof_to) / 2),
-          (1.62, 0.06, roof_to - roof_from - 0.2), color)
+          (1.62, 0.06, roof_to - roof_from - 0.2), color, cell=cell,
+          faces="xXYzZ" if far else "xXyYzZ")
+    if far:
+        return p
     p.box((0, 0.45, 0), (1.84, 0.2, length - 0.3), DARK, faces="xXzZ")  # bumper line
     for side in (-1, 1):
         p.box((side * 0.6, bonnet - 0.3, half + 0.005), (0.4, 0.14, 0.02), LAMP, glow=True,
@@ -45,11 +50,20 @@ def wheel():
     return p
 
 
+# The body's distance level by its size in the picture (as glb.Node counts it: its bounds'
+# radius over the distance times tan 30 degrees): a car on the far side of the line is a few
+# pixels, and its shell's 340 triangles cost more to set up than they show. It gives way to its
+# plain faces about 90 m off, where a lamp is a pixel.
+BODY_FAR = 0.05
+
+
 def build(path, color, length=4.2, roof=(-1.2, 0.8), roof_height=1.45, track=0.8,
           wheelbase=2.6):
     w = wheel()
     half = wheelbase / 2
-    roots = [glb.Node("Body", body(color, length, roof[0], roof[1], roof_height)),
+    far_body = body(color, length, roof[0], roof[1], roof_height, far=True)
+    roots = [glb.Node("Body", body(color, length, roof[0], roof[1], roof_height),
+                      lods=[(far_body, BODY_FAR)]),
              glb.Node("WheelFL", w, (-track, WHEEL_R, half)),
              glb.Node("WheelFR", w, (track, WHEEL_R, half)),
              glb.Node("WheelRL", w, (-track, WHEEL_R, -half)),

@@ -20,23 +20,25 @@ MIXED = tuple(b * 0.77 + s * 0.23 for b, s in zip(BALLAST, SLEEPER))
 def full():
     p = glb.Part()
     # Few triangles: the line is a long way of copies, every one drawn (and shadowed) each frame.
-    p.prism_x([(-5, 0), (5, 0), (5, 0.16), (-5, 0.16)], -1.7, 1.7, BALLAST, cell=20, caps=False)
-    p.box((0, 0.05, 0), (4.2, 0.1, 10.0), BED, cell=20, faces="xXY")
+    # Top down (rails, sleepers, ballast, bed), as the triangles are drawn in this order: what
+    # lies underneath then fails the depth test instead of being shaded and painted over.
+    for x in (-0.75, 0.75):
+        p.box((x, 0.285, 0), (0.08, 0.12, 10.0), RAIL, cell=20, faces="xXY")
     for i in range(12):
         z = -5 + (i + 0.5) * 10 / 12
         p.box((0, 0.19, z), (2.5, 0.08, 0.26), SLEEPER, cell=20, faces="xXYzZ")
-    for x in (-0.75, 0.75):
-        p.box((x, 0.285, 0), (0.08, 0.12, 10.0), RAIL, cell=20, faces="xXY")
+    p.prism_x([(-5, 0), (5, 0), (5, 0.16), (-5, 0.16)], -1.7, 1.7, BALLAST, cell=20, caps=False)
+    p.box((0, 0.05, 0), (4.2, 0.1, 10.0), BED, cell=20, faces="xXY")
     return p
 
 
 def strip(rails):
     p = glb.Part()
-    p.box((0, 0.08, 0), (3.4, 0.16, 10.0), MIXED, cell=20, faces="Y")
-    p.box((0, 0.05, 0), (4.2, 0.1, 10.0), BED, cell=20, faces="xXY" if rails else "Y")
     if rails:
         for x in (-0.75, 0.75):
             p.box((x, 0.285, 0), (0.08, 0.12, 10.0), RAIL, cell=20, faces="xXY")
+    p.box((0, 0.08, 0), (3.4, 0.16, 10.0), MIXED, cell=20, faces="Y")
+    p.box((0, 0.05, 0), (4.2, 0.1, 10.0), BED, cell=20, faces="xXY" if rails else "Y")
     return p
 
 

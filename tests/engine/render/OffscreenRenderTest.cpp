@@ -580,6 +580,32 @@ TEST_F(ShadowTest, BoxDarkensTheFloorOnTheSideAwayFromTheLight) {
     ExpectColor(At(flat, kLightSide, kHeight / 2), lit);
 }
 
+// Copies of one mesh on either side of the shadow map's box's edge: the one inside still gets
+// the shadow, the one wholly outside (drawn without the lookup) is lit exactly as with shadows off.
+TEST_F(ShadowTest, ACopyBeyondTheShadowBoxIsLitAsWithShadowsOff) {
+    MakeBoxOnFloor();
+    // The box 5 m either side of the light's line through (0, 6, 0): on the floor, x from -1.07
+    // to 13 and z within 5.
+    RenderOptions options = renderer_->options();
+    options.shadowDistance = 4;
+    renderer_->SetOptions(options);
+    engine().Find("/Floor")->transform().SetLocalScale({0.3f, 0.3f, 0.3f});
+    MeshRenderer& beyond = MakeBox("Beyond", {-4, 0, 0}, {0.8f, 0.8f, 0.8f, 1});
+    beyond.mesh = PrimitiveType::Plane;
+    beyond.transform().SetLocalScale({0.2f, 0.2f, 0.2f});
+    constexpr int kBeyond = kWidth / 2 - 33;  // x = -4
+    const std::vector<std::uint8_t> shadowed = Draw();
+    const glm::ivec3 lit = At(shadowed, kLightSide, kHeight / 2);
+    EXPECT_LT(At(shadowed, kFarSide, kHeight / 2).g, lit.g - 60);
+    ExpectColor(At(shadowed, kBeyond, kHeight / 2), lit);
+
+    options.shadows = false;
+    renderer_->SetOptions(options);
+    const std::vector<std::uint8_t> flat = Draw();
+    ExpectColor(At(flat, kBeyond, kHeight / 2), At(shadowed, kBeyond, kHeight / 2));
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(ShadowTest, MultisamplingCanBeTurnedOffAndBackOn) {
     MakeBoxOnFloor();
     const std::vector<std::uint8_t> before = Draw();
