@@ -51,14 +51,15 @@ public:
             boxMax = boxMax_;
             return true;
         }
+        if (rays_ == 0) {
+            KeepWheelRays(vehicle);  // the four wheels are added before the first step
+        }
         btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
         btVector3 hi = -lo;
-        for (int i = 0; i < vehicle.getNumWheels(); ++i) {
-            const btWheelInfo& wheel = vehicle.getWheelInfo(i);
-            const btVector3 from = pose * wheel.m_chassisConnectionPointCS;
-            const btVector3 to =
-                from + pose.getBasis() * wheel.m_wheelDirectionCS *
-                           (wheel.getSuspensionRestLength() + wheel.m_wheelsRadius);
+        for (int i = 0; i < rays_; ++i) {
+            const WheelRay& ray = wheelRays_[i];
+            const btVector3 from = pose * ray.from;
+            const btVector3 to = from + pose.getBasis() * ray.direction * ray.length;
             lo.setMin(from);
             lo.setMin(to);
             hi.setMax(from);
@@ -106,8 +107,30 @@ public:
     }
 
 private:
+    // A wheel's ray in the chassis frame: from its suspension point, along its direction, as
+    // long as the rest length and the radius.
+    struct WheelRay {
+        btVector3 from;
+        btVector3 direction;
+        btScalar length;
+    };
+    static constexpr int kMostWheels = 4;  // a CarController's
+
+    // Copies of the wheels' fields the box is made of, so a box reads one small block instead
+    // of every wheel's whole record.
+    void KeepWheelRays(const btRaycastVehicle& vehicle) const {
+        rays_ = std::min(vehicle.getNumWheels(), kMostWheels);
+        for (int i = 0; i < rays_; ++i) {
+            const btWheelInfo& wheel = vehicle.getWheelInfo(i);
+            wheelRays_[i] = {wheel.m_chassisConnectionPointCS, wheel.m_wheelDirectionCS,
+                             wheel.getSuspensionRestLength() + wheel.m_wheelsRadius};
+        }
+    }
+
     engine::PhysicsWorld& world_;
     const btRaycastVehicle* vehicle_ = nullptr;
+    mutable int rays_ = 0;
+    mutable WheelRay wheelRays_[kMostWheels];
     // The last box and the chassis pose it was made in; the wheels' geometry does not change
     // while the vehicle lives (a change makes a new one).
     mutable bool hasBox_ = false;

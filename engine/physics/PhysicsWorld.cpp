@@ -2,6 +2,8 @@
 
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include "engine/physics/Prefetch.h"
+
 namespace engine {
 
 using namespace physics_detail;
@@ -243,7 +245,20 @@ void PhysicsWorld::Impl::ApplySettings(BodyEntry& b) {
 
 // Places new colliders, rebuilds what changed, and adds new bodies.
 void PhysicsWorld::Impl::Flush() {
-    for (auto& c : colliders) {
+    const std::size_t count = colliders.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // Each entry, its component and the component's object are three blocks on the heap:
+        // asked for a few colliders ahead, in that order.
+        if (i + 8 < count) {
+            Prefetch(colliders[i + 8].get(), 128);
+        }
+        if (i + 4 < count) {
+            Prefetch(colliders[i + 4]->collider, 128);
+        }
+        if (i + 2 < count) {
+            Prefetch(&colliders[i + 2]->collider->object().transform(), 64);
+        }
+        const std::unique_ptr<ColliderEntry>& c = colliders[i];
         if (!c->placed) {
             continue;
         }
