@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Prefetch.h"
 #include "engine/physics/WheelVehicle.h"
 
 namespace vehicles {
@@ -37,7 +38,20 @@ public:
         ignore_ = &chassis;
     }
 
-    void SetVehicle(const btRaycastVehicle& vehicle) { vehicle_ = &vehicle; }
+    void SetVehicle(const btRaycastVehicle& vehicle, const CarController& owner) {
+        vehicle_ = &vehicle;
+        owner_ = &owner;
+    }
+
+    // The wheels' records and the controller's inputs, which the vehicle's update reads first.
+    void Ahead() const override {
+        if (vehicle_ && vehicle_->getNumWheels() > 0) {
+            engine::Prefetch(
+                &vehicle_->getWheelInfo(0),
+                sizeof(btWheelInfo) * static_cast<std::size_t>(vehicle_->getNumWheels()));
+        }
+        engine::Prefetch(owner_, sizeof(CarController));
+    }
 
     bool RayBox(glm::vec3& boxMin, glm::vec3& boxMax) const override {
         if (!vehicle_) {
@@ -129,6 +143,7 @@ private:
 
     engine::PhysicsWorld& world_;
     const btRaycastVehicle* vehicle_ = nullptr;
+    const CarController* owner_ = nullptr;
     mutable int rays_ = 0;
     mutable WheelRay wheelRays_[kMostWheels];
     // The last box and the chassis pose it was made in; the wheels' geometry does not change
@@ -404,12 +419,13 @@ void CarController::Attach() {
     tuning.m_maxSuspensionForce = mass * 30;  // twelve times each wheel's share of the weight
     rig->raycaster = std::make_unique<WheelRaycaster>(world, *chassis);
     rig->vehicle = std::make_unique<CappedVehicle>(tuning, chassis, rig->raycaster.get(), *this);
-    rig->raycaster->SetVehicle(*rig->vehicle);
+    rig->raycaster->SetVehicle(*rig->vehicle, *this);
     rig->vehicle->setCoordinateSystem(0, 1, 2);
     const btVector3 down(0, -1, 0);
     const btVector3 axle(-1, 0, 0);  // with y up, this makes +z the rolling direction
     const float x = trackWidth * 0.5f;
     const float z = wheelBase * 0.5f;
+    rig->vehicle->m_wheelInfo.reserve(4);  // one block for the four, not three as they grow
     const btVector3 points[4] = {{-x, connectionHeight, z},
                                  {x, connectionHeight, z},
                                  {-x, connectionHeight, -z},

@@ -64,16 +64,24 @@ void PhysicsWorld::Impl::RunBodyActions(btScalar seconds) {
     JobSystem::Shared().ParallelFor(
         acting.size(), kBodiesPerJob, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
-                // The next bodies' entries and the actions' own blocks, while this one works.
-                if (i + 4 < end) {
-                    Prefetch(acting[i + 4], 128);
+                // The next bodies' entries, their bodies and the actions' own blocks, and what
+                // those point at, while this one works.
+                if (i + 6 < end) {
+                    Prefetch(acting[i + 6], 128);
                 }
-                if (i + 2 < end) {
-                    const BodyEntry* ahead = acting[i + 2];
+                if (i + 3 < end) {
+                    const BodyEntry* ahead = acting[i + 3];
                     Prefetch(ahead->body.get(), sizeof(btRigidBody));
                     for (const BodyAction& a : ahead->actions) {
                         Prefetch(a.action, 128);
-                        Prefetch(a.rays, 64);
+                        Prefetch(a.rays, 128);
+                    }
+                }
+                if (i + 1 < end) {
+                    for (const BodyAction& a : acting[i + 1]->actions) {
+                        if (a.rays) {
+                            a.rays->Ahead();
+                        }
                     }
                 }
                 GatherAhead(*acting[i]);

@@ -57,8 +57,13 @@ void WheelVehicle::updateVehicle(btScalar step) {
 }
 
 void WheelVehicle::CastWheel(btWheelInfo& wheel) {
-    updateWheelTransformsWS(wheel, false);
+    // Bullet's updateWheelTransformsWS(wheel, false), inline and without copying the pose.
     btWheelInfo::RaycastInfo& info = wheel.m_raycastInfo;
+    info.m_isInContact = false;
+    const btTransform& chassisPose = getRigidBody()->getCenterOfMassTransform();
+    info.m_hardPointWS = chassisPose(wheel.m_chassisConnectionPointCS);
+    info.m_wheelDirectionWS = chassisPose.getBasis() * wheel.m_wheelDirectionCS;
+    info.m_wheelAxleWS = chassisPose.getBasis() * wheel.m_wheelAxleCS;
     // The field getSuspensionRestLength returns, read here rather than through a library call.
     const btScalar rest = wheel.m_suspensionRestLength1;
     const btScalar length = rest + wheel.m_wheelsRadius;
