@@ -139,6 +139,20 @@ void SteppedWorld::integrateTransforms(btScalar timeStep) {
         });
 }
 
+void SteppedWorld::createPredictiveContacts(btScalar timeStep) {
+    const int count = m_nonStaticRigidBodies.size();
+    for (int i = 0; i < count && getDispatchInfo().m_useContinuous; ++i) {
+        if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+            btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+            return;
+        }
+    }
+    releasePredictiveContacts();
+    for (int i = 0; i < count; ++i) {
+        m_nonStaticRigidBodies[i]->setHitFraction(1);
+    }
+}
+
 // Bullet's own step (btDiscreteDynamicsWorld::internalSingleStepSimulation) in the same order,
 // with the body actions beside the world's own.
 void SteppedWorld::internalSingleStepSimulation(btScalar timeStep) {
