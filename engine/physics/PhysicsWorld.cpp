@@ -312,6 +312,11 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(btVector3(0, -9.81f, 0));
     // Static colliders refresh their bounds only when they move.
     impl_->world.setForceUpdateAllAabbs(false);
+    // New overlaps are looked for once per step, tree against tree, rather than by a query of
+    // both trees for every body whose bounds moved out of their margin (which, for moving
+    // vehicles, is every body in every step). The pairs are the same; the order they are first
+    // found in may differ.
+    impl_->broadphase.m_deferedcollide = true;
 }
 
 PhysicsWorld::~PhysicsWorld() {
