@@ -11,6 +11,27 @@
 #include <btBulletDynamicsCommon.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+// Under callgrind (--instr-atstart=no or --collect-atstart=no), only the timed steps count.
+#define STEPS_MEASURED_BEGIN()           \
+    do {                                 \
+        CALLGRIND_START_INSTRUMENTATION; \
+        CALLGRIND_TOGGLE_COLLECT;        \
+    } while (0)
+#define STEPS_MEASURED_END()            \
+    do {                                \
+        CALLGRIND_TOGGLE_COLLECT;       \
+        CALLGRIND_STOP_INSTRUMENTATION; \
+    } while (0)
+#else
+#define STEPS_MEASURED_BEGIN() \
+    do {                       \
+    } while (0)
+#define STEPS_MEASURED_END() \
+    do {                     \
+    } while (0)
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +53,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LeafGrid.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelVehicle.h"
 #include "game/world/CarAIControl.h"
@@ -88,6 +110,17 @@ void Report(benchmark::State& state, double seconds, int vehicles, int wheels, i
     state.counters["grounded_pct"] = 100.0 * grounded / std::max(1, wheels);
     state.counters["held_MB"] = HeapMegabytes() - heapBefore;
     state.counters["peak_MB"] = PeakMegabytes();
+}
+
+// How deep the broadphase's trees are after the run (moving set, then the set of leaves that
+// stood still for a while): a walk from the root to a leaf costs about this many nodes.
+void ReportTrees(benchmark::State& state, btCollisionWorld& world) {
+    const auto* broadphase = static_cast<const btDbvtBroadphase*>(world.getBroadphase());
+    for (int i = 0; i < 2; ++i) {
+        const btDbvt& set = broadphase->m_sets[i];
+        state.counters[i == 0 ? "depth_moving" : "depth_still"] =
+            set.m_root ? btDbvt::maxdepth(set.m_root) : 0;
+    }
 }
 
 // --- our stack ----------------------------------------------------------------------------------
@@ -161,15 +194,18 @@ void BM_OurStack(benchmark::State& state) {
         engine->Frame(0.02f);
     }
     const auto begin = std::chrono::steady_clock::now();
+    STEPS_MEASURED_BEGIN();
     for (auto _ : state) {
         engine->Frame(0.02f);
     }
+    STEPS_MEASURED_END();
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
     int grounded = 0;
     for (vehicles::CarController* c : cars) {
         grounded += c->WheelsOnGround();
     }
     Report(state, spent.count(), n, 4 * n, grounded, heapBefore);
+    ReportTrees(state, engine::PhysicsWorld::Get().native());
     scene.engine.reset();
 }
 
@@ -478,9 +514,11 @@ void BareVehicles(benchmark::State& state, Rays rays, bool leanWheels = false) {
         world.stepSimulation(0.02f, 0, 0.02f);
     }
     const auto begin = std::chrono::steady_clock::now();
+    STEPS_MEASURED_BEGIN();
     for (auto _ : state) {
         world.stepSimulation(0.02f, 0, 0.02f);
     }
+    STEPS_MEASURED_END();
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
     int grounded = 0;
     for (auto& v : bare->vehicles) {
@@ -489,6 +527,7 @@ void BareVehicles(benchmark::State& state, Rays rays, bool leanWheels = false) {
         }
     }
     Report(state, spent.count(), n, 4 * n, grounded, heapBefore);
+    ReportTrees(state, world);
 }
 
 void BM_BareBulletStockRaycaster(benchmark::State& state) {

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Prefetch.h"
 #include "engine/physics/WheelVehicle.h"
 
 namespace vehicles {
@@ -37,7 +38,20 @@ public:
         ignore_ = &chassis;
     }
 
-    void SetVehicle(const btRaycastVehicle& vehicle) { vehicle_ = &vehicle; }
+    void SetVehicle(const btRaycastVehicle& vehicle, const CarController& owner) {
+        vehicle_ = &vehicle;
+        owner_ = &owner;
+    }
+
+    // The wheels' records and the controller's inputs, which the vehicle's update reads first.
+    void Ahead() const override {
+        if (vehicle_ && vehicle_->getNumWheels() > 0) {
+            engine::Prefetch(
+                &vehicle_->getWheelInfo(0),
+                sizeof(btWheelInfo) * static_cast<std::size_t>(vehicle_->getNumWheels()));
+        }
+        engine::Prefetch(owner_, sizeof(CarController));
+    }
 
     bool RayBox(glm::vec3& boxMin, glm::vec3& boxMax) const override {
         if (!vehicle_) {
@@ -51,14 +65,15 @@ public:
             boxMax = boxMax_;
             return true;
         }
+        if (rays_ == 0) {
+            KeepWheelRays(vehicle);  // the four wheels are added before the first step
+        }
         btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
         btVector3 hi = -lo;
-        for (int i = 0; i < vehicle.getNumWheels(); ++i) {
-            const btWheelInfo& wheel = vehicle.getWheelInfo(i);
-            const btVector3 from = pose * wheel.m_chassisConnectionPointCS;
-            const btVector3 to =
-                from + pose.getBasis() * wheel.m_wheelDirectionCS *
-                           (wheel.getSuspensionRestLength() + wheel.m_wheelsRadius);
+        for (int i = 0; i < rays_; ++i) {
+            const WheelRay& ray = wheelRays_[i];
+            const btVector3 from = pose * ray.from;
+            const btVector3 to = from + pose.getBasis() * ray.direction * ray.length;
             lo.setMin(from);
             lo.setMin(to);
             hi.setMax(from);
@@ -106,8 +121,31 @@ public:
     }
 
 private:
+    // A wheel's ray in the chassis frame: from its suspension point, along its direction, as
+    // long as the rest length and the radius.
+    struct WheelRay {
+        btVector3 from;
+        btVector3 direction;
+        btScalar length;
+    };
+    static constexpr int kMostWheels = 4;  // a CarController's
+
+    // Copies of the wheels' fields the box is made of, so a box reads one small block instead
+    // of every wheel's whole record.
+    void KeepWheelRays(const btRaycastVehicle& vehicle) const {
+        rays_ = std::min(vehicle.getNumWheels(), kMostWheels);
+        for (int i = 0; i < rays_; ++i) {
+            const btWheelInfo& wheel = vehicle.getWheelInfo(i);
+            wheelRays_[i] = {wheel.m_chassisConnectionPointCS, wheel.m_wheelDirectionCS,
+                             wheel.getSuspensionRestLength() + wheel.m_wheelsRadius};
+        }
+    }
+
     engine::PhysicsWorld& world_;
     const btRaycastVehicle* vehicle_ = nullptr;
+    const CarController* owner_ = nullptr;
+    mutable int rays_ = 0;
+    mutable WheelRay wheelRays_[kMostWheels];
     // The last box and the chassis pose it was made in; the wheels' geometry does not change
     // while the vehicle lives (a change makes a new one).
     mutable bool hasBox_ = false;
@@ -381,12 +419,13 @@ void CarController::Attach() {
     tuning.m_maxSuspensionForce = mass * 30;  // twelve times each wheel's share of the weight
     rig->raycaster = std::make_unique<WheelRaycaster>(world, *chassis);
     rig->vehicle = std::make_unique<CappedVehicle>(tuning, chassis, rig->raycaster.get(), *this);
-    rig->raycaster->SetVehicle(*rig->vehicle);
+    rig->raycaster->SetVehicle(*rig->vehicle, *this);
     rig->vehicle->setCoordinateSystem(0, 1, 2);
     const btVector3 down(0, -1, 0);
     const btVector3 axle(-1, 0, 0);  // with y up, this makes +z the rolling direction
     const float x = trackWidth * 0.5f;
     const float z = wheelBase * 0.5f;
+    rig->vehicle->m_wheelInfo.reserve(4);  // one block for the four, not three as they grow
     const btVector3 points[4] = {{-x, connectionHeight, z},
                                  {x, connectionHeight, z},
                                  {-x, connectionHeight, -z},

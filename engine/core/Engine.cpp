@@ -127,7 +127,20 @@ void Engine::RunPhysicsSteps() {
         time_.deltaTime = time_.fixedDeltaTime;
         time_.inPhysicsStep = true;
         const auto hooks = Hooks();
-        for (Component* c : hooks->physicsStep) {
+        const std::vector<Component*>& list = hooks->physicsStep;
+        const std::size_t count = list.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            // Thousands of components on the heap: each one's block and then its object asked
+            // for a few ahead, so their reads overlap.
+            if (i + 8 < count) {
+                __builtin_prefetch(list[i + 8]);
+                __builtin_prefetch(reinterpret_cast<const char*>(list[i + 8]) + 64);
+            }
+            if (i + 4 < count && list[i + 4]->object_) {
+                __builtin_prefetch(list[i + 4]->object_);
+                __builtin_prefetch(reinterpret_cast<const char*>(list[i + 4]->object_) + 64);
+            }
+            Component* c = list[i];
             if (c->started_ && c->IsActiveAndEnabled()) {
                 Guard(*c, "OnPhysicsStep", [&] { c->OnPhysicsStep(); });
             }

@@ -141,8 +141,9 @@ private:
     bool destroyed_ = false;
     bool pendingDestroy_ = false;
     bool isTemplate_ = false;
-    Transform transform_;
+    // Beside the transform's own first fields: its parent() reads it on every world-value walk.
     Object* parent_ = nullptr;
+    Transform transform_;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -56,6 +56,10 @@ void LeafGrid::Build(const btDbvtBroadphase& broadphase) {
     big_.clear();
     entryRank_.clear();
     entryNext_.clear();
+    // The leaf nodes in rank order first, each node asked for as soon as it is pushed; then
+    // their proxies and objects, asked for a few leaves ahead: all blocks scattered over the
+    // heap, which a walk that waited for each in turn would read one miss at a time.
+    nodes_.clear();
     for (const btDbvt& set : broadphase.m_sets) {
         if (!set.m_root) {
             continue;
@@ -66,15 +70,33 @@ void LeafGrid::Build(const btDbvtBroadphase& broadphase) {
             const btDbvtNode* n = stack_.back();
             stack_.pop_back();
             if (n->isinternal()) {
+                __builtin_prefetch(n->childs[0]);
+                __builtin_prefetch(n->childs[1]);
                 stack_.push_back(n->childs[0]);
                 stack_.push_back(n->childs[1]);
                 continue;
             }
-            const auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
-            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (!(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
-                leaves_.push_back({n->volume, object});
+            nodes_.push_back(n);
+        }
+    }
+    const std::size_t count = nodes_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 8 < count) {
+            __builtin_prefetch(nodes_[i + 8]->data);
+        }
+        if (i + 4 < count) {
+            // The collision flags lie a few lines into the object, after its poses.
+            const auto* ahead = static_cast<const char*>(
+                static_cast<const btBroadphaseProxy*>(nodes_[i + 4]->data)->m_clientObject);
+            for (int line = 0; line < 4; ++line) {
+                __builtin_prefetch(ahead + 64 * line);
             }
+        }
+        const btDbvtNode* n = nodes_[i];
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
+            leaves_.push_back({n->volume, object});
         }
     }
     std::size_t cells = 0;

@@ -51,6 +51,7 @@ private:
     std::vector<std::uint32_t> entryNext_;
     std::uint64_t mask_ = 0;
     std::vector<const btDbvtNode*> stack_;
+    std::vector<const btDbvtNode*> nodes_;  // the leaves in rank order, while building
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include "engine/physics/Prefetch.h"
+
 namespace engine {
 
 using namespace physics_detail;
@@ -243,7 +245,20 @@ void PhysicsWorld::Impl::ApplySettings(BodyEntry& b) {
 
 // Places new colliders, rebuilds what changed, and adds new bodies.
 void PhysicsWorld::Impl::Flush() {
-    for (auto& c : colliders) {
+    const std::size_t count = colliders.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // Each entry, its component and the component's object are three blocks on the heap:
+        // asked for a few colliders ahead, in that order.
+        if (i + 8 < count) {
+            Prefetch(colliders[i + 8].get(), 128);
+        }
+        if (i + 4 < count) {
+            Prefetch(colliders[i + 4]->collider, 128);
+        }
+        if (i + 2 < count) {
+            Prefetch(&colliders[i + 2]->collider->object().transform(), 64);
+        }
+        const std::unique_ptr<ColliderEntry>& c = colliders[i];
         if (!c->placed) {
             continue;
         }
@@ -297,6 +312,11 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(btVector3(0, -9.81f, 0));
     // Static colliders refresh their bounds only when they move.
     impl_->world.setForceUpdateAllAabbs(false);
+    // New overlaps are looked for once per step, tree against tree, rather than by a query of
+    // both trees for every body whose bounds moved out of their margin (which, for moving
+    // vehicles, is every body in every step). The pairs are the same; the order they are first
+    // found in may differ.
+    impl_->broadphase.m_deferedcollide = true;
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -90,6 +90,9 @@ public:
         // The box around the rays the action will cast in this step, from its body's pose now;
         // false for none. Reads only the action's own body.
         virtual bool RayBox(glm::vec3& boxMin, glm::vec3& boxMax) const = 0;
+        // Called a body or two before the action runs: may ask for the memory it will read
+        // (prefetch), changes nothing.
+        virtual void Ahead() const {}
         // The solids gathered for this box in this step, once: null if there are none for it.
         const std::vector<const btCollisionObject*>* Take(const glm::vec3& boxMin,
                                                           const glm::vec3& boxMax) {

@@ -4,6 +4,7 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include "engine/core/JobSystem.h"
+#include "engine/physics/Prefetch.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ namespace {
 constexpr std::size_t kBodiesPerJob = 128;
 // Moving a body alone is quick: a job is worth it only for this many.
 constexpr std::size_t kMovesPerJob = 512;
+constexpr std::size_t kMovesAhead = 4;
 
 }  // namespace
 
@@ -62,6 +64,26 @@ void PhysicsWorld::Impl::RunBodyActions(btScalar seconds) {
     JobSystem::Shared().ParallelFor(
         acting.size(), kBodiesPerJob, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
+                // The next bodies' entries, their bodies and the actions' own blocks, and what
+                // those point at, while this one works.
+                if (i + 6 < end) {
+                    Prefetch(acting[i + 6], 128);
+                }
+                if (i + 3 < end) {
+                    const BodyEntry* ahead = acting[i + 3];
+                    Prefetch(ahead->body.get(), sizeof(btRigidBody));
+                    for (const BodyAction& a : ahead->actions) {
+                        Prefetch(a.action, 128);
+                        Prefetch(a.rays, 128);
+                    }
+                }
+                if (i + 1 < end) {
+                    for (const BodyAction& a : acting[i + 1]->actions) {
+                        if (a.rays) {
+                            a.rays->Ahead();
+                        }
+                    }
+                }
                 GatherAhead(*acting[i]);
                 for (std::size_t k = bodyActionStart[i]; k < bodyActionStart[i + 1]; ++k) {
                     bodyActions[k]->updateAction(&world, seconds);
@@ -76,6 +98,9 @@ void SteppedWorld::predictUnconstraintMotion(btScalar timeStep) {
     JobSystem::Shared().ParallelFor(static_cast<std::size_t>(m_nonStaticRigidBodies.size()),
                                     kMovesPerJob, [&](std::size_t begin, std::size_t end) {
                                         for (std::size_t i = begin; i < end; ++i) {
+                                            if (i + 4 < end) {
+                                                Prefetch(moving[i + 4], sizeof(btRigidBody));
+                                            }
                                             btRigidBody* body = moving[i];
                                             if (!body->isStaticOrKinematicObject()) {
                                                 body->applyDamping(timeStep);
@@ -103,8 +128,29 @@ void SteppedWorld::integrateTransforms(btScalar timeStep) {
     btRigidBody** moving = &m_nonStaticRigidBodies[0];
     JobSystem::Shared().ParallelFor(
         static_cast<std::size_t>(count), kMovesPerJob, [&](std::size_t begin, std::size_t end) {
-            integrateTransformsInternal(moving + begin, static_cast<int>(end - begin), timeStep);
+            // A few bodies at a time, the next few asked for meanwhile.
+            for (std::size_t at = begin; at < end; at += kMovesAhead) {
+                const std::size_t next = std::min(end, at + kMovesAhead);
+                for (std::size_t i = next; i < std::min(end, next + kMovesAhead); ++i) {
+                    Prefetch(moving[i], sizeof(btRigidBody));
+                }
+                integrateTransformsInternal(moving + at, static_cast<int>(next - at), timeStep);
+            }
         });
+}
+
+void SteppedWorld::createPredictiveContacts(btScalar timeStep) {
+    const int count = m_nonStaticRigidBodies.size();
+    for (int i = 0; i < count && getDispatchInfo().m_useContinuous; ++i) {
+        if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+            btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+            return;
+        }
+    }
+    releasePredictiveContacts();
+    for (int i = 0; i < count; ++i) {
+        m_nonStaticRigidBodies[i]->setHitFraction(1);
+    }
 }
 
 // Bullet's own step (btDiscreteDynamicsWorld::internalSingleStepSimulation) in the same order,

@@ -201,6 +201,10 @@ protected:
     // Bullet's own loops over the moving bodies, each body on its own, split the same way.
     void predictUnconstraintMotion(btScalar timeStep) override;
     void integrateTransforms(btScalar timeStep) override;
+    // Bullet's predicts every moving body's motion once more to find the fast ones that sweep
+    // ahead; without any body that may (continuous collision on and a motion threshold set),
+    // all it leaves behind is each body's hit fraction reset, and only that is done.
+    void createPredictiveContacts(btScalar timeStep) override;
 
 private:
     PhysicsWorld::Impl& owner_;
@@ -321,6 +325,7 @@ struct PhysicsWorld::Impl {
     // Kinematic bodies and standalone colliders take their objects' poses; changes made by hand
     // to dynamic bodies reach Bullet.
     void SyncBeforeStep(float seconds);
+    void PrefetchBodyAhead(std::size_t i, std::size_t count) const;
 
     void WriteBack();
 

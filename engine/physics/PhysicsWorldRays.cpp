@@ -235,10 +235,11 @@ bool PhysicsWorld::CastSolidRayAmong(const std::vector<const btCollisionObject*>
     const btVector3 a = ToBt(from);
     const btVector3 b = ToBt(to);
     SolidRay ray(a, b);
-    const btTransform start(btQuaternion::getIdentity(), a);
-    const btTransform end(btQuaternion::getIdentity(), b);
     for (const btCollisionObject* object : solids) {
         if (!ray.TestExactly(object)) {
+            // Made only here: the solids around wheels are nearly always boxes.
+            const btTransform start(btQuaternion::getIdentity(), a);
+            const btTransform end(btQuaternion::getIdentity(), b);
             btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(object),
                                             object->getCollisionShape(),
                                             object->getWorldTransform(), ray);

@@ -3,6 +3,8 @@
 
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include "engine/physics/Prefetch.h"
+
 namespace engine {
 
 using namespace physics_detail;
@@ -62,11 +64,27 @@ bool Started(const ColliderEntry* c) {
 
 }  // namespace
 
+// What SyncBeforeStep reads of body i a few bodies before it gets there: the entry, then the
+// component it points at, then that one's object's pose.
+void PhysicsWorld::Impl::PrefetchBodyAhead(std::size_t i, std::size_t count) const {
+    if (i + 8 < count) {
+        Prefetch(bodies[i + 8].get(), 128);
+    }
+    if (i + 4 < count) {
+        Prefetch(bodies[i + 4]->rb, 128);
+    }
+    if (i + 2 < count) {
+        Prefetch(&bodies[i + 2]->rb->object().transform(), 128);
+    }
+}
+
 // Kinematic bodies and standalone colliders take their objects' poses; changes made by hand
 // to dynamic bodies reach Bullet.
 void PhysicsWorld::Impl::SyncBeforeStep(float seconds) {
-    for (auto& bp : bodies) {
-        BodyEntry& b = *bp;
+    const std::size_t count = bodies.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        PrefetchBodyAhead(i, count);
+        BodyEntry& b = *bodies[i];
         Rigidbody& rb = *b.rb;
         if (rb.isKinematic != b.kinematic) {
             RebuildBody(b);
@@ -135,7 +153,21 @@ void PhysicsWorld::Impl::SyncBeforeStep(float seconds) {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-    for (BodyEntry* b : byDepth) {
+    const std::size_t count = byDepth.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // The entry, then its Bullet body, then the component and its object's pose.
+        if (i + 8 < count) {
+            Prefetch(byDepth[i + 8], 128);
+        }
+        if (i + 4 < count) {
+            const BodyEntry* ahead = byDepth[i + 4];
+            Prefetch(ahead->body.get(), sizeof(btRigidBody));
+            Prefetch(ahead->rb, 64);
+        }
+        if (i + 2 < count) {
+            Prefetch(&byDepth[i + 2]->rb->object().transform(), 128);
+        }
+        BodyEntry* b = byDepth[i];
         if (b->kinematic || !b->inWorld) {
             continue;
         }

@@ -57,9 +57,16 @@ void WheelVehicle::updateVehicle(btScalar step) {
 }
 
 void WheelVehicle::CastWheel(btWheelInfo& wheel) {
-    updateWheelTransformsWS(wheel, false);
+    // Bullet's updateWheelTransformsWS(wheel, false), inline and without copying the pose.
     btWheelInfo::RaycastInfo& info = wheel.m_raycastInfo;
-    const btScalar length = wheel.getSuspensionRestLength() + wheel.m_wheelsRadius;
+    info.m_isInContact = false;
+    const btTransform& chassisPose = getRigidBody()->getCenterOfMassTransform();
+    info.m_hardPointWS = chassisPose(wheel.m_chassisConnectionPointCS);
+    info.m_wheelDirectionWS = chassisPose.getBasis() * wheel.m_wheelDirectionCS;
+    info.m_wheelAxleWS = chassisPose.getBasis() * wheel.m_wheelAxleCS;
+    // The field getSuspensionRestLength returns, read here rather than through a library call.
+    const btScalar rest = wheel.m_suspensionRestLength1;
+    const btScalar length = rest + wheel.m_wheelsRadius;
     const btVector3 from = info.m_hardPointWS;
     const btVector3 to = from + info.m_wheelDirectionWS * length;
     info.m_contactPointWS = to;
@@ -67,7 +74,7 @@ void WheelVehicle::CastWheel(btWheelInfo& wheel) {
     info.m_groundObject = nullptr;
     if (!rays_->castRay(from, to, hit)) {
         // The wheel hangs at rest.
-        info.m_suspensionLength = wheel.getSuspensionRestLength();
+        info.m_suspensionLength = rest;
         wheel.m_suspensionRelativeVelocity = 0;
         info.m_contactNormalWS = -info.m_wheelDirectionWS;
         wheel.m_clippedInvContactDotSuspension = 1;
@@ -78,8 +85,8 @@ void WheelVehicle::CastWheel(btWheelInfo& wheel) {
     info.m_groundObject = &FixedGround();
     info.m_suspensionLength = hit.m_distFraction * length - wheel.m_wheelsRadius;
     const btScalar travel = wheel.m_maxSuspensionTravelCm * btScalar(0.01);
-    const btScalar shortest = wheel.getSuspensionRestLength() - travel;
-    const btScalar longest = wheel.getSuspensionRestLength() + travel;
+    const btScalar shortest = rest - travel;
+    const btScalar longest = rest + travel;
     if (info.m_suspensionLength < shortest) {
         info.m_suspensionLength = shortest;
     }
