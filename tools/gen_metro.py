@@ -280,6 +280,26 @@ def button(name, anchor, offset, size, caption, bindings, image="button",
     return obj(name, comps, kids)
 
 
+# Text straight over the moving world gets a soft drop shadow so it reads over sky and buildings
+# alike; captions on button faces and text inside panels have their own backing.
+TEXT_SHADOW = [0, 0, 0, 0.6]
+
+
+def shadowed(o):
+    """Gives every label of `o` and its children a drop shadow, except button captions and
+    whatever lies inside a panel."""
+    comps = o.get("components", [])
+    if any(c["type"] == "Sprite" and c.get("sprite") == sprite("panel") for c in comps):
+        return o
+    if o["name"] != "Caption":
+        for c in comps:
+            if c["type"] == "Label":
+                c["shadow"] = list(TEXT_SHADOW)
+    for child in o.get("children", []):
+        shadowed(child)
+    return o
+
+
 def icon(name, anchor, offset, size, image, color=(1, 1, 1, 1)):
     return obj(name, [rect(anchor, offset, size), comp("Sprite", sprite=sprite(image),
                                                        color=list(color), preserveAspect=True)])
@@ -754,7 +774,7 @@ def wallet_objects():
             notEnoughLabel=w + "/ShopLockDialog/NotEnough#Label"),
     ], [
         icon("Coin", (1, 1), (-330, -40), (40, 40), "coin"),
-        label("Balance", (1, 1), (-210, -40), (180, 44), "0", 30, (1, 0.85, 0.3, 1), 3),
+        shadowed(label("Balance", (1, 1), (-210, -40), (180, 44), "0", 30, (1, 0.85, 0.3, 1), 3)),
         obj("Multiplier", [rect((0.5, 0), (0, BOTTOM + 150), (360, 40))], [
             # A gap between the caption's right edge and the value's left one.
             label("Caption", (0.5, 0.5), (-70, 0), (240, 40), "Reward multiplier", 22,
@@ -916,7 +936,7 @@ def hud_objects(scene, mode):
              speedometerSprite=h + "/Speedometer/Needle", speedometerAngles=[132, -132]),
         train,
         comp("CabInput", train=t),
-    ], gauges + [cab, compact, chooser])
+    ], [shadowed(o) for o in gauges + [cab]] + [compact, chooser])
 
 
 def pause_objects():
@@ -962,8 +982,15 @@ def pause_objects():
 
 def end_objects(scene, mode):
     title = "Time's up!" if mode["countdown"] else "Out of fuel!"
-    e = "/EndPanel"
-    return panel("EndPanel", (0.5, 0.5), (0, 0), (680, 460), [
+    e = "/EndPanel/Box"
+    # The drive's controls stay where they were under a dark backdrop that takes their clicks,
+    # so the results read on their own and nothing under them is pressed.
+    return obj("EndPanel", [
+        rect((0.5, 0.5), (0, 0), FULL), comp("Sprite", color=[0, 0, 0, 0.6]),
+        comp("Button", onClick=[]),
+        comp("DriveResults", summaryLabel=e + "/Summary#Label", bonusLabel=e + "/Bonus#Label",
+             bestLabel=e + "/Best#Label", newRecord=e + "/NewRecord"),
+    ], [panel("Box", (0.5, 0.5), (0, 0), (680, 460), [
         label("Title", (0.5, 1), (0, -50), (600, 60), title, 44),
         label("Summary", (0.5, 1), (0, -110), (640, 36), "", 24, (0.85, 0.9, 1, 1)),
         label("Earned", (0.5, 1), (0, -165), (600, 50), "", 36, (1, 0.85, 0.3, 1)),
@@ -972,17 +999,14 @@ def end_objects(scene, mode):
         label("NewRecord", (0.5, 1), (0, -300), (600, 40), FEEDBACK_TEXTS["newRecord"], 30,
               (0.4, 1, 0.5, 1), active=False),
         button("Again", (0.5, 0), (-130, 60), (220, 84), "Drive again", [
-            binding("/EndPanel/Again#LoadLevelOnClickAsync", "OnClick")], image="wide",
+            binding(e + "/Again#LoadLevelOnClickAsync", "OnClick")], image="wide",
                color=(0.3, 0.75, 0.4, 1), caption_color=(1, 1, 1, 1),
                extra=[comp("LoadLevelOnClickAsync", levelName=scene)]),
         button("Menu", (0.5, 0), (130, 60), (220, 84), "Menu", [
-            binding("/EndPanel/Menu#LoadLevelOnClickAsync", "OnClick")], image="wide",
+            binding(e + "/Menu#LoadLevelOnClickAsync", "OnClick")], image="wide",
                color=(0.55, 0.55, 0.6, 1), caption_color=(1, 1, 1, 1),
                extra=[comp("LoadLevelOnClickAsync", levelName="Menu")]),
-    ], active=False, color=(0.12, 0.14, 0.22, 0.96),
-        extra=[comp("DriveResults", summaryLabel=e + "/Summary#Label",
-                    bonusLabel=e + "/Bonus#Label", bestLabel=e + "/Best#Label",
-                    newRecord=e + "/NewRecord")])
+    ], color=(0.12, 0.14, 0.22, 1))], active=False)
 
 
 # --- the scene ----------------------------------------------------------------------------------
@@ -1051,7 +1075,7 @@ def scene(name):
     game = comp("MakeGame", is2dMode=False, isCollectedItem=mode["countdown"],
                 carController="/Train#CarController", isOneCarController=True,
                 scene3D="/World", carModels=models, scoreUI="/HUD/Score#Label",
-                endScoreUI="/EndPanel/Earned#Label", endGame="/EndPanel", delayStart=0,
+                endScoreUI="/EndPanel/Box/Earned#Label", endGame="/EndPanel", delayStart=0,
                 carDummy="/Train", startEngine=sound("engine"), fuel=mode["fuel"],
                 factor=mode["factor"], jerrycan=mode["jerrycan"], fuelFill="/HUD/Fuel#Slider",
                 pickUpItemSound=sound("pickUp"), timerLabel="/HUD/Timer#Label",
@@ -1092,7 +1116,7 @@ def scene(name):
         obj("Records", [comp("BestScore", scoreType=0, recordKey=RECORD_KEYS[name],
                              bestScoreLabel="/Select/Record#Label",
                              currentScoreLabel="/HUD/Current#Label",
-                             endGameScoreLabel="/EndPanel/Best#Label")]),
+                             endGameScoreLabel="/EndPanel/Box/Best#Label")]),
         obj("Display", [comp("CheckAspectRatio", CameraHD="/Train/CameraHD",
                              CameraTablet="/Train/CameraTablet")]),
         obj("Views", [comp("TrainView", cabCamera="/Train/CabCamera#Camera",

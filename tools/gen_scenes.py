@@ -127,9 +127,17 @@ def sprite(o, name=None, color=WHITE):
     return o.add("Sprite", **fields)
 
 
+# Text straight over the moving world gets a soft drop shadow so it reads over sky and buildings
+# alike; text on a panel or a button face has its own backing.
+TEXT_SHADOW = [0, 0, 0, 0.6]
+
+
 def text(name, parent, value, anchor=(0.5, 0.5), offset=(0, 0), size=(300, 40), font=24,
-         color=WHITE, align=4, **props):
-    return label(ui(name, parent, anchor, offset, size, **props), value, font, color, align)
+         color=WHITE, align=4, shadow=False, **props):
+    o = label(ui(name, parent, anchor, offset, size, **props), value, font, color, align)
+    if shadow:
+        o.components[-1]["shadow"] = list(TEXT_SHADOW)
+    return o
 
 
 def button(name, parent, caption, bindings, anchor=(0.5, 0.5), offset=(0, 0), size=(220, 64),
@@ -375,7 +383,8 @@ def wallet(canvas, balance_parent, balance_anchor, balance_offset, lock_items, f
     holder = ui("Wallet", canvas, (0.5, 0.5), (0, 0), (1280, 720))
     coin = ui("Balance", balance_parent, balance_anchor, balance_offset, (220, 56))
     sprite(ui("Coin", coin, (0, 0.5), (28, 0), (48, 48)), "Coin")
-    balance = text("Amount", coin, "0", (0, 0.5), (64, 0), (150, 48), 32, GOLD, 3, pivot=(0, 0.5))
+    balance = text("Amount", coin, "0", (0, 0.5), (64, 0), (150, 48), 32, GOLD, 3, shadow=True,
+                   pivot=(0, 0.5))
 
     multiplier_panel = ui("MultiplierPanel", holder, (0.5, 0.5), (0, 120), (260, 48), active=False)
     sprite(multiplier_panel, None, [0, 0, 0, 0.5])
@@ -524,8 +533,9 @@ def menu_scene():
         height = 8 + rng.random() * 26
         x, z = math.sin(angle) * distance, math.cos(angle) * distance
         building("Tower%d" % i, world, (x, height / 2, z), (9, height, 9), i, collider=False)
-    focus = Obj("Focus", world, position=[0, 1.5, 0])
-    cam = camera("Camera", (0, 6, -17), (14, 0, 0), (0.55, 0.75, 0.95, 1))
+    # A shallow look keeps the towers upright on screen: looking down makes them lean apart.
+    focus = Obj("Focus", world, position=[0, 3, 0])
+    cam = camera("Camera", (0, 5.1, -16.9), (7, 0, 0), (0.55, 0.75, 0.95, 1))
     cam.add("CameraRotate", targetObject=focus.ref(), averageDistance=17, minDistance=8,
             maxDistance=30, xSpeed=80, yMinLimit=5, yMaxLimit=40, rotateOnOff=1)
     roots.append(cam)
@@ -541,9 +551,10 @@ def menu_scene():
     # In portrait the title goes below the balance and the record, the modes stand in a column,
     # the timed rewards in a row above the channel and store buttons.
     portrait(text("Title", canvas, "METRODRIVE", (0.5, 1), (0, -70), (900, 90), 72,
-                  [1, 1, 1, 1]), offset=(0, -190), size=(700, 90))
+                  [1, 1, 1, 1], shadow=True), offset=(0, -190), size=(700, 90))
     portrait(text("Subtitle", canvas, "Drive the metro. Drive the city.", (0.5, 1), (0, -130),
-                  (900, 40), 26, [0.9, 0.95, 1, 1]), offset=(0, -250), size=(700, 40))
+                  (900, 40), 26, [0.9, 0.95, 1, 1], shadow=True), offset=(0, -250),
+             size=(700, 40))
 
     # Each mode's own record: a distance, a passenger count and a distance are not comparable.
     best = ui("Best", canvas, (1, 1), (-150, -70), (270, 112))
@@ -1167,13 +1178,15 @@ def city_scene():
     # --- selection UI ---
     # The selection's UI hides and shows with the garage.
     select_ui = ui("SelectUI", select, (0.5, 0.5), (0, 0), (1280, 720))
-    text("Title", select_ui, "CITY DRIVE", (0.5, 1), (0, -60), (800, 80), 60)
-    text("Hint", select_ui, CITY_TEXTS["keys"], (0.5, 0), (0, 180), (1200, 36), 22, [0.9, 0.95, 1, 1])
-    text("Goal", select_ui, CITY_TEXTS["goal"], (0.5, 0), (0, 216), (1200, 36), 22, GOLD)
+    text("Title", select_ui, "CITY DRIVE", (0.5, 1), (0, -60), (800, 80), 60, shadow=True)
+    text("Hint", select_ui, CITY_TEXTS["keys"], (0.5, 0), (0, 180), (1200, 36), 22,
+         [0.9, 0.95, 1, 1], shadow=True)
+    text("Goal", select_ui, CITY_TEXTS["goal"], (0.5, 0), (0, 216), (1200, 36), 22, GOLD,
+         shadow=True)
     best = ui("Best", select_ui, (1, 1), (-150, -50), (260, 56))
     sprite(ui("Trophy", best, (0, 0.5), (28, 0), (48, 48)), "Trophy")
     best_label = text("Record", best, "0", (0, 0.5), (64, 0), (180, 40), 30, GOLD, 3,
-                      pivot=(0, 0.5))
+                      shadow=True, pivot=(0, 0.5))
     car_lock = ui("Lock", select_ui, (0.5, 0.5), (0, 40), (96, 96), active=False)
     sprite(car_lock, "Padlock")
     drive = button("Drive", select_ui, "DRIVE", [], (0.5, 0), (140, 90), (260, 84),
@@ -1203,7 +1216,7 @@ def city_scene():
     reset = button("Reset", hud, CITY_TEXTS["reset"],
                    [{"target": player.ref("CarRecovery"), "op": "Reset"}], (0.5, 1), (0, -120),
                    (260, 84), (0.85, 0.35, 0.2, 1), 30, active=False)
-    text("Why", reset, CITY_TEXTS["stuck"], (0.5, 0), (0, -20), (420, 30), 22)
+    text("Why", reset, CITY_TEXTS["stuck"], (0.5, 0), (0, -20), (420, 30), 22, shadow=True)
     icon_button("PauseButton", hud, "Pause", [{"target": "/Pause#PauseMenu", "op": "Pause"}],
                 (1, 1), (-60, -60), 84)
 
@@ -1222,7 +1235,7 @@ def city_scene():
     tilt.add("TiltControl", sensitivity=1.6, deadZone=0.16)
     sprite(ui("Tilt", tilt, (0, 0), (90, 90), (100, 100)), "Tilt")
     text("Hint", tilt, "Steer with the mouse", (0, 0), (90, 160), (240, 30), 20,
-         [0.9, 0.95, 1, 1])
+         [0.9, 0.95, 1, 1], shadow=True)
     tilt_gas = icon_button("Gas", tilt, "PedalGas", [], (0.5, 0), (55, 80), 110)
     tilt_brake = icon_button("Brake", tilt, "PedalBrake", [], (0.5, 0), (-55, 80), 110)
     for b in (tilt_gas, tilt_brake):

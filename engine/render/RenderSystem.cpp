@@ -1122,7 +1122,7 @@ struct RenderSystem::Impl {
                     UiQuad(min, {right, max.y}, {0, 0}, {1, 1}, kSliderFill, textures->white());
                 } else if (auto* label = dynamic_cast<Label*>(c.get())) {
                     DrawText(label->text, label->color, label->fontSize, label->alignment, min, max,
-                             ui.scale);
+                             ui.scale, label->shadow);
                 } else if (auto* text = dynamic_cast<EngineText*>(c.get())) {
                     DrawText(text->text, text->color, text->fontSize, text->alignment, min, max,
                              ui.scale);
@@ -1199,7 +1199,8 @@ struct RenderSystem::Impl {
     }
 
     void DrawText(const std::string& text, const glm::vec4& color, int fontSize,
-                  TextAlignment alignment, glm::vec2 min, glm::vec2 max, float scale) {
+                  TextAlignment alignment, glm::vec2 min, glm::vec2 max, float scale,
+                  const glm::vec4& shadow = glm::vec4(0)) {
         const int column = static_cast<int>(alignment) % 3;  // left, centre, right
         const int row = static_cast<int>(alignment) / 3;     // upper, middle, lower
         const int pixelSize = static_cast<int>(std::lround(static_cast<float>(fontSize) * scale));
@@ -1217,6 +1218,12 @@ struct RenderSystem::Impl {
         at.y = row == 0 ? max.y - extent.y : row == 1 ? (min.y + max.y - extent.y) * 0.5f : min.y;
         // Whole pixels keep the glyphs sharp.
         at = glm::floor(at + 0.5f);
+        if (shadow.a > 0) {
+            // Two reference pixels down and right, at least one screen pixel.
+            const float offset = std::max(1.0f, std::round(2 * scale));
+            const glm::vec2 down(offset, -offset);
+            UiQuad(at + down, at + down + extent, {0, 0}, {1, 1}, shadow, image->texture);
+        }
         UiQuad(at, at + extent, {0, 0}, {1, 1}, color, image->texture);
     }
 };

@@ -21,6 +21,9 @@ public:
     glm::vec4 color{0.2f, 0.2f, 0.2f, 1};  // RGBA, alpha included
     int fontSize = 24;                     // reference pixels
     TextAlignment alignment = TextAlignment::MiddleCenter;
+    // A drop shadow drawn under the text, down and to the right, so text over the moving world
+    // stays readable; alpha 0 draws none.
+    glm::vec4 shadow{0, 0, 0, 0};
 
     // Shows the key's text now and keeps it in the current language.
     void SetKey(const std::string& newKey);

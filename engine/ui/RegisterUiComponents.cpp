@@ -35,7 +35,8 @@ void RegisterUiComponents(Registry& registry) {
         .Field("key", &Label::key)
         .Field("color", &Label::color)
         .Field("fontSize", &Label::fontSize)
-        .Field("alignment", &Label::alignment);
+        .Field("alignment", &Label::alignment)
+        .Field("shadow", &Label::shadow);
 
     registry.Add<EngineText>("EngineText")
         .Field("text", &EngineText::text)

@@ -223,6 +223,52 @@ TEST_F(OffscreenRenderTest, CyrillicLabelChangesThePixelsWhereItStands) {
     EXPECT_GT(differentLetters, 20);
 }
 
+TEST_F(OffscreenRenderTest, ALabelsShadowDarkensOnlyBesideItsGlyphs) {
+    MakeCameraAndLight();
+    Object& back = engine().CreateObject("Back");
+    back.AddComponent<RectTransform>().size = {1280, 720};
+    back.AddComponent<SpriteWidget>().color = {0.5f, 0.5f, 0.5f, 1};
+    Object& o = engine().CreateObject("Caption");
+    o.AddComponent<RectTransform>().size = {600, 200};
+    Label& label = o.AddComponent<Label>();
+    label.color = {1, 1, 1, 1};
+    label.fontSize = 120;
+    label.text = "LT";
+    renderer_->SetMultisampling(0);
+
+    const std::vector<std::uint8_t> plain = Draw();
+    label.shadow = {0, 0, 0, 1};
+    const std::vector<std::uint8_t> shadowed = Draw();
+
+    const int grey = At(plain, 2, 2).r;
+    int darkened = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const glm::ivec3 before = At(plain, x, y);
+            const glm::ivec3 after = At(shadowed, x, y);
+            // The glyphs' solid pixels stay as they were (their soft edges may show the shadow
+            // through); the shadow only darkens.
+            if (before.r >= 250) {
+                EXPECT_GE(after.r, before.r - 8) << x << "," << y;
+            }
+            EXPECT_LE(after.r, before.r) << x << "," << y;
+            if (after.r < grey - 40) {
+                ++darkened;
+                // Down and to the right of a glyph pixel, within the shadow's offset.
+                bool glyphNear = false;
+                for (int dy = 0; dy <= 1 && !glyphNear; ++dy) {
+                    for (int dx = 0; dx <= 1 && !glyphNear; ++dx) {
+                        glyphNear =
+                            x - dx >= 0 && y - dy >= 0 && At(plain, x - dx, y - dy).r > grey + 20;
+                    }
+                }
+                EXPECT_TRUE(glyphNear) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(darkened, 10);
+}
+
 TEST_F(OffscreenRenderTest, ScreenshotWritesThePictureAsPng) {
     MakeCameraAndLight();
     MakeBox("Green", {0, 0, 5}, {0, 1, 0, 1});

@@ -18,10 +18,13 @@
 #include "engine/core/Engine.h"
 #include "engine/data/SettingsStore.h"
 #include "engine/data/Strings.h"
+#include "engine/platform/ButtonClicker.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "game/drive/FirstDriveHints.h"
 #include "game/drive/MakeGame.h"
 #include "game/frontend/PauseMenu.h"
@@ -263,21 +266,21 @@ TEST_F(DriveFeedbackTest, TheEndPanelTellsTheDriveAndEachModeKeepsItsOwnRecord) 
         }
         Run(3);
         ASSERT_TRUE(Shown("/EndPanel"));
-        EXPECT_EQ(Text("/EndPanel/Earned"), "You Earn: 60");
-        EXPECT_EQ(Text("/EndPanel/Bonus"), "x1.25 train bonus: 75 added to your wallet");
-        const std::string summary = Text("/EndPanel/Summary");
+        EXPECT_EQ(Text("/EndPanel/Box/Earned"), "You Earn: 60");
+        EXPECT_EQ(Text("/EndPanel/Box/Bonus"), "x1.25 train bonus: 75 added to your wallet");
+        const std::string summary = Text("/EndPanel/Box/Summary");
         if (Game().isCollectedItem) {
             EXPECT_EQ(summary, "3 passengers  \u00b7  0 stations served");
-            EXPECT_EQ(Text("/EndPanel/Best"), "Best: 60");
+            EXPECT_EQ(Text("/EndPanel/Box/Best"), "Best: 60");
             EXPECT_EQ(engine().settings().GetInt(c.key), 60);
         } else {
             const int metres = static_cast<int>(Game().currentDistance);
             EXPECT_GT(metres, 0);
             EXPECT_EQ(summary,
                       fmt::format("{} m  \u00b7  3 passengers  \u00b7  0 stations served", metres));
-            EXPECT_EQ(Text("/EndPanel/Best"), "Best: 5000 m");
+            EXPECT_EQ(Text("/EndPanel/Box/Best"), "Best: 5000 m");
         }
-        EXPECT_EQ(Shown("/EndPanel/NewRecord"), c.newRecord);
+        EXPECT_EQ(Shown("/EndPanel/Box/NewRecord"), c.newRecord);
         EXPECT_EQ(engine().settings().GetInt("BestScore"), 5000);
     }
 }
@@ -305,15 +308,15 @@ TEST_F(DriveFeedbackTest, AChangeOfLanguageRewritesTheHudAndTheEndPanel) {
     Run(3);
     ASSERT_TRUE(Shown("/EndPanel"));
     const int metres = static_cast<int>(Game().currentDistance);
-    EXPECT_EQ(Text("/EndPanel/Summary"),
+    EXPECT_EQ(Text("/EndPanel/Box/Summary"),
               fmt::format("{} м  \u00b7  Пассажиров: 3  \u00b7  Станций: 0", metres));
-    EXPECT_EQ(Text("/EndPanel/Bonus"), "В кошелёк зачислено: 60");
+    EXPECT_EQ(Text("/EndPanel/Box/Bonus"), "В кошелёк зачислено: 60");
 
     engine::Strings::SetLanguage("en");
     Run(1);
-    EXPECT_EQ(Text("/EndPanel/Summary"),
+    EXPECT_EQ(Text("/EndPanel/Box/Summary"),
               fmt::format("{} m  \u00b7  3 passengers  \u00b7  0 stations served", metres));
-    EXPECT_EQ(Text("/EndPanel/Bonus"), "60 added to your wallet");
+    EXPECT_EQ(Text("/EndPanel/Box/Bonus"), "60 added to your wallet");
     EXPECT_TRUE(Warnings().empty()) << testing::PrintToString(Warnings());
 }
 
@@ -474,7 +477,47 @@ TEST_F(DriveFeedbackTest, ThePausePanelNeverOpensOverTheEndPanel) {
     engine::Input::SetKey("escape", false);
     Run(1);
     EXPECT_FALSE(Shown("/Pause/Panel"));
-    EXPECT_TRUE(Shown("/EndPanel/Again"));
+    EXPECT_TRUE(Shown("/EndPanel/Box/Again"));
+}
+
+// A player taps where the power lever shows: it works during the drive, and once the results
+// are up the backdrop under them takes the tap, so nothing of the drive is pressed.
+TEST_F(DriveFeedbackTest, TheResultsTakeTheTapsMeantForTheCabUnderThem) {
+    // Taps go through the window's input and the UI's hit tests, as on a phone.
+    struct Taps {
+        engine::Engine& engine;
+        engine::InputSystem input;
+        engine::ButtonClicker clicker;
+        explicit Taps(engine::Engine& e) : engine(e) {
+            engine.AddSystem(&input);
+            engine.AddSystem(&clicker);
+        }
+        ~Taps() {
+            engine.RemoveSystem(&clicker);
+            engine.RemoveSystem(&input);
+            engine::Input::Reset();
+        }
+    } taps(engine());
+    StartDrive("Metro");
+    auto tapPower = [this] {
+        const engine::UiRect rect =
+            engine().Find("/HUD/Cab/Accel")->GetComponent<engine::RectTransform>()->Rect();
+        engine::Input::SetMousePosition(
+            engine::RectTransform::ToScreenPixels(rect.min + rect.size * 0.5f));
+        engine::Input::SetMouseButton(0, true);
+        Run(1);
+        engine::Input::SetMouseButton(0, false);
+        Run(1);
+    };
+    const bool before = Cab().isAccel;
+    tapPower();
+    ASSERT_NE(Cab().isAccel, before) << "the tap did not reach the lever";
+    Game().fuel = -1;
+    Run(2);
+    ASSERT_TRUE(Shown("/EndPanel"));
+    const bool atEnd = Cab().isAccel;
+    tapPower();
+    EXPECT_EQ(Cab().isAccel, atEnd);
 }
 
 }  // namespace
