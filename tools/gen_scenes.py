@@ -1265,10 +1265,19 @@ def city_scene():
                speedometerSprite=needle.ref(), speedometerAngles=[132, -132], nStep=0.5)
 
     # --- end of the drive ---
-    end, end_box = panel("EndPanel", canvas, (600, 400), "OUT OF FUEL")
-    earned = text("Earned", end_box, "", (0.5, 0.5), (0, 60), (540, 50), 34, GOLD)
-    current_score = text("Score", end_box, "", (0.5, 0.5), (0, 10), (540, 40), 26)
-    end_score = text("Record", end_box, "", (0.5, 0.5), (0, -30), (540, 40), 26)
+    # The drive's account as on the subway: distance and fares, what the wallet received, the
+    # record and whether this drive set it.
+    end, end_box = panel("EndPanel", canvas, (600, 460), "OUT OF FUEL")
+    summary = text("Summary", end_box, "", (0.5, 1), (0, -110), (560, 36), 24, [0.85, 0.9, 1, 1])
+    earned = text("Earned", end_box, "", (0.5, 1), (0, -160), (540, 50), 34, GOLD)
+    bonus = text("Bonus", end_box, "", (0.5, 1), (0, -205), (560, 34), 22)
+    end_score = text("Record", end_box, "", (0.5, 1), (0, -248), (540, 36), 26, [0.85, 0.9, 1, 1])
+    new_record = text("NewRecord", end_box, "New record!", (0.5, 1), (0, -290), (540, 40), 28,
+                      [0.4, 1, 0.5, 1], active=False)
+    # The running score a scene may show; this drive's account above says it all.
+    current_score = text("Score", end_box, "", (0.5, 1), (0, -290), (540, 40), 26, active=False)
+    end.add("DriveResults", summaryLabel=summary.ref("Label"), bonusLabel=bonus.ref("Label"),
+            bestLabel=end_score.ref("Label"), newRecord=new_record.ref())
     scene_button("Again", end_box, "AGAIN", "City", anchor=(0.5, 0), offset=(-140, 60),
                  size=(240, 84), color=(0.2, 0.7, 0.35, 1))
     scene_button("Menu", end_box, "MENU", "Menu", anchor=(0.5, 0), offset=(140, 60),

@@ -92,6 +92,35 @@ TEST_F(CitySceneTest, LoadsAndDrivesTenSecondsWithACleanLog) {
     }
 }
 
+// The tank runs dry after a drive: the end panel tells the distance and the fares, what the
+// wallet got, the record it set, and a second, shorter drive sets none.
+TEST_F(CitySceneTest, TheEndPanelTellsTheDriveAndItsRecord) {
+    auto text = [this](const std::string& name) {
+        return engine().Find("/Canvas/EndPanel/Box/" + name)->GetComponent<engine::Label>()->text;
+    };
+    auto shown = [this](const std::string& name) {
+        return engine().Find("/Canvas/EndPanel/Box/" + name)->activeInHierarchy();
+    };
+    for (const bool first : {true, false}) {
+        Drive();
+        auto& game = *engine().Find("/Game")->GetComponent<game::MakeGame>();
+        Hold("up", first ? 240 : 60);
+        const int metres = static_cast<int>(game.currentDistance);
+        ASSERT_GT(metres, first ? 20 : 0);
+        game.fuel = -1;
+        Run(3);
+        ASSERT_TRUE(engine().Find("/Canvas/EndPanel")->activeInHierarchy());
+        const int final = static_cast<int>(game.currentDistance);
+        EXPECT_EQ(text("Summary").rfind(std::to_string(final) + " m", 0), 0u) << text("Summary");
+        EXPECT_NE(text("Summary").find("passengers"), std::string::npos) << text("Summary");
+        EXPECT_EQ(text("Bonus"), "0 added to your wallet");
+        EXPECT_EQ(shown("NewRecord"), first);
+        if (first) {
+            EXPECT_EQ(text("Record"), "Best: " + std::to_string(final) + " m");
+        }
+    }
+}
+
 // Puts the car off the east bank or down the ramp and drives it into the lake until it is put
 // back on a road, or a limit of frames runs out.
 struct LakeRun {
