@@ -673,7 +673,7 @@ def templates():
     # A boarding's pop-up on the HUD: what the passenger adds, fading out.
     t["PopUp"] = obj("PopUp", [rect((0.5, 0.5), (0, 0), (120, 40)),
                                comp("Label", text="+20", fontSize=30, color=[1, 0.85, 0.3, 1],
-                                    alignment=4),
+                                    alignment=4, shadow=list(TEXT_SHADOW)),
                                comp("ScoreTextScript", fadeTime=1.2)])
     return t
 

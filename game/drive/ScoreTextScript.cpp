@@ -1,5 +1,7 @@
 #include "game/drive/ScoreTextScript.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 
@@ -7,6 +9,7 @@ namespace game {
 
 void ScoreTextScript::OnStart() {
     label = object().GetComponent<engine::Label>();
+    shadowAlpha_ = label ? label->shadow.a : 0;
     const engine::Time& time = engine::Engine::Get().time();
     startTime = static_cast<float>(time.time);
     // Taken once from the starting frame: a pop-up born while the game is paused never moves.
@@ -21,6 +24,7 @@ void ScoreTextScript::OnUpdate() {
     const float now = static_cast<float>(engine::Engine::Get().time().time);
     const float alpha = 1 - (now - startTime) / fadeTime;
     label->color.a = alpha;
+    label->shadow.a = shadowAlpha_ * std::max(alpha, 0.0f);
     if (alpha <= 0) {
         engine::Engine::Get().Destroy(object());
     }

@@ -19,6 +19,9 @@ public:
 
     void OnStart() override;
     void OnUpdate() override;
+
+private:
+    float shadowAlpha_ = 0;  // the label's shadow fades with its text from this
 };
 
 }  // namespace game

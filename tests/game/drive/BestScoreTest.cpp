@@ -207,6 +207,7 @@ TEST_F(ScoreTextScriptTest, DriftsByItsFirstFrameStepAndFadesInGameTime) {
     engine::Random::Seed(7);
     Frames(1, 0.25f);
     game::ScoreTextScript& popUp = PopUp();
+    label->shadow = {0, 0, 0, 0.5f};
     engine::Object& o = popUp.object();
     Frames(1, 0.25f);  // starts: step taken from this frame
     const glm::vec3 step = popUp.moveDirection;
@@ -228,8 +229,10 @@ TEST_F(ScoreTextScriptTest, DriftsByItsFirstFrameStepAndFadesInGameTime) {
     engine().time().timeScale = 1;
     Frames(1, 0.25f);
     EXPECT_EQ(label->color.a, 0.75f);
+    EXPECT_EQ(label->shadow.a, 0.375f);  // the shadow fades with the text
     Frames(2, 0.25f);
     EXPECT_EQ(label->color.a, 0.25f);
+    EXPECT_EQ(label->shadow.a, 0.125f);
     engine::Ref<engine::Object> handle(o);
     Frames(1, 0.25f);  // alpha 0: gone at the end of this frame
     EXPECT_FALSE(handle);
