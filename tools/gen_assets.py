@@ -479,10 +479,11 @@ def button():
 
 
 def panel():
-    """A dark see-through board in a thin light frame."""
+    """A dark solid board in a thin light frame: what lies under a panel never shows through its
+    text; a panel that should let the world through says so in its colour's alpha."""
     outer = box(0.5, 0.5, FACE - 0.5, FACE - 0.5, 14)
     inner = box(2.5, 2.5, FACE - 2.5, FACE - 2.5, 12)
-    return icon(FACE, [(cut(outer, inner), (220, 220, 230, 255)), (inner, (20, 24, 32, 200))])
+    return icon(FACE, [(cut(outer, inner), (220, 220, 230, 255)), (inner, (20, 24, 32, 255))])
 
 
 def fuel(x, y):

@@ -798,18 +798,18 @@ def wallet_objects():
             label("Text", (0.5, 1), (0, -80), (500, 90), "Watch a short video to unlock this "
                   "train for good?", 28),
         ] + yes_no("SimpleLockDialogYes", "CloseSimpleLockDialog"),
-            active=False, color=(0.15, 0.17, 0.25, 0.97)),
+            active=False, color=(0.15, 0.17, 0.25, 1)),
         panel("ShopLockDialog", (0.5, 0.5), (0, 0), (560, 300), [
             label("Text", (0.5, 1), (0, -70), (500, 60), "Buy this train?", 30),
             label("Price", (0.5, 1), (0, -130), (300, 50), "", 34, (1, 0.85, 0.3, 1)),
             label("NotEnough", (0.5, 1), (0, -175), (500, 36), "", 26, (1, 0.4, 0.35, 1)),
         ] + yes_no("ShopLockDialogYes", "CloseShopLockDialog"),
-            active=False, color=(0.15, 0.17, 0.25, 0.97)),
+            active=False, color=(0.15, 0.17, 0.25, 1)),
         panel("RewardDialog", (0.5, 0.5), (0, 0), (560, 300), [
             label("Text", (0.5, 1), (0, -70), (500, 60), "Your reward", 30),
             label("Amount", (0.5, 1), (0, -130), (300, 50), "", 34, (1, 0.85, 0.3, 1)),
         ] + yes_no("RewardDialogYes", "CloseRewardDialog"),
-            active=False, color=(0.15, 0.17, 0.25, 0.97)),
+            active=False, color=(0.15, 0.17, 0.25, 1)),
     ])
 
 
@@ -877,7 +877,7 @@ def hud_objects(scene, mode):
                [binding(g, "SelectAcceleration"), binding(g, "CloseControlsChooser")]),
         button("Close", (0.5, 0), (0, 55), (160, 84), "Close",
                [binding(g, "CloseControlsChooser")]),
-    ], active=False, color=(0.15, 0.17, 0.25, 0.97))
+    ], active=False, color=(0.15, 0.17, 0.25, 1))
     gauges = [
         label("Gear", (0, 0), (300, 275), (80, 50), "P", 36, (1, 0.9, 0.5, 1)),
         label("GearName", (0, 0), (300, 245), (120, 24), "gear", 18, (0.8, 0.85, 0.9, 1)),
@@ -967,7 +967,7 @@ def pause_objects():
                    color=(0.35, 0.38, 0.48, 1), caption_color=(1, 1, 1, 1), font=26),
             wide("Menu", (0, -165), "Menu", "BackToMenu", (0.55, 0.55, 0.6, 1),
                  extra=[comp("LoadLevelOnClickAsync", levelName="Menu")]),
-        ], color=(0.1, 0.12, 0.17, 0.96)),
+        ], color=(0.1, 0.12, 0.17, 1)),
         # Asked before leaving with passengers aboard: they would be lost unpaid.
         panel("Confirm", (0.5, 0.5), (0, 0), (600, 260), [
             label("Text", (0.5, 1), (0, -60), (560, 80), "", 26, (1, 1, 1, 1)),
@@ -976,7 +976,7 @@ def pause_objects():
             button("Stay", (0.5, 0), (140, 60), (240, 84), "Keep driving",
                    [binding(p, "CancelLeave")], image="wide", color=(0.3, 0.75, 0.4, 1),
                    caption_color=(1, 1, 1, 1), font=26),
-        ], active=False, color=(0.12, 0.14, 0.22, 0.98)),
+        ], active=False, color=(0.12, 0.14, 0.22, 1)),
     ], active=False)])
 
 
