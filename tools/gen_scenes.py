@@ -1118,6 +1118,13 @@ def city_scene():
     for name, color in (("BotBlue", "CarBlue"), ("BotYellow", "CarYellow"),
                         ("BotWhite", "CarWhite")):
         templates[name] = bot_template(name, color).to_json()
+    # A fare's pop-up on the HUD: what the fare adds, drifting up and fading out.
+    pop_up = Obj("PopUp", template=True)
+    pop_up.add("RectTransform", anchor=[0.5, 0.5], offset=[0, 0], size=[120, 40])
+    pop_up.add("Label", text="+20", fontSize=30, color=GOLD, alignment=4,
+               shadow=list(TEXT_SHADOW))
+    pop_up.add("ScoreTextScript", fadeTime=1.2)
+    templates["PopUp"] = pop_up.to_json()
 
     roots.append(settings_holder())
 
@@ -1201,10 +1208,20 @@ def city_scene():
     sprite(stats, None, [0, 0, 0, 0.45])
     text("Caption", stats, "DISTANCE", (0.5, 1), (0, -18), (280, 26), 20, [0.8, 0.85, 0.9, 1])
     distance = text("Distance", stats, "0", (0.5, 0), (0, 28), (280, 44), 36)
+    # Fares aboard and what they will pay, with a pop-up rising beside it at every pick-up.
+    aboard = text("Aboard", hud, "0 aboard \u00b7 0 coins", (0, 1), (170, -125), (300, 30), 22,
+                  WHITE, 3, shadow=True)
+    pop_ups = ui("PopUps", hud, (0, 1), (250, -160), (120, 40))
     fuel_box = ui("Fuel", hud, (0.5, 1), (0, -40), (360, 44))
     sprite(ui("Can", fuel_box, (0, 0.5), (20, 0), (40, 40)), "Fuel")
     fuel = ui("Gauge", fuel_box, (0, 0.5), (50, 0), (300, 22), pivot=(0, 0.5))
     fuel.add("Slider", value=1, interactable=False)
+    # Says so while the tank runs low and the gauge flashes.
+    fuel_warning = text("Warning", fuel_box, "", (1, 0.5), (84, 0), (140, 30), 22,
+                        [1, 0.3, 0.25, 1], 3, shadow=True)
+    hud.add("DriveHud", passengersLabel=aboard.ref("Label"), popUp="template:PopUp",
+            popUpParent=pop_ups.ref(), fuelGauge=fuel.ref(), fuelLabel=fuel_warning.ref("Label"),
+            lowFuel=0.2)
     speedo = ui("Speedometer", hud, (0.5, 0), (-230, 95), (170, 170))
     sprite(speedo, "Dial")
     # The needle art turns about its hub, 2 px below the image centre.

@@ -92,6 +92,35 @@ TEST_F(CitySceneTest, LoadsAndDrivesTenSecondsWithACleanLog) {
     }
 }
 
+// The HUD keeps the drive's account: fares aboard with a pop-up at each, and a flashing gauge
+// that says so while the tank runs low.
+TEST_F(CitySceneTest, TheHudCountsTheFaresAndWarnsOfLowFuel) {
+    Drive();
+    auto& game = *engine().Find("/Game")->GetComponent<game::MakeGame>();
+    auto label = [this](const std::string& path) {
+        return engine().Find(path)->GetComponent<engine::Label>()->text;
+    };
+    engine::Object& popUps = *engine().Find("/Canvas/HUD/PopUps");
+    Run(1);
+    EXPECT_EQ(label("/Canvas/HUD/Aboard"), "0 aboard \u00b7 0 coins");
+    EXPECT_TRUE(popUps.children().empty());
+    game.countPickUpItems = 1;
+    Run(1);
+    EXPECT_EQ(label("/Canvas/HUD/Aboard"), "1 aboard \u00b7 20 coins");
+    EXPECT_EQ(popUps.children().size(), 1u);
+
+    EXPECT_EQ(label("/Canvas/HUD/Fuel/Warning"), "");
+    game.fuel = 0.1f;
+    bool hidden = false;
+    bool shown = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        Run(1);
+        (engine().Find("/Canvas/HUD/Fuel/Gauge")->activeSelf() ? shown : hidden) = true;
+    }
+    EXPECT_TRUE(hidden && shown) << "the gauge does not flash";
+    EXPECT_EQ(label("/Canvas/HUD/Fuel/Warning"), "LOW FUEL");
+}
+
 // The tank runs dry after a drive: the end panel tells the distance and the fares, what the
 // wallet got, the record it set, and a second, shorter drive sets none.
 TEST_F(CitySceneTest, TheEndPanelTellsTheDriveAndItsRecord) {
