@@ -283,6 +283,7 @@ def button(name, anchor, offset, size, caption, bindings, image="button",
 # Text straight over the moving world gets a soft drop shadow so it reads over sky and buildings
 # alike; captions on button faces and text inside panels have their own backing.
 TEXT_SHADOW = [0, 0, 0, 0.6]
+FUEL_FILL = [0.3, 0.8, 0.35, 0.95]  # a full tank's green; the HUD reddens it while low
 
 
 def shadowed(o):
@@ -892,8 +893,8 @@ def hud_objects(scene, mode):
               active=not countdown),
         label("DistanceName", (0, 1), (170, -72), (300, 24), "distance", 18,
               (0.8, 0.85, 0.9, 1), 3, active=not countdown),
-        obj("Fuel", [rect((0, 1), (170, -100), (220, 18)), comp("Slider", value=1,
-                                                                   interactable=False)],
+        obj("Fuel", [rect((0, 1), (170, -100), (220, 18)),
+                     comp("Slider", value=1, interactable=False, fillColor=list(FUEL_FILL))],
             active=not countdown),
         label("FuelName", (0, 1), (170, -124), (300, 24), "fuel", 18, (0.8, 0.85, 0.9, 1), 3,
               active=not countdown),

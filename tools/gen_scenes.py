@@ -1215,7 +1215,8 @@ def city_scene():
     fuel_box = ui("Fuel", hud, (0.5, 1), (0, -40), (360, 44))
     sprite(ui("Can", fuel_box, (0, 0.5), (20, 0), (40, 40)), "Fuel")
     fuel = ui("Gauge", fuel_box, (0, 0.5), (50, 0), (300, 22), pivot=(0, 0.5))
-    fuel.add("Slider", value=1, interactable=False)
+    # A full tank's green; the HUD reddens it while low.
+    fuel.add("Slider", value=1, interactable=False, fillColor=[0.3, 0.8, 0.35, 0.95])
     # Says so while the tank runs low and the gauge flashes.
     fuel_warning = text("Warning", fuel_box, "", (1, 0.5), (84, 0), (140, 30), 22,
                         [1, 0.3, 0.25, 1], 3, shadow=True)

@@ -51,9 +51,6 @@ namespace {
 
 RenderSystem* current = nullptr;
 
-constexpr glm::vec4 kSliderTrack{0.08f, 0.08f, 0.08f, 0.6f};
-constexpr glm::vec4 kSliderFill{0.92f, 0.92f, 0.92f, 0.95f};
-
 // Something drawn blended, back to front within its sorting order.
 struct Blended {
     Component* component;
@@ -1117,9 +1114,10 @@ struct RenderSystem::Impl {
                 if (auto* sprite = dynamic_cast<SpriteWidget*>(c.get())) {
                     DrawSpriteWidget(*sprite, min, max, ui.scale);
                 } else if (auto* slider = dynamic_cast<Slider*>(c.get())) {
-                    UiQuad(min, max, {0, 0}, {1, 1}, kSliderTrack, textures->white());
+                    UiQuad(min, max, {0, 0}, {1, 1}, slider->trackColor, textures->white());
                     const float right = min.x + (max.x - min.x) * slider->value();
-                    UiQuad(min, {right, max.y}, {0, 0}, {1, 1}, kSliderFill, textures->white());
+                    UiQuad(min, {right, max.y}, {0, 0}, {1, 1}, slider->fillColor,
+                           textures->white());
                 } else if (auto* label = dynamic_cast<Label*>(c.get())) {
                     DrawText(label->text, label->color, label->fontSize, label->alignment, min, max,
                              ui.scale, label->shadow);

@@ -47,7 +47,9 @@ void RegisterUiComponents(Registry& registry) {
 
     auto slider = registry.Add<Slider>("Slider");
     AddProperty(slider, "value", &Slider::value, &Slider::SetValue);
-    slider.Field("interactable", &Slider::interactable);
+    slider.Field("interactable", &Slider::interactable)
+        .Field("fillColor", &Slider::fillColor)
+        .Field("trackColor", &Slider::trackColor);
 
     auto sprite = registry.Add<SpriteWidget>("Sprite");
     sprite.Field("sprite", &SpriteWidget::sprite).Field("color", &SpriteWidget::color);

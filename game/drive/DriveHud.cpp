@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/Slider.h"
 #include "game/drive/DrivePay.h"
 #include "game/drive/MakeGame.h"
 #include "game/frontend/GameText.h"
@@ -19,6 +20,10 @@ const glm::vec4 kLowFuelColor{1, 0.3f, 0.25f, 1};
 }  // namespace
 
 void DriveHud::OnStart() {
+    if (const engine::Slider* slider =
+            fuelGauge ? fuelGauge->GetComponent<engine::Slider>() : nullptr) {
+        gaugeColor_ = slider->fillColor;
+    }
     if (fuelLabel) {
         fuelKey_ = fuelLabel->key;
         fuelText_ = fuelLabel->text;
@@ -59,6 +64,9 @@ void DriveHud::UpdateFuel() {
     }
     if (fuelGauge && fuelGauge->activeSelf() != shown) {
         fuelGauge->SetActive(shown);
+    }
+    if (engine::Slider* slider = fuelGauge ? fuelGauge->GetComponent<engine::Slider>() : nullptr) {
+        slider->fillColor = low ? kLowFuelColor : gaugeColor_;
     }
     if (fuelLabel) {
         // The gauge's own caption keeps its key, so it follows a language change.

@@ -17,10 +17,11 @@ public:
     engine::Ref<engine::Label> passengersLabel;
     engine::Ref<engine::Object> popUp;        // a template: a Label with a ScoreTextScript
     engine::Ref<engine::Object> popUpParent;  // where the pop-ups appear
-    engine::Ref<engine::Object> fuelGauge;    // optional, blinks while low
-    engine::Ref<engine::Label> fuelLabel;     // optional, says so
-    float lowFuel = 0.2f;                     // fraction of a tank under which the gauge flashes
-    float flashSeconds = 0.35f;               // half a blink
+    engine::Ref<engine::Object>
+        fuelGauge;  // optional, blinks (and a slider on it reddens) while low
+    engine::Ref<engine::Label> fuelLabel;  // optional, says so
+    float lowFuel = 0.2f;                  // fraction of a tank under which the gauge flashes
+    float flashSeconds = 0.35f;            // half a blink
 
     void OnStart() override;
     void OnUpdate() override;
@@ -33,6 +34,7 @@ private:
     std::string fuelKey_;  // the caption's string table key, shown again once fuel is back
     std::string fuelText_;
     glm::vec4 fuelColor_{1, 1, 1, 1};
+    glm::vec4 gaugeColor_{1, 1, 1, 1};  // the gauge slider's own fill colour
 };
 
 }  // namespace game

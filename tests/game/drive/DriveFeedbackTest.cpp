@@ -25,6 +25,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "game/drive/FirstDriveHints.h"
 #include "game/drive/MakeGame.h"
 #include "game/frontend/PauseMenu.h"
@@ -341,6 +342,16 @@ TEST_F(DriveFeedbackTest, TheHudCountsWhatThePassengersWillPayAndFlashesALowTank
     EXPECT_GT(shown, 10);
     EXPECT_GT(hidden, 10);
     EXPECT_EQ(Text("/HUD/FuelName"), "LOW FUEL");
+    // The gauge reddens while low and takes its own colour again once refuelled.
+    const engine::Slider& gauge = *engine().Find("/HUD/Fuel")->GetComponent<engine::Slider>();
+    EXPECT_GT(gauge.fillColor.r, 0.9f);
+    EXPECT_LT(gauge.fillColor.g, 0.5f);
+    Game().fuel = 1;
+    Run(2);
+    EXPECT_TRUE(Shown("/HUD/Fuel"));
+    EXPECT_EQ(Text("/HUD/FuelName"), "fuel");
+    EXPECT_LT(gauge.fillColor.r, 0.5f);
+    EXPECT_GT(gauge.fillColor.g, 0.7f);
 }
 
 TEST_F(DriveFeedbackTest, TheMotorHumRisesInPitchAndVolumeWithTheSpeed) {
