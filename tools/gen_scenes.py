@@ -1171,6 +1171,14 @@ def city_scene():
     garage = Obj("Garage", select)
     block("Floor", garage, (0, -0.25, 1000), (30, 0.5, 30), "Concrete", collider=False)
     block("Wall", garage, (0, 6, 1012), (30, 12, 1), "BuildingD", collider=False)
+    # Closed on every side, so the camera circling the car never looks out at the sky.
+    # They cast no shadow: the room stays evenly lit for the car.
+    walls = [("WallLeft", (-15, 6, 1000), (1, 12, 30)), ("WallRight", (15, 6, 1000), (1, 12, 30)),
+             ("WallBack", (0, 6, 985), (30, 12, 1))]
+    for name, center, size in walls:
+        wall = block(name, garage, center, size, "BuildingD", collider=False)
+        wall.components[0]["castShadows"] = False
+    shape("Turntable", garage, "Cylinder", "MetroTurntable", (0, 0.03, 1000), (7, 0.06, 7))
     preview = Obj("Preview", garage, active=False, position=[0, 0, 1000], rotation=[0, 200, 0])
     car_body(preview, "CarRed", wheels=False)
     focus = Obj("Focus", garage, position=[0, 1, 1000])
