@@ -175,7 +175,7 @@ def panel(name, parent, size, title, active=False):
     root = ui(name, parent, (0.5, 0.5), (0, 0), (1280, 720), active=active)
     blocker(root)
     box = ui("Box", root, (0.5, 0.5), (0, 0), size)
-    sprite(box, None, [0.1, 0.12, 0.17, 0.96])
+    sprite(box, None, [0.1, 0.12, 0.17, 1])  # solid: nothing under a dialog shows through
     sprite(ui("Header", box, (0.5, 1), (0, -36), (size[0], 72)), None, [0.16, 0.2, 0.3, 1])
     text("Title", box, title, (0.5, 1), (0, -36), (size[0] - 40, 50), 34, GOLD)
     return root, box
