@@ -855,7 +855,7 @@ def hud_objects(scene, mode):
                children=[label("Wait", (0.5, 1), (0, 22), (250, 30), "", 22,
                                (1, 0.85, 0.3, 1))]),
         label("Speed", (0, 0), (300, 118), (120, 44), "0", 34, (1, 1, 1, 1)),
-        label("SpeedName", (0, 0), (300, 92), (120, 24), "speed", 16, (0.8, 0.85, 0.9, 1)),
+        label("SpeedName", (0, 0), (300, 92), (120, 24), "speed", 18, (0.8, 0.85, 0.9, 1)),
         label("Time", (1, 1), (-230, -100), (200, 36), "00:00:00", 26, (1, 1, 1, 1), 5),
     ])
     # The compact column runs down the right edge under the Controls and View buttons; the
@@ -881,7 +881,7 @@ def hud_objects(scene, mode):
     ], active=False, color=(0.15, 0.17, 0.25, 1))
     gauges = [
         label("Gear", (0, 0), (300, 275), (80, 50), "P", 36, (1, 0.9, 0.5, 1)),
-        label("GearName", (0, 0), (300, 245), (120, 24), "gear", 18, (0.8, 0.85, 0.9, 1)),
+        label("GearName", (0, 0), (300, 245), (120, 24), "gear", 20, (0.8, 0.85, 0.9, 1)),
         obj("Speedometer", [rect((0, 0), (300, 150), (150, 150)),
                             comp("Sprite", sprite=sprite("dial"), color=[1, 1, 1, 0.9])], [
             # The needle image is the dial's size and turns about its hub, just below the
@@ -891,18 +891,18 @@ def hud_objects(scene, mode):
         ]),
         label("Distance", (0, 1), (170, -40), (300, 40), "0", 30, (1, 1, 1, 1), 3,
               active=not countdown),
-        label("DistanceName", (0, 1), (170, -72), (300, 24), "distance", 18,
+        label("DistanceName", (0, 1), (170, -72), (300, 24), "distance", 20,
               (0.8, 0.85, 0.9, 1), 3, active=not countdown),
         obj("Fuel", [rect((0, 1), (170, -100), (220, 18)),
                      comp("Slider", value=1, interactable=False, fillColor=list(FUEL_FILL))],
             active=not countdown),
-        label("FuelName", (0, 1), (170, -124), (300, 24), "fuel", 18, (0.8, 0.85, 0.9, 1), 3,
+        label("FuelName", (0, 1), (170, -124), (300, 24), "fuel", 20, (0.8, 0.85, 0.9, 1), 3,
               active=not countdown),
         label("Timer", (0.5, 1), (0, -45), (240, 56), "03:00", 44, (1, 1, 1, 1),
               active=countdown),
         label("Score", (0, 1), (170, -40), (300, 40), "0", 30, (1, 0.85, 0.3, 1), 3,
               active=countdown),
-        label("ScoreName", (0, 1), (170, -72), (300, 24), "earned", 18, (0.8, 0.85, 0.9, 1), 3,
+        label("ScoreName", (0, 1), (170, -72), (300, 24), "earned", 20, (0.8, 0.85, 0.9, 1), 3,
               active=countdown),
         label("Current", (0, 1), (170, -150), (300, 24), "", 18, (0.8, 0.85, 0.9, 1), 3),
         button("Controls", (1, 1), (-85, -160), (150, 84), "Controls", [
