@@ -34,6 +34,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/data/SettingsStore.h"
 #include "engine/data/SqliteSettingsStore.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/InputSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/UrlOpener.h"
@@ -141,6 +142,7 @@ bool App::Start() {
     engine::Log::SetFile(dataDir + "/metrodrive.log");
     // The window's runner opened the sound device and chose the audio backend already.
     engine::UrlOpener::SetHeadless(options_.headless);
+    engine::Haptics::SetHeadless(options_.headless);
     engine::SoundClip::SetDecodeOnLoad(!options_.headless);  // nothing is heard headless
     if (options_.seed) {
         engine::Random::Seed(*options_.seed);
@@ -161,6 +163,7 @@ bool App::Start() {
         audio_ = std::make_shared<engine::RecordingAudioBackend>();
         engine::AudioBackend::Use(audio_);
         engine::UrlOpener::SetHeadless(true);
+        engine::Haptics::SetHeadless(true);
     }
     input_ = std::make_unique<engine::InputSystem>();
     engine_->AddSystem(input_.get());

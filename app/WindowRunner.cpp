@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ButtonClicker.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/platform/Window.h"
@@ -56,6 +57,7 @@ bool WindowRunner::Open(const engine::WindowOptions& options) {
         engine::AudioBackend::Use(audio_);
     }
     engine::UrlOpener::SetHeadless(false);
+    engine::Haptics::SetHeadless(false);
     return true;
 }
 

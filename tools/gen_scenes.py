@@ -317,6 +317,8 @@ def settings_panel():
                      key_grey, 22)
     msaa = button("Msaa", box, "", op("NextMsaa"), (0, 1), (910, row(3)), (500, side), key_grey,
                   22)
+    vibration = button("Vibration", box, "", op("ToggleVibration"), (0, 1), (910, row(4)),
+                       (500, side), key_grey, 22)
     reset = button("Reset", box, "", op("ResetProgress"), (0, 1), (820, row(5)), (320, side),
                    (0.75, 0.25, 0.2, 1), 22)
     button("Close", box, "Close", op("Close"), (0, 1), (1090, row(5)), (180, side),
@@ -338,6 +340,7 @@ def settings_panel():
              masterSlider=sliders["Master"].ref("Slider"), musicSlider=sliders["Music"].ref("Slider"),
              effectsSlider=sliders["Effects"].ref("Slider"), qualityLabels=quality,
              renderScaleLabel=caption_of(scale), shadowsLabel=caption_of(shadows),
+             vibrationLabel=caption_of(vibration),
              msaaLabel=caption_of(msaa), controlsLabel=caption_of(values["Controls"]),
              viewLabel=caption_of(values["View"]), languageLabel=caption_of(values["Language"]),
              resetLabel=caption_of(reset))

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/SettingsStore.h"
 #include "engine/data/Strings.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
 #include "game/drive/GameSettings.h"
@@ -68,9 +69,8 @@ int32_t GameOptions::Get(const IntOption& option) {
     const bool valid = value >= option.min && value <= option.max &&
                        (std::strcmp(option.key, kMsaa.key) != 0 || IsMsaaChoice(value));
     if (!valid) {
-        WarnOnce(option.key,
-                 fmt::format("Stored setting \"{}\" = {} is out of range; using {}", option.key,
-                             value, option.defaultValue));
+        WarnOnce(option.key, fmt::format("Stored setting \"{}\" = {} is out of range; using {}",
+                                         option.key, value, option.defaultValue));
         return option.defaultValue;
     }
     return value;
@@ -99,6 +99,8 @@ void GameOptions::Apply(const IntOption& option) {
     } else if (key == kRenderScale.key || key == kShadows.key || key == kMsaa.key ||
                key == kQuality.key) {
         ApplyGraphics();
+    } else if (key == kVibration.key) {
+        engine::Haptics::SetEnabled(Get(kVibration) != 0);
     } else if (key == kControls.key) {
         if (GameSettings* settings = GameSettings::Instance.Get()) {
             settings->controlsType = static_cast<ControlsType>(Get(kControls));
@@ -149,6 +151,7 @@ void GameOptions::SetQualityPreset(int32_t preset) {
 void GameOptions::ApplyAll() {
     ApplyVolumes();
     ApplyGraphics();
+    engine::Haptics::SetEnabled(Get(kVibration) != 0);
     engine::Strings::SetLanguage(Language());
 }
 

@@ -31,6 +31,8 @@ public:
     static constexpr IntOption kControls{"controlsType", 0, 0, 1};
     // The trains' camera: 0 from the cab, 1 chasing the train.
     static constexpr IntOption kTrainView{"TrainView", 0, 0, 1};
+    // Pulses of the phone's motor or the pad's rumble: 1 on, 0 off.
+    static constexpr IntOption kVibration{"vibration", 1, 0, 1};
     // A string: "en", "ru", or absent for the device's language.
     static constexpr const char* kLanguageKey = "language";
 
@@ -49,7 +51,7 @@ public:
     // Low/Medium/High: stores the preset and its render scale, shadows and MSAA; applies them.
     static void SetQualityPreset(int32_t preset);
 
-    // Everything stored, in force now: volumes, graphics, language. Called at start.
+    // Everything stored, in force now: volumes, graphics, vibration, language. Called at start.
     static void ApplyAll();
     static void ApplyVolumes();
     static void ApplyGraphics();

@@ -11,11 +11,11 @@
 
 namespace game {
 
-// The pause panel of a game scene. Esc (pauseKey), a pad's Start or the pause button stops the game (global time
-// scale 0) and shows the panel; resuming puts back the time scale found at the pause, so a drive
-// that had not started, or had ended, stays stopped. From the panel the player switches the sound
-// player's sources off and on (AudioPlayer.MuteSounds) and goes back to the menu through a scene
-// button (menuLoader), which brings the loading screen and the interstitial as every scene
+// The pause panel of a game scene. Esc (pauseKey), a pad's Start or the pause button stops the game
+// (global time scale 0) and shows the panel; resuming puts back the time scale found at the pause,
+// so a drive that had not started, or had ended, stays stopped. From the panel the player switches
+// the sound player's sources off and on (AudioPlayer.MuteSounds) and goes back to the menu through
+// a scene button (menuLoader), which brings the loading screen and the interstitial as every scene
 // button does. While a drive has passengers aboard, leaving first asks on confirmPanel, since
 // they would be lost unpaid. The panel never opens over a blocking panel (the end panel).
 class PauseMenu : public engine::ComponentOf<PauseMenu> {

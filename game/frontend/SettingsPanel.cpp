@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/data/Strings.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
 #include "game/frontend/GameText.h"
 #include "game/world/TrainView.h"
@@ -132,6 +133,13 @@ void SettingsPanel::ToggleShadows() {
     Refresh();
 }
 
+void SettingsPanel::ToggleVibration() {
+    GameOptions::Set(GameOptions::kVibration, 1 - GameOptions::Get(GameOptions::kVibration));
+    // Felt at once when turned on, so the player knows what the setting does.
+    engine::Haptics::Vibrate(0.06f, 0.6f);
+    Refresh();
+}
+
 void SettingsPanel::NextMsaa() {
     const int32_t now = GameOptions::Get(GameOptions::kMsaa);
     int32_t next = GameOptions::kMsaaChoices[0];
@@ -210,6 +218,11 @@ void SettingsPanel::Refresh() {
         GameText::Show(*shadowsLabel, GameOptions::Get(GameOptions::kShadows) != 0
                                           ? "settings.shadows.on"
                                           : "settings.shadows.off");
+    }
+    if (vibrationLabel) {
+        GameText::Show(*vibrationLabel, GameOptions::Get(GameOptions::kVibration) != 0
+                                            ? "settings.vibration.on"
+                                            : "settings.vibration.off");
     }
     if (msaaLabel) {
         const int32_t msaa = GameOptions::Get(GameOptions::kMsaa);

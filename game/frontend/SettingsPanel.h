@@ -27,6 +27,7 @@ public:
     std::vector<engine::Ref<engine::Label>> qualityLabels;
     engine::Ref<engine::Label> renderScaleLabel;
     engine::Ref<engine::Label> shadowsLabel;
+    engine::Ref<engine::Label> vibrationLabel;
     engine::Ref<engine::Label> msaaLabel;
     engine::Ref<engine::Label> controlsLabel;
     engine::Ref<engine::Label> viewLabel;
@@ -47,6 +48,7 @@ public:
     void QualityHigh();
     void NextRenderScale();
     void ToggleShadows();
+    void ToggleVibration();
     void NextMsaa();
     void ToggleControls();
     void ToggleView();

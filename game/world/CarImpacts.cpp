@@ -4,10 +4,11 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/audio/SoundClip.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
-#include "engine/audio/SoundClip.h"
 #include "engine/physics/Contact.h"
+#include "engine/platform/Haptics.h"
 
 namespace game {
 
@@ -36,6 +37,9 @@ void CarImpacts::OnContactEnter(const engine::Contact& contact) {
     if (ChaseCamera* camera = chaseCamera.Get()) {
         camera->Shake(std::min(maxShake, speed * shakePerMetrePerSecond));
     }
+    // Felt in the hand too: a bump short and light, a crash at 15 m/s or more long and hard.
+    const float hard = std::min(1.0f, speed / 15);
+    engine::Haptics::Vibrate(0.05f + 0.2f * hard, 0.35f + 0.65f * hard);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/platform/Haptics.h"
 #include "game/frontend/AudioPlayer.h"
 
 namespace game {
@@ -74,6 +75,7 @@ void PickUpItem::PickItem() {
         GS->IncraseCountPickUpItems();
     }
     AudioPlayer::Instance->PlaySound(GS->pickUpItemSound);
+    engine::Haptics::Vibrate(0.04f, 0.5f);  // a pick-up is felt as well as heard
     ItemSpawn->UnSpawnItem();
 }
 

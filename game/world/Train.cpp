@@ -7,11 +7,21 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/MathUtil.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Screen.h"
 #include "game/ads/AdsManager.h"
 #include "game/frontend/AudioPlayer.h"
 
 namespace game {
+
+namespace {
+// A thrown lever or a door button answers the finger with a short tick; a press the train
+// refuses (doors while moving) with a longer, softer buzz.
+constexpr float kLeverPulseSeconds = 0.03f;
+constexpr float kLeverPulseStrength = 0.5f;
+constexpr float kRefusalPulseSeconds = 0.12f;
+constexpr float kRefusalPulseStrength = 0.3f;
+}  // namespace
 
 engine::Ref<Train> Train::Instance;
 
@@ -32,6 +42,7 @@ void Train::OnUpdate() {
 
 void Train::Acceleration() {
     AudioPlayer::Instance->PlaySound(leverSound);
+    engine::Haptics::Vibrate(kLeverPulseSeconds, kLeverPulseStrength);
     isAccel = !isAccel;
     accelerationSprite->sprite = isAccel ? accelSpriteOn : accelSpriteOff;
     UpdateCarAI();
@@ -39,6 +50,7 @@ void Train::Acceleration() {
 
 void Train::Break() {
     AudioPlayer::Instance->PlaySound(leverSound);
+    engine::Haptics::Vibrate(kLeverPulseSeconds, kLeverPulseStrength);
     isBreak = !isBreak;
     breakSprite->sprite = isBreak ? breakSpriteOn : breakSpriteOff;
     UpdateCarAI();
@@ -53,6 +65,7 @@ void Train::ToggleDoors() {
     if (GS->carSpeed != 0) {
         ++refusedDoorPresses;
         lastRefusalMoving = true;
+        engine::Haptics::Vibrate(kRefusalPulseSeconds, kRefusalPulseStrength);
         return;
     }
     // A train at 0 whose driver may drive and is not braked is pulling away, not standing:
@@ -60,9 +73,11 @@ void Train::ToggleDoors() {
     if (!isDoorOpen && carAI->canDrive && !carAI->handBrake) {
         ++refusedDoorPresses;
         lastRefusalMoving = false;
+        engine::Haptics::Vibrate(kRefusalPulseSeconds, kRefusalPulseStrength);
         return;
     }
     isDoorOpen = !isDoorOpen;
+    engine::Haptics::Vibrate(kLeverPulseSeconds, kLeverPulseStrength);
     if (isDoorOpen) {
         // Opening is not a brake: the driver keeps the flags it has.
         doorButton->sprite = doorOffSprite;

@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/MathUtil.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -332,7 +333,7 @@ TEST_F(CitySceneTest, TheChaseViewTrailsTheCarWidensWithSpeedAndTheEngineNoteRis
     Input::SetKey("up", false);
 }
 
-TEST_F(CitySceneTest, KnockingIntoTrafficSoundsAHitAndShakesTheView) {
+TEST_F(CitySceneTest, KnockingIntoTrafficSoundsAHitShakesTheViewAndIsFelt) {
     Drive();
     Run(30);
     engine::Object* bot = nullptr;
@@ -347,6 +348,7 @@ TEST_F(CitySceneTest, KnockingIntoTrafficSoundsAHitAndShakesTheView) {
     Place(bot->transform().position() + ahead * 9.0f + glm::vec3(0, 0.2f, 0),
           glm::degrees(std::atan2(-ahead.x, -ahead.z)));
     audio().TakePlays();
+    engine::Haptics::ClearGiven();
     auto& impacts = *Car().GetComponent<game::CarImpacts>();
     auto& chase = *engine().Find("/World/ChaseCamera")->GetComponent<game::ChaseCamera>();
     Input::SetKey("up", true);
@@ -363,6 +365,8 @@ TEST_F(CitySceneTest, KnockingIntoTrafficSoundsAHitAndShakesTheView) {
         hit = hit || play.clip.rfind("Hit", 0) == 0;
     }
     EXPECT_TRUE(hit);
+    ASSERT_FALSE(engine::Haptics::Given().empty());
+    EXPECT_GT(engine::Haptics::Given().back().strength, 0.3f);
 }
 
 TEST_F(CitySceneTest, TheBorderPushesTheCarBackIntoTheCity) {

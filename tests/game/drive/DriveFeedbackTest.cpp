@@ -19,6 +19,7 @@
 #include "engine/data/SettingsStore.h"
 #include "engine/data/Strings.h"
 #include "engine/platform/ButtonClicker.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/InputSystem.h"
 #include "engine/platform/Platform.h"
@@ -28,6 +29,7 @@
 #include "engine/ui/Slider.h"
 #include "game/drive/FirstDriveHints.h"
 #include "game/drive/MakeGame.h"
+#include "game/frontend/GameOptions.h"
 #include "game/frontend/PauseMenu.h"
 #include "game/world/StationGuide.h"
 #include "game/world/Train.h"
@@ -489,6 +491,30 @@ TEST_F(DriveFeedbackTest, ThePausePanelNeverOpensOverTheEndPanel) {
     Run(1);
     EXPECT_FALSE(Shown("/Pause/Panel"));
     EXPECT_TRUE(Shown("/EndPanel/Box/Again"));
+}
+
+// Every press in the cab is felt: a short tick for a lever or the doors, a longer, softer buzz
+// for doors refused while moving; and nothing at all once the player turns vibration off.
+TEST_F(DriveFeedbackTest, TheCabsPressesAreFeltUnlessVibrationIsOff) {
+    StartDrive("Metro");
+    engine::Haptics::ClearGiven();
+    SetLevers(true, false);  // the brake off, the power on: two throws
+    ASSERT_EQ(engine::Haptics::Given().size(), 2u);
+    const engine::Haptics::Pulse tick = engine::Haptics::Given()[0];
+    EXPECT_GT(tick.seconds, 0);
+    Run(120);
+    ASSERT_GT(Game().carSpeed, 0);
+    Click("/HUD/Cab/Doors");
+    ASSERT_EQ(engine::Haptics::Given().size(), 3u);
+    const engine::Haptics::Pulse refused = engine::Haptics::Given()[2];
+    EXPECT_GT(refused.seconds, tick.seconds);
+    EXPECT_LT(refused.strength, tick.strength);
+
+    game::GameOptions::Set(game::GameOptions::kVibration, 0);
+    engine::Haptics::ClearGiven();
+    SetLevers(false, true);
+    EXPECT_TRUE(engine::Haptics::Given().empty());
+    game::GameOptions::Set(game::GameOptions::kVibration, 1);
 }
 
 // A player taps where the power lever shows: it works during the drive, and once the results

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/data/SqliteSettingsStore.h"
 #include "engine/data/Strings.h"
+#include "engine/platform/Haptics.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Label.h"
 #include "game/drive/GameSettings.h"
@@ -34,6 +35,7 @@ protected:
         AudioListener::SetGroupVolume(SoundGroup::Music, 1);
         AudioListener::SetGroupVolume(SoundGroup::Effects, 1);
         engine::Strings::SetLanguage("en");
+        engine::Haptics::SetEnabled(true);
     }
 
     // A start of the game: a fresh engine on the same file, the stored options applied.
@@ -108,6 +110,10 @@ TEST_F(GameOptionsTest, EachChoiceIsStoredAppliedAtOnceAndRestoredAtTheNextStart
              return GameOptions::Get(GameOptions::kTrainView) == 1 &&
                     game::TrainView::Instance->view == game::TrainView::Chase && !cab_->enabled();
          }},
+        {"vibration",
+         &SettingsPanel::ToggleVibration,
+         {{"vibration", 0}},
+         [] { return !engine::Haptics::Enabled(); }},
         {"language",
          &SettingsPanel::NextLanguage,
          {},
@@ -128,6 +134,7 @@ TEST_F(GameOptionsTest, EachChoiceIsStoredAppliedAtOnceAndRestoredAtTheNextStart
     AudioListener::SetGroupVolume(SoundGroup::Music, 1);
     AudioListener::SetGroupVolume(SoundGroup::Effects, 1);
     engine::Strings::SetLanguage("en");
+    engine::Haptics::SetEnabled(true);
     Start();
     for (const Case& c : cases) {
         EXPECT_TRUE(c.inForce()) << c.what << " after a restart";
