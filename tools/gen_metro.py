@@ -990,7 +990,8 @@ def end_objects(scene, mode):
         rect((0.5, 0.5), (0, 0), FULL), comp("Sprite", color=[0, 0, 0, 0.6]),
         comp("Button", onClick=[]),
         comp("DriveResults", summaryLabel=e + "/Summary#Label", bonusLabel=e + "/Bonus#Label",
-             bestLabel=e + "/Best#Label", newRecord=e + "/NewRecord"),
+             bestLabel=e + "/Best#Label", newRecord=e + "/NewRecord",
+             newRecordSound=sound("success")),
     ], [panel("Box", (0.5, 0.5), (0, 0), (680, 460), [
         label("Title", (0.5, 1), (0, -50), (600, 60), title, 44),
         label("Summary", (0.5, 1), (0, -110), (640, 36), "", 24, (0.85, 0.9, 1, 1)),

@@ -1306,7 +1306,8 @@ def city_scene():
     # The running score a scene may show; this drive's account above says it all.
     current_score = text("Score", end_box, "", (0.5, 1), (0, -290), (540, 40), 26, active=False)
     end.add("DriveResults", summaryLabel=summary.ref("Label"), bonusLabel=bonus.ref("Label"),
-            bestLabel=end_score.ref("Label"), newRecord=new_record.ref())
+            bestLabel=end_score.ref("Label"), newRecord=new_record.ref(),
+            newRecordSound="sound:Success")
     scene_button("Again", end_box, "AGAIN", "City", anchor=(0.5, 0), offset=(-140, 60),
                  size=(240, 84), color=(0.2, 0.7, 0.35, 1))
     scene_button("Menu", end_box, "MENU", "Menu", anchor=(0.5, 0), offset=(140, 60),

@@ -6,10 +6,12 @@
 #include <fmt/format.h>
 
 #include "engine/core/MathUtil.h"
+#include "engine/platform/Haptics.h"
 #include "game/drive/BestScore.h"
 #include "game/drive/DrivePay.h"
 #include "game/drive/MakeGame.h"
 #include "game/drive/StoredInt.h"
+#include "game/frontend/AudioPlayer.h"
 #include "game/frontend/GameText.h"
 #include "game/world/StationGuide.h"
 
@@ -27,6 +29,7 @@ std::string Count(int n, const char* oneKey, const char* manyKey) {
 
 void DriveResults::OnEnable() {
     filled_ = false;
+    celebrated_ = false;
     if (newRecord) {
         newRecord->SetActive(false);
     }
@@ -86,8 +89,16 @@ void DriveResults::Fill() {
                                 : 1);
     GameText::ShowFormat(*bestLabel, distanceDrive ? "drive.bestMetres" : "drive.best",
                          {std::to_string(best)});
+    const bool record = score > 0 && score > records->bestScore && score == best;
     if (newRecord) {
-        newRecord->SetActive(score > 0 && score > records->bestScore && score == best);
+        newRecord->SetActive(record);
+    }
+    if (record && !celebrated_) {
+        celebrated_ = true;
+        if (newRecordSound && AudioPlayer::Instance) {
+            AudioPlayer::Instance->PlaySound(newRecordSound);
+        }
+        engine::Haptics::Vibrate(0.15f, 0.7f);
     }
 }
 

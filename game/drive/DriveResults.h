@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "engine/audio/SoundClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
@@ -18,6 +21,8 @@ public:
     engine::Ref<engine::Label> bonusLabel;
     engine::Ref<engine::Label> bestLabel;
     engine::Ref<engine::Object> newRecord;  // shown when this drive set the record
+    // Played, once a drive, when this drive set the record.
+    std::shared_ptr<engine::SoundClip> newRecordSound;
 
     void Fill();
 
@@ -26,6 +31,7 @@ public:
 
 private:
     bool filled_ = false;
+    bool celebrated_ = false;  // the record's sound was played for this drive
     int filledRevision_ = -1;  // the string tables' revision the texts were written in
 };
 

@@ -99,6 +99,7 @@ void RegisterDriveFeedback(engine::Registry& registry) {
         .Field("bonusLabel", &R::bonusLabel)
         .Field("bestLabel", &R::bestLabel)
         .Field("newRecord", &R::newRecord)
+        .Field("newRecordSound", &R::newRecordSound)
         .Op("Fill", &R::Fill);
 }
 

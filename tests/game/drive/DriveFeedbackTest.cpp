@@ -267,6 +267,7 @@ TEST_F(DriveFeedbackTest, TheEndPanelTellsTheDriveAndEachModeKeepsItsOwnRecord) 
         } else {
             Game().fuel = -1;
         }
+        plays_->TakePlays();
         Run(3);
         ASSERT_TRUE(Shown("/EndPanel"));
         EXPECT_EQ(Text("/EndPanel/Box/Earned"), "You Earn: 60");
@@ -285,6 +286,16 @@ TEST_F(DriveFeedbackTest, TheEndPanelTellsTheDriveAndEachModeKeepsItsOwnRecord) 
         }
         EXPECT_EQ(Shown("/EndPanel/Box/NewRecord"), c.newRecord);
         EXPECT_EQ(engine().settings().GetInt("BestScore"), 5000);
+        // A record is cheered once, even when a change of language writes the panel again.
+        engine::Strings::SetLanguage("ru");
+        Run(2);
+        engine::Strings::SetLanguage("en");
+        Run(2);
+        int cheers = 0;
+        for (const engine::SoundPlayRecord& p : plays_->TakePlays()) {
+            cheers += p.clip == "Success" ? 1 : 0;
+        }
+        EXPECT_EQ(cheers, c.newRecord ? 1 : 0);
     }
 }
 
