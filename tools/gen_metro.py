@@ -826,7 +826,7 @@ def hud_objects(scene, mode):
     train = comp("Train", accelerationSprite=h + "/Cab/Accel#Sprite", accelSpriteOn=sprite("leverOn"),
              accelSpriteOff=sprite("leverOff"), breakSprite=h + "/Cab/Brake#Sprite",
              breakSpriteOn=sprite("leverOn"), breakSpriteOff=sprite("leverOff"),
-             speedlabel=h + "/Cab/Speed#Label", timeLabel=h + "/Cab/Time#Label",
+             speedlabel=h + "/Speed#Label", timeLabel=h + "/Time#Label",
              carAI="/Train#CarAIControl", car="/Train#CarController",
              beepSound=sound("horn"), leverSound=sound("lever"), doorOpenSound=sound("doorOpen"),
              doorCloseSound=sound("doorClose"), doorButton=h + "/Cab/Doors#Sprite",
@@ -854,9 +854,6 @@ def hud_objects(scene, mode):
                image="advert", extra=[comp("AdvertWait", label=h + "/Cab/Advert/Wait#Label")],
                children=[label("Wait", (0.5, 1), (0, 22), (250, 30), "", 22,
                                (1, 0.85, 0.3, 1))]),
-        label("Speed", (0, 0), (300, 118), (120, 44), "0", 34, (1, 1, 1, 1)),
-        label("SpeedName", (0, 0), (300, 92), (120, 24), "speed", 18, (0.8, 0.85, 0.9, 1)),
-        label("Time", (1, 1), (-230, -100), (200, 36), "00:00:00", 26, (1, 1, 1, 1), 5),
     ])
     # The compact column runs down the right edge under the Controls and View buttons; the
     # banner's strip lies between the HUD's sides, so it may reach the bottom.
@@ -889,6 +886,10 @@ def hud_objects(scene, mode):
             obj("Needle", [rect((0.5, 0.5), (0, 0), (150, 150), pivot=(0.5, 0.46875)),
                            comp("Sprite", sprite=sprite("needle"), color=[1, 1, 1, 1])]),
         ]),
+        # The speed and the drive's time read in either control set.
+        label("Speed", (0, 0), (300, 118), (120, 44), "0", 34, (1, 1, 1, 1)),
+        label("SpeedName", (0, 0), (300, 92), (120, 24), "speed", 18, (0.8, 0.85, 0.9, 1)),
+        label("Time", (1, 1), (-230, -100), (200, 36), "00:00:00", 26, (1, 1, 1, 1), 5),
         label("Distance", (0, 1), (170, -40), (300, 40), "0", 30, (1, 1, 1, 1), 3,
               active=not countdown),
         label("DistanceName", (0, 1), (170, -72), (300, 24), "distance", 20,

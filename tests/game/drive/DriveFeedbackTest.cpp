@@ -504,6 +504,25 @@ TEST_F(DriveFeedbackTest, ThePausePanelNeverOpensOverTheEndPanel) {
     EXPECT_TRUE(Shown("/EndPanel/Box/Again"));
 }
 
+// The compact control set hides the cab's levers, not what the driver reads: the speed and the
+// drive's time still show and count.
+TEST_F(DriveFeedbackTest, TheSpeedAndTheTimeReadInEitherControlSet) {
+    StartDrive("Metro");
+    Click("/HUD/Controls");
+    Click("/HUD/ControlsChooser/Compact");
+    Run(1);
+    ASSERT_FALSE(Shown("/HUD/Cab"));
+    ASSERT_TRUE(Shown("/HUD/CompactCab"));
+    Click("/HUD/CompactCab/Brake");
+    Click("/HUD/CompactCab/Accel");
+    Run(180);
+    ASSERT_GT(Game().carSpeed, 1);
+    EXPECT_TRUE(Shown("/HUD/Speed"));
+    EXPECT_TRUE(Shown("/HUD/Time"));
+    EXPECT_NE(Text("/HUD/Speed"), "0");
+    EXPECT_NE(Text("/HUD/Time"), "00:00:00");
+}
+
 // Every press in the cab is felt: a short tick for a lever or the doors, a longer, softer buzz
 // for doors refused while moving; and nothing at all once the player turns vibration off.
 TEST_F(DriveFeedbackTest, TheCabsPressesAreFeltUnlessVibrationIsOff) {
