@@ -857,13 +857,14 @@ def hud_objects(scene, mode):
     ])
     # The compact column runs down the right edge under the Controls and View buttons; the
     # banner's strip lies between the HUD's sides, so it may reach the bottom.
+    # Without the levers' pictures each button lights while what it works is on.
     compact = obj("CompactCab", [rect((1, 1), (-80, -503), (140, 396))], [
         button("Accel", (0.5, 0.5), (0, 156), (130, 84), "Power", [binding(t, "Acceleration")],
-               font=24),
+               font=24, extra=[comp("CabStateLight", state="power", onColor=[0.4, 0.9, 0.45, 1])]),
         button("Brake", (0.5, 0.5), (0, 52), (130, 84), "Brake", [binding(t, "Break")],
-               font=24),
+               font=24, extra=[comp("CabStateLight", state="brake", onColor=[1, 0.45, 0.4, 1])]),
         button("Doors", (0.5, 0.5), (0, -52), (130, 84), "Doors", [binding(t, "ToggleDoors")],
-               font=24),
+               font=24, extra=[comp("CabStateLight", state="doors", onColor=[1, 0.85, 0.3, 1])]),
         button("Beep", (0.5, 0.5), (0, -156), (130, 84), "Horn", [binding(t, "Beep")], font=24),
     ], active=False)
     g = h + "#GameUIController"

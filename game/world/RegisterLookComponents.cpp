@@ -4,6 +4,7 @@
 #include "engine/data/Registry.h"
 #include "game/world/BoardingWalk.h"
 #include "game/world/CabLevers.h"
+#include "game/world/CabStateLight.h"
 #include "game/world/StationSigns.h"
 #include "game/world/TrainDoors.h"
 #include "game/world/VehicleWheels.h"
@@ -23,6 +24,13 @@ void RegisterLookComponents(engine::Registry& registry) {
         .Field("throwSeconds", &CabLevers::throwSeconds);
     engine::AddReadOnly(levers, "powerAmount", &CabLevers::powerAmount);
     engine::AddReadOnly(levers, "brakeAmount", &CabLevers::brakeAmount);
+
+    registry.Add<CabStateLight>("CabStateLight")
+        .Field("train", &CabStateLight::train)
+        .Field("face", &CabStateLight::face)
+        .Field("state", &CabStateLight::state)
+        .Field("onColor", &CabStateLight::onColor)
+        .Field("offColor", &CabStateLight::offColor);
 
     auto walk = registry.Add<BoardingWalk>("BoardingWalk");
     walk.Field("item", &BoardingWalk::item)

@@ -27,6 +27,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/SpriteWidget.h"
 #include "game/drive/FirstDriveHints.h"
 #include "game/drive/MakeGame.h"
 #include "game/frontend/GameOptions.h"
@@ -505,16 +506,28 @@ TEST_F(DriveFeedbackTest, ThePausePanelNeverOpensOverTheEndPanel) {
 }
 
 // The compact control set hides the cab's levers, not what the driver reads: the speed and the
-// drive's time still show and count.
-TEST_F(DriveFeedbackTest, TheSpeedAndTheTimeReadInEitherControlSet) {
+// drive's time still show and count, and each button lights while what it works is on.
+TEST_F(DriveFeedbackTest, TheCompactControlsShowTheSpeedTheTimeAndWhatIsOn) {
     StartDrive("Metro");
     Click("/HUD/Controls");
     Click("/HUD/ControlsChooser/Compact");
     Run(1);
     ASSERT_FALSE(Shown("/HUD/Cab"));
     ASSERT_TRUE(Shown("/HUD/CompactCab"));
+    auto face = [this](const char* button) {
+        return engine()
+            .Find(std::string("/HUD/CompactCab/") + button)
+            ->GetComponent<engine::SpriteWidget>()
+            ->color;
+    };
+    const glm::vec4 unlit = face("Accel");
+    EXPECT_NE(face("Brake"), unlit);  // a drive starts braked
     Click("/HUD/CompactCab/Brake");
     Click("/HUD/CompactCab/Accel");
+    Run(1);
+    EXPECT_EQ(face("Brake"), unlit);
+    EXPECT_NE(face("Accel"), unlit);
+    EXPECT_EQ(face("Doors"), unlit);
     Run(180);
     ASSERT_GT(Game().carSpeed, 1);
     EXPECT_TRUE(Shown("/HUD/Speed"));

@@ -22,6 +22,7 @@
 #include "game/world/BoardingWalk.h"
 #include "game/world/CabInput.h"
 #include "game/world/CabLevers.h"
+#include "game/world/CabStateLight.h"
 #include "game/world/CarAIControl.h"
 #include "game/world/Train.h"
 #include "game/world/TrainDoors.h"
@@ -324,6 +325,23 @@ TEST_F(TrainTest, ModelDoorsSlideOpenWithTheCabAndShutWhenItCloses) {
     Frames(60);
     EXPECT_NEAR(glm::distance(left->transform().localPosition(), leftShut), 0, 1e-4);
     EXPECT_NEAR(glm::distance(right->transform().localPosition(), rightShut), 0, 1e-4);
+}
+
+// A button's light names a state it cannot watch: one warning naming the object and the word,
+// and the button stays as it was drawn.
+TEST_F(TrainTest, ACabStateLightWatchingNoKnownStateIsOneWarning) {
+    Object& button = Staged("Throttle");
+    SpriteWidget& face = button.AddComponent<SpriteWidget>();
+    auto& light = button.AddComponent<game::CabStateLight>();
+    light.train = cab;
+    light.state = "throttle";
+    button.SetActive(true);
+    cab->Acceleration();
+    Frames(2);
+    ASSERT_EQ(Warnings().size(), 1u) << testing::PrintToString(Warnings());
+    EXPECT_NE(Warnings()[0].find("/Throttle"), std::string::npos) << Warnings()[0];
+    EXPECT_NE(Warnings()[0].find("\"throttle\""), std::string::npos) << Warnings()[0];
+    EXPECT_EQ(face.color, glm::vec4(1, 1, 1, 1));
 }
 
 // The shipped cab's levers lean back while off and forward while on, each with its own lever.
