@@ -757,7 +757,9 @@ void BM_PlainSteering(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
+        STEPS_MEASURED_BEGIN();
         StepPlainCars(cars, waypoints, 0.02f);
+        STEPS_MEASURED_END();
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
         state.SetIterationTime(spent.count());
         seconds += spent.count();
@@ -808,7 +810,9 @@ void BM_AIDriverAndTracker(benchmark::State& state) {
     for (auto _ : state) {
         engine->Frame(0.02f);
         const auto begin = std::chrono::steady_clock::now();
+        STEPS_MEASURED_BEGIN();
         StepDriversAndTrackers(steps);
+        STEPS_MEASURED_END();
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
         state.SetIterationTime(spent.count());
         seconds += spent.count();

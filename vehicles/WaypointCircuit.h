@@ -59,8 +59,13 @@ private:
         float distance;   // metres along the route
         float parameter;  // waypoint index plus the fraction to the next
         glm::vec3 toNext;
-        float lengthSq;  // of toNext
-        float length;    // of toNext
+        float lengthSq;     // of toNext
+        float length;       // of toNext
+        float invLengthSq;  // 1 / lengthSq, or 0 for a segment of no length
+        // To the next sample along the route: 1 / the step in distance (0 for none), and the step
+        // in parameter. Lookups multiply rather than divide.
+        float invDistanceStep;
+        float parameterStep;
     };
     // The box around one leg's segments, samples[first] to samples[end] (wrapping at the end).
     struct LegBox {
