@@ -124,7 +124,7 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
                 static_cast<float>(i) + static_cast<float>(j) / static_cast<float>(count);
             route.samples.push_back({route.legs[static_cast<std::size_t>(i)].Position(
                                          static_cast<float>(j) / static_cast<float>(count)),
-                                     0, u, glm::vec3(0), 0, 0, 0, 0, 0});
+                                     0, u, glm::vec3(0), 0, 0});
         }
         route.boxes.back().end = static_cast<int>(route.samples.size());
     }
@@ -155,15 +155,10 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
         Sample& s = route.samples[k];
         const glm::vec3 next = route.samples[k + 1 == route.samples.size() ? 0 : k + 1].position;
         s.toNext = next - s.position;
-        s.lengthSq = glm::dot(s.toNext, s.toNext);
-        s.length = std::sqrt(s.lengthSq);
-        s.invLengthSq = s.lengthSq > 0 ? 1 / s.lengthSq : 0;
-        const bool last = k + 1 == route.samples.size();
-        const float d1 = last ? route.length : route.samples[k + 1].distance;
-        const float u1 =
-            last ? static_cast<float>(route.points.size()) : route.samples[k + 1].parameter;
-        s.invDistanceStep = d1 > s.distance ? 1 / (d1 - s.distance) : 0;
-        s.parameterStep = u1 - s.parameter;
+        const float lengthSq = glm::dot(s.toNext, s.toNext);
+        const float inverse = 1 / lengthSq;
+        s.invLengthSq = lengthSq > 0 && std::isfinite(inverse) ? inverse : 0;
+        s.length = std::sqrt(lengthSq);
     }
 }
 
@@ -215,8 +210,12 @@ RoutePoint WaypointCircuit::GetRoutePoint(float distance, int& hint) const {
             r.samples.begin() - 1);
     }
     hint = static_cast<int>(k);
-    const Sample& at = r.samples[k];
-    const float u = at.parameter + at.parameterStep * ((d - at.distance) * at.invDistanceStep);
+    const float d0 = r.samples[k].distance;
+    const float d1 = k + 1 < m ? r.samples[k + 1].distance : r.length;
+    const float u0 = r.samples[k].parameter;
+    const float u1 = k + 1 < m ? r.samples[k + 1].parameter : static_cast<float>(r.points.size());
+    const float f = d1 > d0 ? (d - d0) / (d1 - d0) : 0;
+    const float u = u0 + (u1 - u0) * f;
     const int whole = Whole(u);
     const Leg& leg = r.legs[static_cast<std::size_t>(Wrap(whole, static_cast<int>(r.legs.size())))];
     const float t = u - static_cast<float>(whole);
