@@ -757,7 +757,9 @@ void BM_PlainSteering(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
+        STEPS_MEASURED_BEGIN();
         StepPlainCars(cars, waypoints, 0.02f);
+        STEPS_MEASURED_END();
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
         state.SetIterationTime(spent.count());
         seconds += spent.count();
@@ -808,7 +810,9 @@ void BM_AIDriverAndTracker(benchmark::State& state) {
     for (auto _ : state) {
         engine->Frame(0.02f);
         const auto begin = std::chrono::steady_clock::now();
+        STEPS_MEASURED_BEGIN();
         StepDriversAndTrackers(steps);
+        STEPS_MEASURED_END();
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
         state.SetIterationTime(spent.count());
         seconds += spent.count();
@@ -828,7 +832,7 @@ void BM_AIDriverAndTracker(benchmark::State& state) {
 }
 
 #define STEERING_COUNTS \
-    Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)
+    Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)->SPREAD
 BENCHMARK(BM_PlainSteering)->STEERING_COUNTS;
 BENCHMARK(BM_AIDriverAndTracker)->STEERING_COUNTS;
 
@@ -839,16 +843,23 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             auto ns = run.counters.find("ns_per_vehicle");
-            if (run.run_type == Run::RT_Iteration && ns != run.counters.end()) {
-                const std::string& args = run.run_name.args;
-                figures_[run.run_name.function_name][std::stoi(args)].push_back(ns->second.value);
+            if (ns == run.counters.end()) {
+                continue;
+            }
+            const int n = std::stoi(run.run_name.args);
+            if (run.run_type == Run::RT_Iteration) {
+                figures_[run.run_name.function_name][n].push_back(ns->second.value);
+            } else if (run.aggregate_name == "median" || run.aggregate_name == "fastest" ||
+                       run.aggregate_name == "slowest") {
+                // With --benchmark_report_aggregates_only only these arrive.
+                spreads_[run.run_name.function_name][n][run.aggregate_name] = ns->second.value;
             }
         }
         RatioReporter::ReportRuns(runs);
     }
 
     void PrintSteeringTable() const {
-        if (figures_.empty()) {
+        if (figures_.empty() && spreads_.empty()) {
             return;
         }
         std::printf("\nAI step, ns per vehicle: median [fastest..slowest] of the repetitions\n");
@@ -856,25 +867,23 @@ public:
         for (const char* name : {kPlain, kAI}) {
             std::printf("  %-30s", name + 3);
             for (int n : {100, 1000, 10000}) {
-                const std::vector<double>* t = Figures(name, n);
-                if (!t) {
+                double median, fastest, slowest;
+                if (!Spread(name, n, median, fastest, slowest)) {
                     std::printf(" %22s", "-");
                     continue;
                 }
-                std::printf(" %22s", fmt::format("{:.1f} [{:.1f}..{:.1f}]", Median(*t),
-                                                 *std::min_element(t->begin(), t->end()),
-                                                 *std::max_element(t->begin(), t->end()))
-                                         .c_str());
+                std::printf(
+                    " %22s",
+                    fmt::format("{:.1f} [{:.1f}..{:.1f}]", median, fastest, slowest).c_str());
             }
             std::printf("\n");
         }
         std::printf("  %-30s", "ratio");
         for (int n : {100, 1000, 10000}) {
-            const std::vector<double>* plain = Figures(kPlain, n);
-            const std::vector<double>* ai = Figures(kAI, n);
-            std::printf(" %22s", plain && ai
-                                     ? fmt::format("{:.2f}x", Median(*ai) / Median(*plain)).c_str()
-                                     : "-");
+            double plain, ai, unused;
+            const bool both =
+                Spread(kPlain, n, plain, unused, unused) && Spread(kAI, n, ai, unused, unused);
+            std::printf(" %22s", both ? fmt::format("{:.2f}x", ai / plain).c_str() : "-");
         }
         std::printf("\n");
     }
@@ -883,6 +892,28 @@ private:
     static constexpr const char* kPlain = "BM_PlainSteering";
     static constexpr const char* kAI = "BM_AIDriverAndTracker";
 
+    // Median, fastest and slowest nanoseconds per vehicle, from the repetitions or aggregates.
+    bool Spread(const std::string& name, int n, double& median, double& fastest,
+                double& slowest) const {
+        if (const std::vector<double>* t = Figures(name, n)) {
+            median = Median(*t);
+            fastest = *std::min_element(t->begin(), t->end());
+            slowest = *std::max_element(t->begin(), t->end());
+            return true;
+        }
+        auto it = spreads_.find(name);
+        if (it == spreads_.end()) {
+            return false;
+        }
+        auto at = it->second.find(n);
+        if (at == it->second.end() || at->second.size() != 3) {
+            return false;
+        }
+        median = at->second.at("median");
+        fastest = at->second.at("fastest");
+        slowest = at->second.at("slowest");
+        return true;
+    }
     const std::vector<double>* Figures(const std::string& name, int n) const {
         auto it = figures_.find(name);
         if (it == figures_.end()) {
@@ -897,6 +928,7 @@ private:
     }
 
     std::map<std::string, std::map<int, std::vector<double>>> figures_;
+    std::map<std::string, std::map<int, std::map<std::string, double>>> spreads_;
 };
 
 }  // namespace

@@ -155,8 +155,10 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
         Sample& s = route.samples[k];
         const glm::vec3 next = route.samples[k + 1 == route.samples.size() ? 0 : k + 1].position;
         s.toNext = next - s.position;
-        s.lengthSq = glm::dot(s.toNext, s.toNext);
-        s.length = std::sqrt(s.lengthSq);
+        const float lengthSq = glm::dot(s.toNext, s.toNext);
+        const float inverse = 1 / lengthSq;
+        s.invLengthSq = lengthSq > 0 && std::isfinite(inverse) ? inverse : 0;
+        s.length = std::sqrt(lengthSq);
     }
 }
 
@@ -234,8 +236,7 @@ RoutePoint WaypointCircuit::GetRoutePoint(float distance, int& hint) const {
 
 float WaypointCircuit::SegmentDistance(const glm::vec3& position, int segment, float& t) const {
     const Sample& s = route_.value.samples[static_cast<std::size_t>(segment)];
-    const float len2 = s.lengthSq;
-    t = len2 > 0 ? std::clamp(glm::dot(position - s.position, s.toNext) / len2, 0.0f, 1.0f) : 0;
+    t = std::clamp(glm::dot(position - s.position, s.toNext) * s.invLengthSq, 0.0f, 1.0f);
     const glm::vec3 off = position - (s.position + s.toNext * t);
     return glm::dot(off, off);
 }
@@ -314,8 +315,7 @@ float WaypointCircuit::NearestDistanceFrom(const glm::vec3& position, int& hint,
     // SegmentDistance, written out here where a vehicle's every step comes through.
     auto distanceSq = [&](int segment, float& t) {
         const Sample& s = samples[segment];
-        const float len2 = s.lengthSq;
-        t = len2 > 0 ? std::clamp(glm::dot(position - s.position, s.toNext) / len2, 0.0f, 1.0f) : 0;
+        t = std::clamp(glm::dot(position - s.position, s.toNext) * s.invLengthSq, 0.0f, 1.0f);
         const glm::vec3 off = position - (s.position + s.toNext * t);
         return glm::dot(off, off);
     };

@@ -53,14 +53,17 @@ private:
         glm::vec3 Tangent(float t) const { return b + t * (2.0f * c + t * (3.0f * d)); }
     };
     // A point of the dense polyline along the route, with what a lookup reads next to it: the
-    // segment to the next sample, and the steps in distance and parameter to it.
+    // segment to the next sample.
     struct Sample {
         glm::vec3 position;
         float distance;   // metres along the route
         float parameter;  // waypoint index plus the fraction to the next
         glm::vec3 toNext;
-        float lengthSq;  // of toNext
-        float length;    // of toNext
+        // 1 / |toNext|^2 (0 for a segment of no length), so that finding where a point lies
+        // along the segment multiplies rather than divides; samples are kept small, as with
+        // many vehicles each lookup's are likely out of the cache.
+        float invLengthSq;
+        float length;  // of toNext
     };
     // The box around one leg's segments, samples[first] to samples[end] (wrapping at the end).
     struct LegBox {

@@ -87,7 +87,7 @@ void WaypointProgressTracker::PlaceTarget(const WaypointCircuit& route) {
     State& s = state_.value;
     const RoutePoint ahead = route.GetRoutePoint(
         s.routeDistance + lookAheadDistance + lookAheadPerSpeed * s.speed, s.targetHint);
-    const glm::quat rotation = engine::math::LookRotation(ahead.direction);
+    const glm::quat rotation = engine::math::LookRotationUnit(ahead.direction);
     engine::Transform& place = t->transform();
     const engine::Object* above = t->parent();
     if (above && !above->parent()) {

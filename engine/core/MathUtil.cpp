@@ -4,6 +4,7 @@
 #include <glm/mat3x3.hpp>
 #include <glm/trigonometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -105,6 +106,67 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
     right = glm::normalize(right);
     const glm::vec3 trueUp = glm::cross(f, right);
     return glm::normalize(glm::quat_cast(glm::mat3(right, trueUp, f)));
+}
+
+glm::quat LookRotationUnit(const glm::vec3& forward) {
+    // forward = (cos p sin y, -sin p, cos p cos y) for the yaw y and the pitch p.
+    const float level = forward.x * forward.x + forward.z * forward.z;  // cos^2 p
+    if (!(level > 1e-6f) || !(level <= 1.0001f)) {
+        return LookRotation(forward);  // near vertical, or not of unit length
+    }
+    const float cosPitch = std::sqrt(level);
+    const float inverse = 1 / cosPitch;
+    const float cosYaw = forward.z * inverse;
+    const float sinYaw = forward.x * inverse;
+    // Half angles, each from the better conditioned of its two formulas.
+    float cy, sy;
+    if (cosYaw >= 0) {
+        cy = std::sqrt(0.5f * (1 + cosYaw));
+        sy = sinYaw / (2 * cy);
+    } else {
+        sy = std::sqrt(0.5f * (1 - cosYaw));
+        sy = sinYaw < 0 ? -sy : sy;
+        cy = sinYaw / (2 * sy);
+    }
+    // The pitch lies within +-90 degrees: its half-angle cosine is at least 0.707.
+    const float cp = std::sqrt(0.5f * (1 + std::min(cosPitch, 1.0f)));
+    const float sp = -forward.y / (2 * cp);
+    // yaw * pitch. quat_cast makes the largest component positive; w (cy cp) or y (sy cp) is the
+    // largest here, since cp >= |sp|.
+    if (std::abs(sy) > std::abs(cy) ? sy < 0 : cy < 0) {
+        cy = -cy;
+        sy = -sy;
+    }
+    return glm::quat(cy * cp, cy * sp, sy * cp, -sy * sp);
+}
+
+float Atan2(float y, float x) {
+    const float ay = std::abs(y);
+    const float ax = std::abs(x);
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    if (!(ax <= kLargest) || !(ay <= kLargest) || (ax == 0 && ay == 0)) {
+        return std::atan2(y, x);  // zeros (signed results), infinities, NaN
+    }
+    const float t = std::min(ax, ay) / std::max(ax, ay);
+    const float s = t * t;
+    // atan(t) / t on [0, 1] as a polynomial in t^2 (least squares on Chebyshev nodes).
+    float p = 0.0029327620286494493f;
+    p = p * s - 0.016413189470767975f;
+    p = p * s + 0.04327824339270592f;
+    p = p * s - 0.07556900382041931f;
+    p = p * s + 0.10667487233877182f;
+    p = p * s - 0.14211106300354004f;
+    p = p * s + 0.19993694126605988f;
+    p = p * s - 0.3333313763141632f;
+    p = p * s + 1.0f;
+    float a = p * t;
+    if (ay > ax) {
+        a = 1.57079632679489662f - a;
+    }
+    if (x < 0) {
+        a = 3.14159265358979324f - a;
+    }
+    return std::signbit(y) ? -a : a;
 }
 
 float Angle(const glm::vec3& a, const glm::vec3& b) {

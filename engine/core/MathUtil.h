@@ -23,6 +23,19 @@ glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t);
 // The rotation whose +z axis is forward and whose +y axis lies as close to up as possible.
 // Identity for a zero forward; a forward along up picks a sensible up of its own.
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0));
+// LookRotation(forward) for a forward of unit length and the world's up, as a yaw then a pitch
+// from half angles: the same rotation (and sign) to the last bits, at a fraction of the cost.
+glm::quat LookRotationUnit(const glm::vec3& forward);
+
+// The +x axis a unit rotation turns to, without forming the whole rotation.
+inline glm::vec3 RightAxis(const glm::quat& q) {
+    return {1 - 2 * (q.y * q.y + q.z * q.z), 2 * (q.x * q.y + q.w * q.z),
+            2 * (q.x * q.z - q.w * q.y)};
+}
+
+// std::atan2 to within about one unit in the last place, from a polynomial: several times
+// cheaper than the library's. Infinite and NaN arguments go to the library.
+float Atan2(float y, float x);
 
 // Unsigned angle between two directions in degrees, in [0, 180]; 0 when the product of their
 // lengths is below 1e-15 (a direction too short to have one).

@@ -52,23 +52,19 @@ void CarAIControl::DrivingStep() {
     const engine::Object& me = object();
     const engine::Transform& self = me.transform();
     const engine::Transform& aim = target->transform();
-    glm::vec3 aimPosition;
-    glm::vec3 aimRight;
-    glm::vec3 position;
+    // The target under this root vehicle, as a progress tracker places it: its world pose from
+    // the two local poses (both rotations of unit length), and the aim point's local position
+    // from the target's without a round trip through the world frame.
     const bool under = target->parent() == &me && !me.parent();
+    glm::vec3 position, aimPosition, aimRight, aimLocal, aimLocalRight, scale;
     if (under) {
-        // The target under this root vehicle, as a progress tracker places it: its world pose
-        // from the two local poses by the very arithmetic of Transform's (its matrix columns
-        // scaled, the point summed in the same order; the rotation normalized), without filling
-        // the target's kept values, which only this step reads.
         position = self.localPosition();
         const glm::quat q = self.localRotation();
-        const glm::vec3 s = self.localScale();
-        const glm::mat3 r = glm::mat3_cast(q);
-        const glm::vec3 local = aim.localPosition();
-        aimPosition =
-            (r[0] * s.x * local.x + r[1] * s.y * local.y) + (r[2] * s.z * local.z + position);
-        aimRight = glm::normalize(q * aim.localRotation()) * glm::vec3(1, 0, 0);
+        scale = self.localScale();
+        aimLocal = aim.localPosition();
+        aimLocalRight = engine::math::RightAxis(aim.localRotation());
+        aimPosition = position + q * (scale * aimLocal);
+        aimRight = q * aimLocalRight;
     } else {
         position = self.position();
         aimPosition = aim.position();
@@ -88,27 +84,37 @@ void CarAIControl::DrivingStep() {
     cautiousnessRequired = std::max(turning, distanceCautiousFactor);
     desiredSpeed = top + (top * m_CautiousSpeedFactor - top) * Clamp01(cautiousnessRequired);
 
-    offsetTargetPos = aimPosition;
     const float now = Now();
+    // Both wanders read the same noise when their speeds are equal (the defaults).
+    const float lateralX = now * m_LateralWanderSpeed;
+    const float accelX = now * m_AccelWanderSpeed;
+    float accelNoise = 0;
+    bool accelNoiseRead = false;
+    float side;  // metres along the target's right axis
     if (now < m_AvoidOtherCarTime) {
         desiredSpeed *= m_AvoidOtherCarSlowdown;
-        offsetTargetPos += aimRight * m_AvoidPathOffset;
+        side = m_AvoidPathOffset;
     } else {
-        const float noise = wander_.At(now * m_LateralWanderSpeed, m_RandomPerlin);
-        offsetTargetPos += aimRight * (2 * noise - 1) * m_LateralWanderDistance;
+        const float noise = wander_.At(lateralX, m_RandomPerlin);
+        if (lateralX == accelX) {
+            accelNoise = noise;
+            accelNoiseRead = true;
+        }
+        side = (2 * noise - 1) * m_LateralWanderDistance;
     }
+    offsetTargetPos = aimPosition + aimRight * side;
 
     const float v = car.CurrentSpeed();
     accelBrakeSensitivity = desiredSpeed < v ? m_BrakeSensitivity : m_AccelSensitivity;
     accel = canDrive ? Clamp((desiredSpeed - v) * accelBrakeSensitivity, -1.0f, 1.0f) : 0;
-    accel *= (1 - m_AccelWanderAmount) +
-             wander_.At(now * m_AccelWanderSpeed, m_RandomPerlin) * m_AccelWanderAmount;
+    if (!accelNoiseRead) {
+        accelNoise = wander_.At(accelX, m_RandomPerlin);
+    }
+    accel *= (1 - m_AccelWanderAmount) + accelNoise * m_AccelWanderAmount;
 
-    // For a root, InverseTransformPoint's one level written out.
-    localTarget = under ? (glm::conjugate(self.localRotation()) * (offsetTargetPos - position)) /
-                              self.localScale()
+    localTarget = under ? aimLocal + aimLocalRight * side / scale
                         : self.InverseTransformPoint(offsetTargetPos);
-    targetAngle = std::atan2(localTarget.x, localTarget.z) * 57.29578f;
+    targetAngle = engine::math::Atan2(localTarget.x, localTarget.z) * 57.29578f;
     steer = Clamp(targetAngle * m_SteerSensitivity, -1.0f, 1.0f);
     if (v < 0) {
         steer = -steer;

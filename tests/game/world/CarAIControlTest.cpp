@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
+#include "engine/core/MathUtil.h"
 #include "engine/core/PerlinNoise.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Contact.h"
@@ -179,7 +181,7 @@ TEST_F(CarAIControlTest, TheAimPointWandersAlongTheTargetsRightAxis) {
 }
 
 // A target under the vehicle (as a progress tracker places it) is read from the local poses
-// directly: the step must see the very world pose the transforms give, bit for bit.
+// directly: the step must see the world pose the transforms give, to the last bits.
 TEST_F(CarAIControlTest, ATargetUnderItsVehicleIsSeenAtTheWorldPoseItsTransformGives) {
     struct Case {
         glm::vec3 scale;
@@ -208,9 +210,10 @@ TEST_F(CarAIControlTest, ATargetUnderItsVehicleIsSeenAtTheWorldPoseItsTransformG
         const glm::vec3 aim = c.avoiding
                                   ? at + right * ai.m_AvoidPathOffset
                                   : at + right * (2 * noise - 1) * ai.m_LateralWanderDistance;
-        EXPECT_EQ(ai.delta, at - car.position());
-        EXPECT_EQ(ai.offsetTargetPos, aim);
-        EXPECT_EQ(ai.localTarget, car.InverseTransformPoint(aim));
+        const float close = 1e-5f * (1 + glm::length(at));
+        EXPECT_NEAR(glm::length(ai.delta - (at - car.position())), 0, close);
+        EXPECT_NEAR(glm::length(ai.offsetTargetPos - aim), 0, close);
+        EXPECT_NEAR(glm::length(ai.localTarget - car.InverseTransformPoint(aim)), 0, close);
         engine().Destroy(ai.object());
         Frames(1);
     }
@@ -322,6 +325,182 @@ TEST_F(CarAIControlTest, ContactsReachTheDriverOnlyFromOtherAIVehicles) {
     EXPECT_EQ(ai.m_AvoidOtherCarSlowdown, 0.5f);  // it was ahead
     EXPECT_EQ(other.otherAI.Get(), &ai);
     EXPECT_EQ(other.m_AvoidOtherCarSlowdown, 1.0f);  // hit from behind
+}
+
+// The driving step against its rules written out plainly in double precision, over a table of
+// random states: target ahead, behind, to either side, near and far, under the vehicle (as a
+// progress tracker places it) or free; avoiding or wandering; every canDrive and handBrake
+// combination; reversing and turning; equal and unequal wander speeds; turned and scaled vehicles.
+TEST_F(CarAIControlTest, EveryStepFollowsTheDrivingRules) {
+    using glm::dvec3;
+    std::mt19937 random(2718);
+    auto uniform = [&random](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(random);
+    };
+    auto clamp = [](double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); };
+    auto expectClose = [](double actual, double expected, const char* what) {
+        EXPECT_NEAR(actual, expected, 1e-4 * (1 + std::abs(expected))) << what;
+    };
+    auto expectCloseVec = [&](const glm::vec3& actual, const dvec3& expected, const char* what) {
+        EXPECT_NEAR(glm::length(dvec3(actual) - expected), 0, 1e-4 * (1 + glm::length(expected)))
+            << what;
+    };
+    CarAIControl& ai = Driver("Car", {0, 0, 0});
+    Transform& car = ai.transform();
+    Rigidbody& body = *ai.object().GetComponent<Rigidbody>();
+    Object& under = engine().CreateObject("Target", &ai.object());
+    Object& free = Target({0, 0, 0});
+    int avoided = 0, wandered = 0, reversing = 0, behind = 0, stopped = 0;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        car.SetPosition(glm::vec3(uniform(-500, 500), uniform(-5, 5), uniform(-500, 500)));
+        car.SetEulerAngles(glm::vec3(uniform(-8, 8), uniform(-180, 180), uniform(-8, 8)));
+        car.SetLocalScale(round % 3 == 0
+                              ? glm::vec3(uniform(0.5, 2), uniform(0.5, 2), uniform(0.5, 2))
+                              : glm::vec3(1));
+        // Near and far, in every direction around the vehicle.
+        const double bearing = uniform(-3.14159, 3.14159);
+        const double reach = round % 2 ? uniform(0.5, 20) : uniform(20, 160);
+        const glm::vec3 offset(static_cast<float>(std::sin(bearing) * reach), uniform(-1, 1),
+                               static_cast<float>(std::cos(bearing) * reach));
+        const glm::vec3 turn(uniform(-5, 5), uniform(-180, 180), 0);
+        Object& target = round % 4 == 3 ? free : under;
+        if (&target == &under) {
+            under.transform().SetLocalPosition(offset);
+            under.transform().SetLocalEulerAngles(turn);
+        } else {
+            free.transform().SetPosition(car.TransformPoint(offset));
+            free.transform().SetEulerAngles(turn);
+        }
+        ai.SetTarget(&target);
+        ai.canDrive = round % 2 == 0;
+        ai.handBrake = (round / 2) % 2 == 0;
+        ai.m_StopWhenTargetReached = round % 5 == 0;
+        ai.m_ReachTargetThreshold = static_cast<float>(uniform(1, 10));
+        ai.m_AccelWanderSpeed = round % 3 == 1 ? 0.37f : ai.m_LateralWanderSpeed;
+        ai.m_AccelWanderAmount = static_cast<float>(uniform(0, 1));
+        const bool avoiding = round % 3 == 2;
+        ai.m_AvoidOtherCarTime = avoiding ? Now() + 10 : 0;
+        ai.m_AvoidOtherCarSlowdown = uniform(0, 1) < 0.5 ? 0.5f : 1;
+        ai.m_AvoidPathOffset = uniform(0, 1) < 0.5 ? -3.0f : 3.0f;
+        Vehicle(ai).speed = static_cast<float>(uniform(-10, 110));
+        Vehicle(ai).top = static_cast<float>(uniform(20, 120));
+        body.angularVelocity = glm::vec3(uniform(-0.3, 0.3), uniform(-2, 2), uniform(-0.3, 0.3));
+        const FakeVehicle::Input in = Step(ai);
+        const double now = Now();
+
+        // The rules, from the poses of the vehicle (a root) and the target: a child's world pose
+        // is its parent's pose applied to its local one.
+        const dvec3 p(car.localPosition());
+        const glm::dquat q(car.localRotation());
+        const dvec3 s(car.localScale());
+        const Transform& aimAt = target.transform();
+        const bool child = &target == &under;
+        const dvec3 at =
+            child ? p + q * (s * dvec3(aimAt.localPosition())) : dvec3(aimAt.position());
+        const dvec3 right =
+            (child ? q * glm::dquat(aimAt.localRotation()) : glm::dquat(aimAt.rotation())) *
+            dvec3(1, 0, 0);
+        const double top = Vehicle(ai).top;
+        const dvec3 d = at - p;
+        const double factor = clamp((glm::length(d) - 100) / (0 - 100.0), 0, 1);
+        const double spinning = glm::length(dvec3(body.angularVelocity)) * 30;
+        const double caution = std::max(clamp(spinning / 50, 0, 1), factor);
+        double wanted = top + (top * double(0.05f) - top) * clamp(caution, 0, 1);
+        dvec3 aim = at;
+        if (avoiding) {
+            wanted *= ai.m_AvoidOtherCarSlowdown;
+            aim += right * double(ai.m_AvoidPathOffset);
+        } else {
+            const double noise = PerlinNoise::Perlin(
+                static_cast<float>(now * ai.m_LateralWanderSpeed), ai.m_RandomPerlin);
+            aim += right * ((2 * noise - 1) * 3);
+        }
+        const double v = Vehicle(ai).speed;
+        const double sensitivity = wanted < v ? 1 : double(0.04f);
+        double accel = ai.canDrive ? clamp((wanted - v) * sensitivity, -1, 1) : 0;
+        const double accelNoise =
+            PerlinNoise::Perlin(static_cast<float>(now * ai.m_AccelWanderSpeed), ai.m_RandomPerlin);
+        accel *= (1 - double(ai.m_AccelWanderAmount)) + accelNoise * ai.m_AccelWanderAmount;
+        const dvec3 local = (glm::conjugate(q) * (aim - p)) / s;
+        const double angle = std::atan2(local.x, local.z) * 57.29578;
+        double steer = clamp(angle * double(0.05f), -1, 1);
+        if (v < 0) {
+            steer = -steer;
+        }
+
+        expectCloseVec(ai.delta, d, "delta");
+        expectClose(ai.distanceCautiousFactor, factor, "distanceCautiousFactor");
+        expectClose(ai.spinningAngle, spinning, "spinningAngle");
+        expectClose(ai.cautiousnessRequired, caution, "cautiousnessRequired");
+        expectClose(ai.desiredSpeed, wanted, "desiredSpeed");
+        expectCloseVec(ai.offsetTargetPos, aim, "offsetTargetPos");
+        if (std::abs(wanted - v) > 1e-3) {
+            EXPECT_EQ(ai.accelBrakeSensitivity, static_cast<float>(sensitivity));
+        }
+        expectClose(ai.accel, accel, "accel");
+        expectCloseVec(ai.localTarget, local, "localTarget");
+        // Straight behind, the bearing is +-180 either way.
+        if (std::abs(local.x) > 1e-3 * glm::length(local) || local.z > 0) {
+            expectClose(ai.targetAngle, angle, "targetAngle");
+            expectClose(ai.steer, steer, "steer");
+            expectClose(in.steering, steer, "steering given");
+        }
+        EXPECT_EQ(in.steering, ai.steer);
+        expectClose(in.throttle, accel, "throttle given");
+        EXPECT_EQ(in.footBrake, ai.handBrake ? -1.0f : 0.0f);
+        EXPECT_EQ(in.handBrake, 0.0f);
+        const double reached = glm::length(local);
+        if (std::abs(reached - ai.m_ReachTargetThreshold) > 1e-3) {
+            EXPECT_EQ(ai.m_Driving,
+                      !(ai.m_StopWhenTargetReached && reached < ai.m_ReachTargetThreshold));
+        }
+        avoided += avoiding;
+        wandered += !avoiding;
+        reversing += v < 0;
+        behind += local.z < 0;
+        stopped += !ai.m_Driving;
+    }
+    // The table reached every kind of state.
+    EXPECT_GT(avoided, 20);
+    EXPECT_GT(wandered, 20);
+    EXPECT_GT(reversing, 5);
+    EXPECT_GT(behind, 20);
+    EXPECT_GT(stopped, 0);
+}
+
+// The cheap forms the step uses against the library's.
+TEST(CarAIControlMath, Atan2AndLookRotationMatchTheirLibraryForms) {
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> coordinate(-100, 100);
+    for (int i = 0; i < 20000; ++i) {
+        const float y = i % 7 == 0 ? 0.0f : coordinate(random);
+        const float x = i % 11 == 0 ? 0.0f : coordinate(random) * (i % 3 == 0 ? 1e-3f : 1);
+        const float expected = std::atan2(y, x);
+        EXPECT_NEAR(math::Atan2(y, x), expected, 4e-7f * (1 + std::abs(expected))) << y << " " << x;
+    }
+    for (float y : {0.0f, -0.0f}) {
+        for (float x : {0.0f, -0.0f, 1.0f, -1.0f}) {
+            EXPECT_EQ(math::Atan2(y, x), std::atan2(y, x)) << y << " " << x;
+            EXPECT_EQ(std::signbit(math::Atan2(y, x)), std::signbit(std::atan2(y, x)));
+        }
+    }
+    EXPECT_EQ(math::Atan2(1, -INFINITY), std::atan2(1.0f, -INFINITY));
+    EXPECT_TRUE(std::isnan(math::Atan2(NAN, 1)));
+    std::uniform_real_distribution<float> unit(-1, 1);
+    for (int i = 0; i < 5000; ++i) {
+        glm::vec3 f(unit(random), unit(random) * (i % 4 == 0 ? 1 : 0.2f), unit(random));
+        if (i % 50 == 0) {
+            f = glm::vec3(0, i % 100 == 0 ? 1 : -1, 1e-4f);  // nearly vertical
+        }
+        f = glm::normalize(f);
+        const glm::quat fast = math::LookRotationUnit(f);
+        const glm::quat slow = math::LookRotation(f);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(fast[k], slow[k], 2e-6f) << i << " component " << k;
+        }
+        EXPECT_NEAR(glm::length(math::RightAxis(slow) - slow * glm::vec3(1, 0, 0)), 0, 1e-6f);
+    }
 }
 
 }  // namespace
