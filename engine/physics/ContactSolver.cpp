@@ -39,12 +39,18 @@ btScalar ContactSolver::solveGroup(btCollisionObject** bodies, int numBodies,
                            !std::binary_search(touched_.begin(), touched_.end(), object);
         if (alone) {
             MoveFree(*body, info);
+            if (moved_) {
+                moved_(movedContext_, *body);
+            }
             ++free_;
         } else {
             rest_.push_back(object);
         }
     }
     solved_ = static_cast<int>(rest_.size());
+    if (moved_) {
+        solvedInStep_.insert(solvedInStep_.end(), rest_.begin(), rest_.end());
+    }
     if (rest_.empty() && numManifolds == 0 && numConstraints == 0) {
         return 0;
     }

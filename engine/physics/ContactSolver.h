@@ -22,12 +22,26 @@ public:
     int SolvedBodies() const { return solved_; }
     int FreeBodies() const { return free_; }
 
+    // While set, each body moved alone is handed to `moved` at once, while its memory is at
+    // hand, and the bodies given to Bullet's solver are kept in Solved() until the next
+    // BeginStep.
+    using Moved = void (*)(void* context, btRigidBody& body);
+    void FollowFreeBodies(Moved moved, void* context) {
+        moved_ = moved;
+        movedContext_ = context;
+    }
+    void BeginStep() { solvedInStep_.clear(); }
+    const std::vector<btCollisionObject*>& Solved() const { return solvedInStep_; }
+
 private:
     // Bullet's convertBodies and writeBackBodies for one body that nothing touches.
     void MoveFree(btRigidBody& body, const btContactSolverInfo& info);
 
     std::vector<const btCollisionObject*> touched_;  // sorted
     std::vector<btCollisionObject*> rest_;
+    std::vector<btCollisionObject*> solvedInStep_;
+    Moved moved_ = nullptr;
+    void* movedContext_ = nullptr;
     int solved_ = 0;
     int free_ = 0;
 };

@@ -206,9 +206,23 @@ protected:
     // ahead; without any body that may (continuous collision on and a motion threshold set),
     // all it leaves behind is each body's hit fraction reset, and only that is done.
     void createPredictiveContacts(btScalar timeStep) override;
+    // On one thread, with no body sweeping ahead, the step's moves take fewer passes over the
+    // bodies (each pass over thousands of them is mostly waiting for memory): the predictions
+    // and hit fractions wait for the bounds' pass and are made in it, body by body, in the
+    // collision objects' order the bounds take; and a body the solver moves alone is
+    // integrated right after. Every body gets the same calls in the same order as before; only
+    // which body comes first changes, and no body reads another in these.
+    void applyGravity() override;
+    void updateAabbs() override;
 
 private:
+    static void IntegrateNow(void* world, btRigidBody& body);
+
     PhysicsWorld::Impl& owner_;
+    bool sweeps_ = false;    // some body may sweep ahead this step (continuous collision)
+    bool fused_ = false;     // this step takes the fewer passes
+    bool movesDue_ = false;  // the predictions and hit fractions wait for updateAabbs
+    btScalar dueStep_ = 0;
 };
 
 struct PhysicsWorld::Impl {
