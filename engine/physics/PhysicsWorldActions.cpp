@@ -114,6 +114,16 @@ void SteppedWorld::applyGravity() {
     owner_.solver.FollowFreeBodies(fused_ ? &SteppedWorld::IntegrateNow : nullptr, this);
 }
 
+void SteppedWorld::saveKinematicState(btScalar timeStep) {
+    const int count = m_nonStaticRigidBodies.size();
+    for (int i = 0; i < count; ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) {
+            body->saveKinematicState(timeStep);
+        }
+    }
+}
+
 // As Bullet's, whose bodies never touch each other here.
 void SteppedWorld::predictUnconstraintMotion(btScalar timeStep) {
     if (fused_) {

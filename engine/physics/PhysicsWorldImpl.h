@@ -214,6 +214,9 @@ protected:
     // which body comes first changes, and no body reads another in these.
     void applyGravity() override;
     void updateAabbs() override;
+    // Bullet's looks at every collision object for the kinematic bodies, the static ground and
+    // walls too; this world's bodies are the moving ones and keep that while in it.
+    void saveKinematicState(btScalar timeStep) override;
 
 private:
     static void IntegrateNow(void* world, btRigidBody& body);
