@@ -68,17 +68,18 @@ public:
         if (rays_ == 0) {
             KeepWheelRays(vehicle);  // the four wheels are added before the first step
         }
-        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-        btVector3 hi = -lo;
-        for (int i = 0; i < rays_; ++i) {
-            const WheelRay& ray = wheelRays_[i];
-            const btVector3 from = pose * ray.from;
-            const btVector3 to = from + pose.getBasis() * ray.direction * ray.length;
-            lo.setMin(from);
-            lo.setMin(to);
-            hi.setMax(from);
-            hi.setMax(to);
+        // The world box of the rays' box in the chassis frame: its centre placed, its half size
+        // through the rotation's magnitudes. The rays end at that box's corners (or within it),
+        // so it holds them all; the pad keeps rounding out of it.
+        const btMatrix3x3& basis = pose.getBasis();
+        const btVector3 centre = pose * rayCentre_;
+        btVector3 extent;
+        for (int r = 0; r < 3; ++r) {
+            extent[r] = std::abs(basis[r][0]) * rayHalf_[0] + std::abs(basis[r][1]) * rayHalf_[1] +
+                        std::abs(basis[r][2]) * rayHalf_[2];
         }
+        btVector3 lo = centre - extent;
+        btVector3 hi = centre + extent;
         const btVector3 pad(0.01f, 0.01f, 0.01f);
         lo -= pad;
         hi += pad;
@@ -139,6 +140,18 @@ private:
             wheelRays_[i] = {wheel.m_chassisConnectionPointCS, wheel.m_wheelDirectionCS,
                              wheel.getSuspensionRestLength() + wheel.m_wheelsRadius};
         }
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        btVector3 hi = -lo;
+        for (int i = 0; i < rays_; ++i) {
+            const WheelRay& ray = wheelRays_[i];
+            const btVector3 to = ray.from + ray.direction * ray.length;
+            lo.setMin(ray.from);
+            lo.setMin(to);
+            hi.setMax(ray.from);
+            hi.setMax(to);
+        }
+        rayCentre_ = (lo + hi) * btScalar(0.5);
+        rayHalf_ = (hi - lo) * btScalar(0.5);
     }
 
     engine::PhysicsWorld& world_;
@@ -146,6 +159,9 @@ private:
     const CarController* owner_ = nullptr;
     mutable int rays_ = 0;
     mutable WheelRay wheelRays_[kMostWheels];
+    // The box of all the rays in the chassis frame.
+    mutable btVector3 rayCentre_{0, 0, 0};
+    mutable btVector3 rayHalf_{0, 0, 0};
     // The last box and the chassis pose it was made in; the wheels' geometry does not change
     // while the vehicle lives (a change makes a new one).
     mutable bool hasBox_ = false;

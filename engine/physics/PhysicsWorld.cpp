@@ -317,6 +317,11 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     // vehicles, is every body in every step). The pairs are the same; the order they are first
     // found in may differ.
     impl_->broadphase.m_deferedcollide = true;
+    // A moving body's box in the tree reaches a quarter of its size ahead, the way it moves:
+    // a car at speed then leaves it every few steps instead of every step, and each time it
+    // does, it is taken out of the tree and put back from the root. The pairs are those of
+    // the larger boxes; the shapes in them decide what touches, as before.
+    impl_->broadphase.m_prediction = 0.25f;
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -92,8 +92,45 @@ void PhysicsWorld::Impl::RunBodyActions(btScalar seconds) {
         });
 }
 
+// Bullet's, and the step's one look at whether any body sweeps ahead, which decides how the
+// bodies move in this step.
+void SteppedWorld::applyGravity() {
+    const int count = m_nonStaticRigidBodies.size();
+    bool sweeps = false;
+    for (int i = 0; i < count; ++i) {
+        if (i + 4 < count) {
+            Prefetch(m_nonStaticRigidBodies[i + 4], sizeof(btRigidBody));
+        }
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isActive()) {
+            body->applyGravity();
+        }
+        sweeps = sweeps || body->getCcdSquareMotionThreshold() != 0;
+    }
+    sweeps_ = sweeps && getDispatchInfo().m_useContinuous;
+    fused_ =
+        !sweeps_ && !m_applySpeculativeContactRestitution && JobSystem::Shared().threadCount() == 1;
+    owner_.solver.BeginStep();
+    owner_.solver.FollowFreeBodies(fused_ ? &SteppedWorld::IntegrateNow : nullptr, this);
+}
+
+void SteppedWorld::saveKinematicState(btScalar timeStep) {
+    const int count = m_nonStaticRigidBodies.size();
+    for (int i = 0; i < count; ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) {
+            body->saveKinematicState(timeStep);
+        }
+    }
+}
+
 // As Bullet's, whose bodies never touch each other here.
 void SteppedWorld::predictUnconstraintMotion(btScalar timeStep) {
+    if (fused_) {
+        movesDue_ = true;
+        dueStep_ = timeStep;
+        return;
+    }
     btRigidBody** moving = m_nonStaticRigidBodies.size() ? &m_nonStaticRigidBodies[0] : nullptr;
     JobSystem::Shared().ParallelFor(static_cast<std::size_t>(m_nonStaticRigidBodies.size()),
                                     kMovesPerJob, [&](std::size_t begin, std::size_t end) {
@@ -112,16 +149,65 @@ void SteppedWorld::predictUnconstraintMotion(btScalar timeStep) {
                                     });
 }
 
+// Bullet's, with the predictions and hit fractions of the step made here when they wait:
+// each moving body's right before its own bounds, which read the prediction. The moving
+// bodies are the rigid ones not static: this world's bodies keep that flag while in it.
+void SteppedWorld::updateAabbs() {
+    if (!movesDue_) {
+        btDiscreteDynamicsWorld::updateAabbs();
+        return;
+    }
+    movesDue_ = false;
+    const btScalar timeStep = dueStep_;
+    const int count = m_collisionObjects.size();
+    for (int i = 0; i < count; ++i) {
+        if (i + 4 < count) {
+            Prefetch(m_collisionObjects[i + 4], sizeof(btRigidBody));
+        }
+        btCollisionObject* object = m_collisionObjects[i];
+        btRigidBody* body = btRigidBody::upcast(object);
+        if (body && !body->isStaticObject()) {
+            if (!body->isStaticOrKinematicObject()) {
+                body->applyDamping(timeStep);
+                body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+            }
+            body->setHitFraction(1);
+        }
+        if (m_forceUpdateAllAabbs || object->isActive()) {
+            updateSingleAabb(object);
+        }
+    }
+}
+
+void SteppedWorld::IntegrateNow(void* world, btRigidBody& body) {
+    btRigidBody* one = &body;
+    auto* self = static_cast<SteppedWorld*>(world);
+    self->integrateTransformsInternal(&one, 1, self->getSolverInfo().m_timeStep);
+}
+
 // Bullet's integrateTransformsInternal is made to run on parts of the bodies at once, unless
 // a body sweeps ahead for continuous collision (a query of the world) or restitution is
-// applied to predicted contacts afterwards; then Bullet's own runs.
+// applied to predicted contacts afterwards; then Bullet's own runs. When the solver moved the
+// bodies that touch nothing and integrated them at once, only those it solved are left: every
+// moving body that is awake is in the islands it is given, and the others only need their hit
+// fraction, which is 1 already.
 void SteppedWorld::integrateTransforms(btScalar timeStep) {
-    const int count = m_nonStaticRigidBodies.size();
-    bool serial = m_applySpeculativeContactRestitution;
-    for (int i = 0; i < count && !serial && getDispatchInfo().m_useContinuous; ++i) {
-        serial = m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+    if (fused_) {
+        owner_.solver.FollowFreeBodies(nullptr, nullptr);
+        fused_ = false;
+        std::vector<btRigidBody*> solved;
+        for (btCollisionObject* o : owner_.solver.Solved()) {
+            if (btRigidBody* body = btRigidBody::upcast(o)) {
+                solved.push_back(body);
+            }
+        }
+        if (!solved.empty()) {
+            integrateTransformsInternal(solved.data(), static_cast<int>(solved.size()), timeStep);
+        }
+        return;
     }
-    if (serial || count == 0) {
+    const int count = m_nonStaticRigidBodies.size();
+    if (sweeps_ || m_applySpeculativeContactRestitution || count == 0) {
         btDiscreteDynamicsWorld::integrateTransforms(timeStep);
         return;
     }
@@ -140,14 +226,15 @@ void SteppedWorld::integrateTransforms(btScalar timeStep) {
 }
 
 void SteppedWorld::createPredictiveContacts(btScalar timeStep) {
-    const int count = m_nonStaticRigidBodies.size();
-    for (int i = 0; i < count && getDispatchInfo().m_useContinuous; ++i) {
-        if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
-            btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
-            return;
-        }
+    if (sweeps_) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
     }
     releasePredictiveContacts();
+    if (fused_) {
+        return;  // the hit fractions come with the bounds
+    }
+    const int count = m_nonStaticRigidBodies.size();
     for (int i = 0; i < count; ++i) {
         m_nonStaticRigidBodies[i]->setHitFraction(1);
     }

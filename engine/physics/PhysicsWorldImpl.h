@@ -20,6 +20,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/ContactSolver.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -205,16 +206,33 @@ protected:
     // ahead; without any body that may (continuous collision on and a motion threshold set),
     // all it leaves behind is each body's hit fraction reset, and only that is done.
     void createPredictiveContacts(btScalar timeStep) override;
+    // On one thread, with no body sweeping ahead, the step's moves take fewer passes over the
+    // bodies (each pass over thousands of them is mostly waiting for memory): the predictions
+    // and hit fractions wait for the bounds' pass and are made in it, body by body, in the
+    // collision objects' order the bounds take; and a body the solver moves alone is
+    // integrated right after. Every body gets the same calls in the same order as before; only
+    // which body comes first changes, and no body reads another in these.
+    void applyGravity() override;
+    void updateAabbs() override;
+    // Bullet's looks at every collision object for the kinematic bodies, the static ground and
+    // walls too; this world's bodies are the moving ones and keep that while in it.
+    void saveKinematicState(btScalar timeStep) override;
 
 private:
+    static void IntegrateNow(void* world, btRigidBody& body);
+
     PhysicsWorld::Impl& owner_;
+    bool sweeps_ = false;    // some body may sweep ahead this step (continuous collision)
+    bool fused_ = false;     // this step takes the fewer passes
+    bool movesDue_ = false;  // the predictions and hit fractions wait for updateAabbs
+    btScalar dueStep_ = 0;
 };
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    ContactSolver solver;
     SteppedWorld world{&dispatcher, &broadphase, &solver, &config, *this};
 
     Engine* engine = nullptr;

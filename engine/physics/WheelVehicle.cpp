@@ -1,5 +1,6 @@
 #include "engine/physics/WheelVehicle.h"
 
+#include <BulletDynamics/ConstraintSolver/btContactConstraint.h>
 #include <btBulletDynamicsCommon.h>
 
 namespace engine {
@@ -15,6 +16,26 @@ btRigidBody& FixedGround() {
         return body;
     }();
     return fixed;
+}
+
+// The impulse along `direction` at `at` that stops the wheel rolling there, shared by the wheels
+// on the ground and within what the brake holds (Bullet's rolling friction of a wheel).
+btScalar RollingFriction(btRigidBody& chassis, btRigidBody& ground, const btVector3& at,
+                         const btVector3& direction, btScalar maxImpulse, int wheelsOnGround) {
+    const btScalar denominator0 = chassis.computeImpulseDenominator(at, direction);
+    const btScalar denominator1 = ground.computeImpulseDenominator(at, direction);
+    const btScalar relaxation = 1.f;
+    const btScalar jacobianInverse = relaxation / (denominator0 + denominator1);
+    const btVector3 relative0 = at - chassis.getCenterOfMassPosition();
+    const btVector3 relative1 = at - ground.getCenterOfMassPosition();
+    const btVector3 velocity0 = chassis.getVelocityInLocalPoint(relative0);
+    const btVector3 velocity1 = ground.getVelocityInLocalPoint(relative1);
+    const btVector3 velocity = velocity0 - velocity1;
+    const btScalar relativeVelocity = direction.dot(velocity);
+    btScalar j = -relativeVelocity * jacobianInverse / btScalar(wheelsOnGround);
+    btSetMin(j, maxImpulse);
+    btSetMax(j, -maxImpulse);
+    return j;
 }
 
 }  // namespace
@@ -53,6 +74,112 @@ void WheelVehicle::updateVehicle(btScalar step) {
         }
         wheel.m_rotation += wheel.m_deltaRotation;
         wheel.m_deltaRotation *= btScalar(0.99);  // spinning down while off the ground
+    }
+}
+
+void WheelVehicle::updateFriction(btScalar step) {
+    const int count = getNumWheels();
+    if (count == 0) {
+        return;
+    }
+    constexpr int kMost = 8;
+    if (count > kMost) {
+        btRaycastVehicle::updateFriction(step);
+        return;
+    }
+    btRigidBody& chassis = *getRigidBody();
+    const int right = getRightAxis();
+    btVector3 forward[kMost];
+    btVector3 axle[kMost];
+    btScalar forwardImpulse[kMost];
+    btScalar sideImpulse[kMost];
+    int onGround = 0;
+    for (int i = 0; i < count; ++i) {
+        if (m_wheelInfo[i].m_raycastInfo.m_groundObject) {
+            ++onGround;
+        }
+        sideImpulse[i] = btScalar(0.);
+        forwardImpulse[i] = btScalar(0.);
+    }
+    for (int i = 0; i < count; ++i) {
+        btWheelInfo& wheel = m_wheelInfo[i];
+        auto* ground = static_cast<btRigidBody*>(wheel.m_raycastInfo.m_groundObject);
+        if (!ground) {
+            continue;
+        }
+        const btMatrix3x3& basis = wheel.m_worldTransform.getBasis();
+        axle[i] = -btVector3(basis[0][right], basis[1][right], basis[2][right]);
+        const btVector3& normal = wheel.m_raycastInfo.m_contactNormalWS;
+        const btScalar projection = axle[i].dot(normal);
+        axle[i] -= normal * projection;
+        axle[i] = axle[i].normalize();
+        forward[i] = normal.cross(axle[i]);
+        forward[i].normalize();
+        resolveSingleBilateral(chassis, wheel.m_raycastInfo.m_contactPointWS, *ground,
+                               wheel.m_raycastInfo.m_contactPointWS, btScalar(0.), axle[i],
+                               sideImpulse[i], step);
+        sideImpulse[i] *= btScalar(1.);  // Bullet's side friction stiffness
+    }
+    const btScalar sideFactor = btScalar(1.);
+    const btScalar forwardFactor = 0.5;
+    bool sliding = false;
+    for (int i = 0; i < count; ++i) {
+        btWheelInfo& wheel = m_wheelInfo[i];
+        auto* ground = static_cast<btRigidBody*>(wheel.m_raycastInfo.m_groundObject);
+        btScalar rolling = 0.f;
+        if (ground) {
+            if (wheel.m_engineForce != 0.f) {
+                rolling = wheel.m_engineForce * step;
+            } else {
+                const btScalar defaultRolling = 0.f;
+                const btScalar maxImpulse = wheel.m_brake ? wheel.m_brake : defaultRolling;
+                rolling = RollingFriction(chassis, *ground, wheel.m_raycastInfo.m_contactPointWS,
+                                          forward[i], maxImpulse, onGround);
+            }
+        }
+        forwardImpulse[i] = btScalar(0.);
+        wheel.m_skidInfo = btScalar(1.);
+        if (ground) {
+            wheel.m_skidInfo = btScalar(1.);
+            const btScalar most = wheel.m_wheelsSuspensionForce * step * wheel.m_frictionSlip;
+            const btScalar mostSide = most;
+            const btScalar mostSquared = most * mostSide;
+            forwardImpulse[i] = rolling;
+            const btScalar x = forwardImpulse[i] * forwardFactor;
+            const btScalar y = sideImpulse[i] * sideFactor;
+            const btScalar squared = x * x + y * y;
+            if (squared > mostSquared) {
+                sliding = true;
+                const btScalar factor = most / btSqrt(squared);
+                wheel.m_skidInfo *= factor;
+            }
+        }
+    }
+    if (sliding) {
+        for (int i = 0; i < count; ++i) {
+            if (sideImpulse[i] != btScalar(0.) && m_wheelInfo[i].m_skidInfo < btScalar(1.)) {
+                forwardImpulse[i] *= m_wheelInfo[i].m_skidInfo;
+                sideImpulse[i] *= m_wheelInfo[i].m_skidInfo;
+            }
+        }
+    }
+    const int up = getUpAxis();
+    for (int i = 0; i < count; ++i) {
+        btWheelInfo& wheel = m_wheelInfo[i];
+        btVector3 at = wheel.m_raycastInfo.m_contactPointWS - chassis.getCenterOfMassPosition();
+        if (forwardImpulse[i] != btScalar(0.)) {
+            chassis.applyImpulse(forward[i] * forwardImpulse[i], at);
+        }
+        if (sideImpulse[i] != btScalar(0.)) {
+            auto* ground = static_cast<btRigidBody*>(wheel.m_raycastInfo.m_groundObject);
+            const btVector3 atGround =
+                wheel.m_raycastInfo.m_contactPointWS - ground->getCenterOfMassPosition();
+            const btVector3 side = axle[i] * sideImpulse[i];
+            const btVector3 chassisUp = chassis.getCenterOfMassTransform().getBasis().getColumn(up);
+            at -= chassisUp * (chassisUp.dot(at) * (1.f - wheel.m_rollInfluence));
+            chassis.applyImpulse(side, at);
+            ground->applyImpulse(-side, atGround);
+        }
     }
 }
 

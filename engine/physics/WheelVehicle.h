@@ -18,6 +18,9 @@ public:
         : btRaycastVehicle(tuning, chassis, rays), rays_(rays) {}
 
     void updateVehicle(btScalar step) override;
+    // Bullet's wheel friction, the same sums in the same order, on the stack: without its four
+    // arrays resized in every step, the wheel frames copied, or a pass over the wheels per part.
+    void updateFriction(btScalar step) override;
 
     // Where to draw wheel i now (as Bullet's updateWheelTransform places it), in world space.
     // Changes nothing the next step reads.

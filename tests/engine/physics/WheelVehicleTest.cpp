@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,57 @@ TEST_F(WheelVehicleTest, DrivesAsBulletsVehicleDoes) {
         ASSERT_LT((stock.positions[i] - lean.positions[i]).length(), 0.005f) << "step " << i;
         ASSERT_EQ(stock.contacts[i], lean.contacts[i]) << "step " << i;
     }
+}
+
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0;
+}
+
+// In every state of a drive (throttle, coasting, braking hard enough to slide, turning, over the
+// kerb), the friction leaves the chassis moving as Bullet's friction does, to the bit.
+TEST_F(WheelVehicleTest, FrictionIsBulletsToTheBit) {
+    WheelVehicle& v = Car<WheelVehicle>();
+    btRigidBody& chassis = *v.getRigidBody();
+    int sliding = 0;
+    int rolling = 0;
+    for (int step = 0; step < 300; ++step) {
+        for (int i = 0; i < 4; ++i) {
+            v.setSteeringValue(i < 2 && step >= 50 ? 0.4f : 0.0f, i);
+            v.applyEngineForce(step >= 30 && step < 200 ? 4000.0f : 0.0f, i);
+            v.setBrake(step >= 200 && step < 260 ? 3000.0f : (step >= 260 ? 5.0f : 0.0f), i);
+        }
+        Frames(1);
+        const btVector3 linear = chassis.getLinearVelocity();
+        const btVector3 angular = chassis.getAngularVelocity();
+        btScalar skid[4];
+        v.btRaycastVehicle::updateFriction(0.02f);
+        const btVector3 bulletLinear = chassis.getLinearVelocity();
+        const btVector3 bulletAngular = chassis.getAngularVelocity();
+        for (int i = 0; i < 4; ++i) {
+            skid[i] = v.getWheelInfo(i).m_skidInfo;
+            v.getWheelInfo(i).m_skidInfo = 0.5f;
+        }
+        chassis.setLinearVelocity(linear);
+        chassis.setAngularVelocity(angular);
+        v.updateFriction(0.02f);
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(SameBits(chassis.getLinearVelocity(), bulletLinear));
+        ASSERT_TRUE(SameBits(chassis.getAngularVelocity(), bulletAngular));
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_EQ(std::memcmp(&skid[i], &v.getWheelInfo(i).m_skidInfo, sizeof skid[i]), 0);
+            sliding += skid[i] < 1 ? 1 : 0;
+            rolling += v.getWheelInfo(i).m_raycastInfo.m_isInContact &&
+                               v.getWheelInfo(i).m_engineForce == 0
+                           ? 1
+                           : 0;
+        }
+        chassis.setLinearVelocity(linear);
+        chassis.setAngularVelocity(angular);
+    }
+    // Both of friction's harder cases came up.
+    EXPECT_GT(sliding, 10);
+    EXPECT_GT(rolling, 10);
+    EXPECT_GT(chassis.getCenterOfMassPosition().length(), 10);
 }
 
 TEST_F(WheelVehicleTest, FrictionAxleAndDrawingPoseAreBulletsWheelTransform) {
