@@ -470,7 +470,7 @@ def tunnel_objects():
             obj("Dark", [
                 comp("BoxCollider", isTrigger=True, center=[0, 2, 0], size=[10, 4, 6]),
                 comp("MeshRenderer", mesh=0, material="material:Zone"),
-                comp("FogTrigger", fogColor=[0.03, 0.03, 0.045, 1], targetDensity=0.035,
+                comp("FogTrigger", fogColor=[0.05, 0.05, 0.065, 1], targetDensity=0.022,
                      changeTimeSpeed=1.5),
             ], position=inside, rotation=[0, inside_yaw, 0]),
             obj("Daylight", [
@@ -634,7 +634,7 @@ def world_objects(mode, routes_holder):
         obj("Sun", [comp("Light", color=[1, 0.96, 0.86, 1], intensity=1.0,
                          ambientColor=[0.45, 0.47, 0.52, 1])], rotation=[50, -30, 0]),
         obj("TunnelLight", [comp("Light", color=[1, 0.8, 0.55, 1], intensity=0.45,
-                                 ambientColor=[0.22, 0.2, 0.18, 1])], rotation=[80, 0, 0],
+                                 ambientColor=[0.28, 0.26, 0.23, 1])], rotation=[80, 0, 0],
             active=False),
         obj("Overview", [comp("Camera", fieldOfView=55, farClipPlane=1500, depth=0,
                               backgroundColor=list(DAY_FOG))],
