@@ -247,17 +247,9 @@ void PhysicsWorld::Impl::ApplySettings(BodyEntry& b) {
 void PhysicsWorld::Impl::Flush() {
     const std::size_t count = colliders.size();
     for (std::size_t i = 0; i < count; ++i) {
-        // Each entry, its component and the component's object are three blocks on the heap:
-        // asked for a few colliders ahead, in that order.
-        if (i + 8 < count) {
-            Prefetch(colliders[i + 8].get(), 128);
-        }
-        if (i + 4 < count) {
-            Prefetch(colliders[i + 4]->collider, 128);
-        }
-        if (i + 2 < count) {
-            Prefetch(&colliders[i + 2]->collider->object().transform(), 64);
-        }
+        // Each entry, its component and the component's object are three blocks on the heap.
+        PrefetchEntryChain(
+            colliders, i, [](const ColliderEntry& e) { return e.collider; }, 64);
         const std::unique_ptr<ColliderEntry>& c = colliders[i];
         if (!c->placed) {
             continue;

@@ -343,7 +343,7 @@ struct PhysicsWorld::Impl {
     // Kinematic bodies and standalone colliders take their objects' poses; changes made by hand
     // to dynamic bodies reach Bullet.
     void SyncBeforeStep(float seconds);
-    void PrefetchBodyAhead(std::size_t i, std::size_t count) const;
+    void PrefetchBodyAhead(std::size_t i) const;
 
     void WriteBack();
 

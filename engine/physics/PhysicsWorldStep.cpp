@@ -66,16 +66,9 @@ bool Started(const ColliderEntry* c) {
 
 // What SyncBeforeStep reads of body i a few bodies before it gets there: the entry, then the
 // component it points at, then that one's object's pose.
-void PhysicsWorld::Impl::PrefetchBodyAhead(std::size_t i, std::size_t count) const {
-    if (i + 8 < count) {
-        Prefetch(bodies[i + 8].get(), 128);
-    }
-    if (i + 4 < count) {
-        Prefetch(bodies[i + 4]->rb, 128);
-    }
-    if (i + 2 < count) {
-        Prefetch(&bodies[i + 2]->rb->object().transform(), 128);
-    }
+void PhysicsWorld::Impl::PrefetchBodyAhead(std::size_t i) const {
+    PrefetchEntryChain(
+        bodies, i, [](const BodyEntry& e) { return e.rb; }, 128);
 }
 
 // Kinematic bodies and standalone colliders take their objects' poses; changes made by hand
@@ -83,7 +76,7 @@ void PhysicsWorld::Impl::PrefetchBodyAhead(std::size_t i, std::size_t count) con
 void PhysicsWorld::Impl::SyncBeforeStep(float seconds) {
     const std::size_t count = bodies.size();
     for (std::size_t i = 0; i < count; ++i) {
-        PrefetchBodyAhead(i, count);
+        PrefetchBodyAhead(i);
         BodyEntry& b = *bodies[i];
         Rigidbody& rb = *b.rb;
         if (rb.isKinematic != b.kinematic) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -17,6 +19,24 @@ inline void Prefetch(const void* p, std::size_t bytes = 1) {
     (void)p;
     (void)bytes;
 #endif
+}
+
+// For a loop over entries that each point at a component whose object's pose it reads next:
+// asks for the entry eight ahead, its component four ahead and that component's pose two ahead,
+// so each block arrives just as the one it is found through does.
+template <typename Entry, typename ComponentOf>
+inline void PrefetchEntryChain(const std::vector<std::unique_ptr<Entry>>& entries, std::size_t i,
+                               ComponentOf componentOf, std::size_t poseBytes) {
+    const std::size_t count = entries.size();
+    if (i + 8 < count) {
+        Prefetch(entries[i + 8].get(), 128);
+    }
+    if (i + 4 < count) {
+        Prefetch(componentOf(*entries[i + 4]), 128);
+    }
+    if (i + 2 < count) {
+        Prefetch(&componentOf(*entries[i + 2])->object().transform(), poseBytes);
+    }
 }
 
 }  // namespace engine
