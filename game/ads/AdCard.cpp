@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSafeArea.h"
+#include "game/ads/AppLovinMediationManager.h"
 #include "game/frontend/GameText.h"
 
 namespace game {
@@ -59,16 +60,20 @@ void AdCard::OnUpdate() {
     if (bannerVisible != bannerShown) {
         bannerShown = bannerVisible;
         banner->SetActive(bannerVisible);
-        ReserveStrip();
-    } else if (bannerShown) {
-        // Taken again every frame: the card of the scene before may hand the strip back on its
-        // way out after this one took it, with the banner still on screen.
+    }
+    // Kept free while the first banner is on its way too, so the screen does not shift up when
+    // it appears. Taken again every frame: the card of the scene before may hand the strip back
+    // on its way out after this one took it, with the banner still on screen.
+    const AppLovinMediationManager* backend = AppLovinMediationManager::Instance.Get();
+    const bool reserve = bannerShown || (backend && backend->BannerOnItsWay());
+    if (reserve || stripReserved) {
+        stripReserved = reserve;
         ReserveStrip();
     }
 }
 
 void AdCard::OnDestroy() {
-    if (bannerShown) {
+    if (stripReserved) {
         engine::UiSafeArea::SetAdStrip(0);
     }
 }
@@ -76,7 +81,7 @@ void AdCard::OnDestroy() {
 void AdCard::ReserveStrip() {
     // The UI lays out above the strip while the banner shows, and has the strip back after.
     const auto* rect = banner ? banner->GetComponent<engine::RectTransform>() : nullptr;
-    engine::UiSafeArea::SetAdStrip(bannerShown && rect ? rect->Rect().max().y : 0);
+    engine::UiSafeArea::SetAdStrip(stripReserved && rect ? rect->Rect().max().y : 0);
 }
 
 void AdCard::Close() {

@@ -29,10 +29,11 @@ public:
     engine::Ref<engine::Label> closeLabel;  // the caption of the close button
     engine::Ref<engine::Object> banner;     // the strip
 
-    bool isShowing = false;    // an ad is on the card
-    std::string shownFormat;   // "interstitial" or "rewarded" while one shows
-    double timeLeft = 0;       // seconds of the countdown
-    bool bannerShown = false;  // the strip is shown
+    bool isShowing = false;      // an ad is on the card
+    std::string shownFormat;     // "interstitial" or "rewarded" while one shows
+    double timeLeft = 0;         // seconds of the countdown
+    bool bannerShown = false;    // the strip is shown
+    bool stripReserved = false;  // the UI keeps the strip free (the banner shows or is on its way)
 
     void Close();
 

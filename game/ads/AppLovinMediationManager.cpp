@@ -17,6 +17,8 @@ engine::Ref<AppLovinMediationManager> AppLovinMediationManager::Instance;
 namespace {
 
 constexpr double kLoadRetrySeconds = 3;
+// Longer than a banner load takes on a fair connection; past it the strip is given back.
+constexpr double kBannerWaitSeconds = 5;
 
 adsdk::MediationSdk* Sdk() {
     return adsdk::MediationSdk::Current();
@@ -65,6 +67,8 @@ void AppLovinMediationManager::OnStart() {
                                          object().Path()));
         return;
     }
+    bannerPending = !engine::Engine::Get().settings().HasKey(noAdsPrefKey);
+    bannerAskedAt = engine::Engine::Get().time().unscaledTime;
     sdk->OnSdkInitializedEvent.Subscribe(
         Handler(this, &AppLovinMediationManager::OnSdkInitialized));
     sdk->SetSdkKey(MediationSdkKey);
@@ -81,6 +85,7 @@ void AppLovinMediationManager::InitAds() {
     // Only the presence of the key counts: a stored 0 still means no ads.
     adsDisabled = engine::Engine::Get().settings().HasKey(noAdsPrefKey);
     const AdsManager* facade = AdsManager::Instance.Get();
+    bannerPending = bannerPending && !adsDisabled && facade && facade->useNormalBanner;
     if (!facade) {
         engine::Log::Warning(fmt::format(
             "AppLovinMediationManager on {}: no AdsManager to register with; ads stay off",
@@ -208,6 +213,11 @@ void AppLovinMediationManager::ShowRewarded(engine::ActionEvent rewardCallback) 
     }
 }
 
+bool AppLovinMediationManager::BannerOnItsWay() const {
+    return bannerPending && !adsDisabled &&
+           engine::Engine::Get().time().unscaledTime - bannerAskedAt < kBannerWaitSeconds;
+}
+
 bool AppLovinMediationManager::IsRewardedAvailable() {
     adsdk::MediationSdk* sdk = Sdk();
     return sdk && sdk->IsRewardedAdReady(RewardedAdUnitId);
@@ -230,12 +240,14 @@ engine::Sequence AppLovinMediationManager::WaitEndOfFrame() {
 void AppLovinMediationManager::OnBannerAdLoadedEvent(const std::string& adUnitId,
                                                      const adsdk::AdInfo&) {
     Print("Banner ad loaded! " + adUnitId);
+    bannerPending = false;
     ShowBanner();
 }
 
 void AppLovinMediationManager::OnBannerAdLoadFailedEvent(const std::string& adUnitId,
                                                          const adsdk::AdError& error) {
     Print("Banner ad failed to load! " + adUnitId + "|" + error.CodeText());
+    bannerPending = false;
     HideBanner();
 }
 

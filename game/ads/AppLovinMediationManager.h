@@ -42,6 +42,10 @@ public:
     // Switches off at once and stores the flag; a showing banner goes at the end of the frame.
     void DisableAds() override;
     bool IsRewardedAvailable() override;
+    // A banner is on its way: ads are on and the first banner has not loaded or failed yet (for
+    // at most a few seconds of real time). The UI keeps the banner's strip free meanwhile, so
+    // nothing moves when it appears.
+    bool BannerOnItsWay() const;
 
     std::unique_ptr<engine::Component> Clone() const override;
     void CopyFieldsFrom(const engine::Component& original) override;
@@ -82,6 +86,8 @@ private:
 
     bool isBannerShowing = false;
     bool adsDisabled = false;
+    bool bannerPending = false;
+    double bannerAskedAt = 0;  // real seconds
     bool useLogging = false;
     std::string noAdsPrefKey = "ApplovinNoAds";
     engine::ActionEvent currentRewardCallback;

@@ -226,4 +226,34 @@ INSTANTIATE_TEST_SUITE_P(Screens, CabLeverLayoutTest,
                                          LayoutCase{"Metro", "/Select/Start", 2048, 1536},
                                          LayoutCase{"Metro Rush", "/Select/Start", 2532, 1170}));
 
+// The first banner of a session takes a moment to load. The screen keeps its strip free from the
+// first frame, so no button moves under a finger when the banner appears.
+class FirstBannerTest : public testing_support::ShippedSceneFixture,
+                        public testing::WithParamInterface<std::pair<const char*, const char*>> {
+protected:
+    ~FirstBannerTest() override { engine::UiSafeArea::Reset(); }
+};
+
+TEST_P(FirstBannerTest, NothingMovesWhenTheFirstBannerAppears) {
+    const auto [scene, buttonPath] = GetParam();
+    ASSERT_TRUE(Load(scene)) << testing::PrintToString(Errors());
+    Run(1);
+    const engine::Object* button = engine().Find(buttonPath);
+    ASSERT_NE(button, nullptr);
+    const UiRect before = button->GetComponent<RectTransform>()->Rect();
+    const engine::Object* banner = engine().Find("/Ads/Banner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->activeInHierarchy()) << "the banner should still be loading";
+    for (int i = 0; i < 600 && !banner->activeInHierarchy(); ++i) {
+        Run(1);
+    }
+    ASSERT_TRUE(banner->activeInHierarchy()) << "no banner";
+    Run(1);
+    EXPECT_EQ(button->GetComponent<RectTransform>()->Rect(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, FirstBannerTest,
+                         testing::Values(std::make_pair("Menu", "/Canvas/Settings"),
+                                         std::make_pair("Metro", "/Select/Start")));
+
 }  // namespace

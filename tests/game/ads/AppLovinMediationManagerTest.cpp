@@ -268,6 +268,41 @@ TEST_F(AppLovinTest, BannerHiddenAfterAFailedLoadShowsAgainAtTheNextLoad) {
     EXPECT_TRUE(service->IsBannerVisible(kBanner));
 }
 
+// While the first banner may still come, the UI keeps its strip free; never once it cannot.
+TEST_F(AppLovinTest, TheFirstBannerIsAwaitedOnlyWhileItCanStillCome) {
+    const auto awaited = [] { return game::AppLovinMediationManager::Instance->BannerOnItsWay(); };
+    Start();
+    Frames(1, 0.25f);
+    EXPECT_TRUE(awaited()) << "loading";
+    Frames(2, 0.25f);
+    ASSERT_TRUE(service->IsBannerVisible(kBanner));
+    EXPECT_FALSE(awaited()) << "shown";
+}
+
+TEST_F(AppLovinTest, NoBannerIsAwaitedWithAdsOff) {
+    engine().settings().SetInt("ApplovinNoAds", 1);
+    Start();
+    Frames(1, 0.25f);
+    EXPECT_FALSE(game::AppLovinMediationManager::Instance->BannerOnItsWay());
+}
+
+TEST_F(AppLovinTest, NoBannerIsAwaitedAfterTheFirstLoadFailed) {
+    Start();
+    service->FailNextLoad();
+    Frames(3, 0.25f);
+    ASSERT_FALSE(service->IsBannerVisible(kBanner));
+    EXPECT_FALSE(game::AppLovinMediationManager::Instance->BannerOnItsWay());
+}
+
+TEST_F(AppLovinTest, ABannerThatNeverComesIsAwaitedOnlyAFewSeconds) {
+    game::AdsConfig::SetCurrent({std::string(85, 'k') + "-", "", "", ""});  // a refused key
+    Start();
+    Frames(1, 0.25f);
+    EXPECT_TRUE(game::AppLovinMediationManager::Instance->BannerOnItsWay());
+    Frames(24, 0.25f);
+    EXPECT_FALSE(game::AppLovinMediationManager::Instance->BannerOnItsWay());
+}
+
 TEST_F(AppLovinTest, BadKeyLeavesTheFacadeUnregistered) {
     const std::string badKey = std::string(85, 'k') + "-";
     game::AdsConfig::SetCurrent({badKey, "", "", ""});
