@@ -682,6 +682,71 @@ def templates():
 # --- the selection screen ------------------------------------------------------------------------
 
 
+DEPOT_HALF = 40     # m from the turntable to each wall of the depot hall
+DEPOT_HEIGHT = 30   # m to the roof: above the highest the chooser's camera climbs
+SHOWROOM_YAW = 30   # degrees: the trains' heading on the turntable, and the depot's tracks'
+
+
+def depot_objects(x, z):
+    """The depot hall the chooser's trains stand in: closed on every side and roofed, so the
+    camera circling the train never looks out at an empty plain. Nothing in it casts a shadow:
+    the hall stays evenly lit for the train."""
+    r, h = DEPOT_HALF, DEPOT_HEIGHT
+    parts = [box("Floor", [x, -0.05, z], [2 * r + 2, 0.1, 2 * r + 2], "Concrete", shadows=False),
+             box("Roof", [x, h + 0.5, z], [2 * r + 2, 1, 2 * r + 2], "MetroRoof", shadows=False)]
+    # Each wall: a dark lower band, a strip of high windows and pillars, seen from inside.
+    for side, (nx, nz) in enumerate([(0, 1), (0, -1), (1, 0), (-1, 0)]):
+        along = [abs(nz), 0, abs(nx)]  # the wall's length runs across its normal
+
+        def at(inset, height):
+            return [x + nx * (r - inset), height, z + nz * (r - inset)]
+
+        def size(length, height, depth):
+            return [along[0] * length + abs(nx) * depth, height, along[2] * length + abs(nz) * depth]
+
+        name = "Wall" + "NSEW"[side]
+        pieces = [box("Face", at(-0.5, h / 2), size(2 * r + 2, h, 1), "BuildingC", shadows=False),
+                  box("Band", at(0.05, 1.6), size(2 * r, 3.2, 0.1), "MetroPortal", shadows=False),
+                  box("Windows", at(0.05, 11), size(2 * r - 8, 6, 0.1), "MetroGlass",
+                      shadows=False)]
+        for k in range(-3, 4):
+            offset = k * 10.0
+            spot = at(0.5, h / 2)
+            spot = [spot[0] + along[0] * offset, spot[1], spot[2] + along[2] * offset]
+            pieces.append(box("Pillar" + str(k + 3), spot, [1.2, h, 1.2], "MetroRoof",
+                              shadows=False))
+        parts.append(obj(name, children=pieces))
+    # Beams under the roof, with a row of lamps along each.
+    beams = []
+    for k in range(-3, 4):
+        bz = z + k * 10.0
+        beams.append(box("Beam" + str(k + 3), [x, h - 0.8, bz], [2 * r, 1.2, 0.6], "LampPost",
+                         shadows=False))
+        for j in range(-3, 4):
+            beams.append(box("Lamp" + str(k + 3) + str(j + 3), [x + j * 10.0 + 5, h - 1.6, bz],
+                             [2.4, 0.3, 0.8], "Lamp", shadows=False))
+    parts.append(obj("Beams", children=beams))
+    # The turntable's track and two stabling tracks beside it, running out to the walls.
+    yaw = math.radians(SHOWROOM_YAW)
+    ahead = (math.sin(yaw), math.cos(yaw))
+    right = (math.cos(yaw), -math.sin(yaw))
+    tracks = []
+    for lane, lateral in (("Centre", 0.0), ("Left", -14.0), ("Right", 14.0)):
+        pieces = []
+        for k in range(-5, 5):
+            d = k * 10.0 + 5
+            px = x + ahead[0] * d + right[0] * lateral
+            pz = z + ahead[1] * d + right[1] * lateral
+            # Pieces that would reach through a wall are left out.
+            if abs(px - x) > r - 4 or abs(pz - z) > r - 4:
+                continue
+            pieces.append(obj(str(len(pieces)), position=[px, 0, pz],
+                              rotation=[0, SHOWROOM_YAW, 0], model="track"))
+        tracks.append(obj(lane, children=pieces))
+    parts.append(obj("Tracks", children=tracks))
+    return obj("Depot", children=parts)
+
+
 def showroom_objects():
     x, y, z = SHOWROOM
     previews = []
@@ -701,10 +766,10 @@ def showroom_objects():
     return obj("Showroom", children=[
         obj("Light", [comp("Light", color=[1, 0.97, 0.9, 1], intensity=1.1,
                            ambientColor=[0.42, 0.42, 0.48, 1])], rotation=[45, 35, 0]),
-        box("Floor", [x, -0.05, z], [60, 0.1, 60], "Concrete"),
+        depot_objects(x, z),
         box("Turntable", [x, 0.05, z], [18, 0.1, 18], "MetroTurntable", mesh=2),
         obj("Centre", position=centre),
-        obj("Trains", children=previews, position=[x, 0.1, z], rotation=[0, 30, 0]),
+        obj("Trains", children=previews, position=[x, 0.1, z], rotation=[0, SHOWROOM_YAW, 0]),
         obj("Sparkles", [
             comp("ParticleSystem", emissionRate=14, startLifetime=2.5, startSpeed=1.2,
                  spreadAngle=70, startSize=0.35, endSize=0.05, startColor=[1, 0.9, 0.4, 1],
@@ -717,8 +782,10 @@ def showroom_objects():
             # Above every camera of the train, the cab's too (3), which stand ready from the load:
             # the chooser shows the showroom whichever view the player keeps.
             comp("Camera", fieldOfView=50, depth=4, backgroundColor=[0.12, 0.14, 0.2, 1]),
+            # Kept inside the depot hall and under its roof.
             comp("CameraRotate", targetObject="/Select/Showroom/Centre", averageDistance=24,
-                 minDistance=12, maxDistance=45, yMinLimit=5, yMaxLimit=60, rotateOnOff=1),
+                 minDistance=12, maxDistance=DEPOT_HALF - 6, yMinLimit=5, yMaxLimit=50,
+                 rotateOnOff=1),
         ], position=[x, y + 10.2, z - 22.5], rotation=[18, 0, 0], tag="MainCamera"),
     ])
 
