@@ -248,6 +248,15 @@ def glow():
                     (ring(32, 32, 26, 2), (255, 250, 200, 255))])
 
 
+def headlight_pool(x, y):
+    """The pool the train's headlights throw on the track ahead: white in the middle, fading
+    to nothing at the edge, drawn over the track in the tunnels."""
+    dx = (x + 0.5) / 32 - 1
+    dy = (y + 0.5) / 32 - 1
+    a = max(0.0, 1 - (dx * dx + dy * dy)) ** 1.5
+    return (255, 244, 214, int(round(255 * a)))
+
+
 def bar():
     return icon(S, [(box(0, 22, 64, 42, 10), WHITE)])
 
@@ -537,6 +546,7 @@ def main():
     write_png(os.path.join(sprites, "Panel.png"), FACE, FACE, panel(), (PANEL_BORDER,) * 4)
     write_png(os.path.join(sprites, "Fuel.png"), 32, 32, fuel)
     write_png(os.path.join(sprites, "Passenger.png"), 32, 32, passenger)
+    write_png(os.path.join(sprites, "Headlight.png"), 64, 64, headlight_pool)
 
     icons = {
         "Coin": coin, "Gift": gift, "Video": video, "Glow": glow, "Bar": bar,

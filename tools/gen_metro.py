@@ -459,12 +459,12 @@ def tunnel_objects():
             # Going underground: the tunnel lamp instead of the sun, and the city hidden.
             obj("Portal In", [
                 comp("BoxCollider", isTrigger=True, center=[0, 2, 0], size=[10, 4, 3]),
-                comp("SubwayTrigger", activeState=True, subwayObjects=["/World/TunnelLight"],
+                comp("SubwayTrigger", activeState=True, subwayObjects=["/World/TunnelLight", "/Train/Target/Headlight"],
                      deactivateObjects=["/World/Sun", "/World/City/Buildings"]),
             ], position=entry, rotation=[0, entry_yaw, 0]),
             obj("Portal Out", [
                 comp("BoxCollider", isTrigger=True, center=[0, 2, 0], size=[10, 4, 3]),
-                comp("SubwayTrigger", activeState=False, subwayObjects=["/World/TunnelLight"],
+                comp("SubwayTrigger", activeState=False, subwayObjects=["/World/TunnelLight", "/Train/Target/Headlight"],
                      deactivateObjects=["/World/Sun", "/World/City/Buildings"]),
             ], position=exit_, rotation=[0, exit_yaw, 0]),
             obj("Dark", [
@@ -605,7 +605,13 @@ def world_objects(mode, routes_holder):
         comp("TrainDoors"),
         comp("CabLevers"),
         comp("VehicleWheels", wheelRadius=0.36, steerFrontWheels=False),
-    ], [obj("Target")] + [train_model("Model" + str(i), t[1], False)
+    ], [obj("Target", children=[
+        # The headlights' pool on the track ahead, lit in the tunnels only (daylight drowns it).
+        # It rides on the tracker's target, which lies on the line and turns with it, so the
+        # pool stays on the rails in the curves.
+        obj("Headlight", [comp("MeshRenderer", mesh=1, material="material:Headlight",
+                               castShadows=False)],
+            position=[0, 0.37, 5], scale=[0.4, 1, 2.0], active=False)])] + [train_model("Model" + str(i), t[1], False)
                           for i, t in enumerate(TRAINS)] + [
         obj("CameraHD", [comp("Camera", fieldOfView=60, farClipPlane=900, depth=2,
                               backgroundColor=list(DAY_FOG))],

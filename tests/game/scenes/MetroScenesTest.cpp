@@ -74,6 +74,32 @@ quit
     }
 }
 
+// The headlights' pool on the track comes on with the tunnel lamp as the train goes under ground
+// and goes off with it in the daylight again.
+TEST_F(MetroScenesTest, TheHeadlightsShineInTheTunnelsOnly) {
+    std::string script = "click /Select/Start\nclick /HUD/Cab/Brake\nclick /HUD/Cab/Accel\n";
+    constexpr int kSamples = 80;  // one a second: the drive passes the first tunnel and leaves it
+    for (int i = 0; i < kSamples; ++i) {
+        script += "frames 60\nactive /Train/Target/Headlight\nactive /World/TunnelLight\n";
+    }
+    const std::vector<json> a = Run("Metro", script + "quit\n");
+    ASSERT_EQ(a.size(), 4u + 3u * kSamples);
+    int under = 0;
+    int outAfter = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        const json& headlight = a[4 + 3 * i];
+        const json& tunnelLamp = a[5 + 3 * i];
+        EXPECT_EQ(headlight["active"], tunnelLamp["active"]) << "at second " << i + 1;
+        if (tunnelLamp["active"] == true) {
+            ++under;
+        } else if (under > 0) {
+            ++outAfter;
+        }
+    }
+    EXPECT_GT(under, 0) << "the train should reach a tunnel";
+    EXPECT_GT(outAfter, 0) << "and leave it";
+}
+
 // A press that comes before the first frame (a script's first line, an early tap) reaches a cab
 // whose OnStart has not run yet: the doors still open, with nothing logged.
 TEST_F(MetroScenesTest, ADoorPressBeforeTheFirstFrameOpensTheDoors) {
