@@ -458,11 +458,12 @@ def write_png(path, width, height, pixel, border=None):
         f.write(png)
 
 
-def lever(color):
+def lever(color, up):
+    """A lever in its slot: thrown (knob up) or back (knob down)."""
     def pixel(x, y):
         if 13 <= x <= 18 and 4 <= y <= 27:  # the slot
             return (40, 40, 40, 255)
-        knob_y = 9 if color[1] > color[0] else 22
+        knob_y = 9 if up else 22
         if (x - 15.5) ** 2 + (y - knob_y) ** 2 <= 36:
             return color + (255,)
         return (0, 0, 0, 0)
@@ -540,8 +541,10 @@ def main():
     encode_long_clips(sounds)
     encode_long_clips(hit_clips)
 
-    write_png(os.path.join(sprites, "LeverOn.png"), 32, 32, lever((40, 200, 60)))
-    write_png(os.path.join(sprites, "LeverOff.png"), 32, 32, lever((210, 50, 40)))
+    # Colour means a lever is at work: power on is green, the brake on red, either one back grey.
+    write_png(os.path.join(sprites, "LeverOn.png"), 32, 32, lever((40, 200, 60), True))
+    write_png(os.path.join(sprites, "LeverOff.png"), 32, 32, lever((150, 152, 160), False))
+    write_png(os.path.join(sprites, "BrakeOn.png"), 32, 32, lever((220, 50, 40), True))
     write_png(os.path.join(sprites, "Button.png"), FACE, FACE, button(), (BUTTON_BORDER,) * 4)
     write_png(os.path.join(sprites, "Panel.png"), FACE, FACE, panel(), (PANEL_BORDER,) * 4)
     write_png(os.path.join(sprites, "Fuel.png"), 32, 32, fuel)

@@ -92,7 +92,8 @@ MODE_LINES = {
 # The clips and images the scenes name, by their part in the game.
 SOUNDS = {"lever": "Lever", "horn": "Horn", "doorOpen": "Door", "doorClose": "Door",
           "pickUp": "Pickup", "success": "Success", "deny": "Deny", "engine": "Engine"}
-SPRITES = {"leverOn": "LeverOn", "leverOff": "LeverOff", "doorsClosed": "DoorClosed",
+SPRITES = {"leverOn": "LeverOn", "leverOff": "LeverOff", "brakeOn": "BrakeOn",
+           "doorsClosed": "DoorClosed",
            "doorsOpen": "DoorOpen", "button": "Button", "wide": "ButtonWide", "panel": "Panel",
            "fuel": "Fuel", "left": "ArrowLeft", "right": "ArrowRight", "horn": "Horn",
            "advert": "Advert", "coin": "Coin", "padlock": "Padlock", "video": "Video",
@@ -432,6 +433,10 @@ def guide_objects():
         nextLabel="/HUD/Next#Label", stopLabel="/HUD/StopLine#Label")])
 
 
+# What lights up under ground: the tunnel lamp and the train's headlights.
+UNDERGROUND_LIGHTS = ["/World/TunnelLight", "/Train/Target/Headlight"]
+
+
 def tunnel_objects():
     tunnels = []
     for name, first, last in TUNNELS:
@@ -459,12 +464,12 @@ def tunnel_objects():
             # Going underground: the tunnel lamp instead of the sun, and the city hidden.
             obj("Portal In", [
                 comp("BoxCollider", isTrigger=True, center=[0, 2, 0], size=[10, 4, 3]),
-                comp("SubwayTrigger", activeState=True, subwayObjects=["/World/TunnelLight", "/Train/Target/Headlight"],
+                comp("SubwayTrigger", activeState=True, subwayObjects=UNDERGROUND_LIGHTS,
                      deactivateObjects=["/World/Sun", "/World/City/Buildings"]),
             ], position=entry, rotation=[0, entry_yaw, 0]),
             obj("Portal Out", [
                 comp("BoxCollider", isTrigger=True, center=[0, 2, 0], size=[10, 4, 3]),
-                comp("SubwayTrigger", activeState=False, subwayObjects=["/World/TunnelLight", "/Train/Target/Headlight"],
+                comp("SubwayTrigger", activeState=False, subwayObjects=UNDERGROUND_LIGHTS,
                      deactivateObjects=["/World/Sun", "/World/City/Buildings"]),
             ], position=exit_, rotation=[0, exit_yaw, 0]),
             obj("Dark", [
@@ -611,8 +616,8 @@ def world_objects(mode, routes_holder):
         # pool stays on the rails in the curves.
         obj("Headlight", [comp("MeshRenderer", mesh=1, material="material:Headlight",
                                castShadows=False)],
-            position=[0, 0.37, 5], scale=[0.4, 1, 2.0], active=False)])] + [train_model("Model" + str(i), t[1], False)
-                          for i, t in enumerate(TRAINS)] + [
+            position=[0, 0.37, 5], scale=[0.4, 1, 2.0], active=False)])] + [
+        train_model("Model" + str(i), t[1], False) for i, t in enumerate(TRAINS)] + [
         obj("CameraHD", [comp("Camera", fieldOfView=60, farClipPlane=900, depth=2,
                               backgroundColor=list(DAY_FOG))],
             position=[0, 4.6, -15], rotation=[10, 0, 0], tag="MainCamera", active=False),
@@ -708,7 +713,8 @@ def depot_objects(x, z):
             return [x + nx * (r - inset), height, z + nz * (r - inset)]
 
         def size(length, height, depth):
-            return [along[0] * length + abs(nx) * depth, height, along[2] * length + abs(nz) * depth]
+            return [along[0] * length + abs(nx) * depth, height,
+                    along[2] * length + abs(nz) * depth]
 
         name = "Wall" + "NSEW"[side]
         pieces = [box("Face", at(-0.5, h / 2), size(2 * r + 2, h, 1), "BuildingC", shadows=False),
@@ -898,7 +904,7 @@ def hud_objects(scene, mode):
     countdown = mode["countdown"]
     train = comp("Train", accelerationSprite=h + "/Cab/Accel#Sprite", accelSpriteOn=sprite("leverOn"),
              accelSpriteOff=sprite("leverOff"), breakSprite=h + "/Cab/Brake#Sprite",
-             breakSpriteOn=sprite("leverOn"), breakSpriteOff=sprite("leverOff"),
+             breakSpriteOn=sprite("brakeOn"), breakSpriteOff=sprite("leverOff"),
              speedlabel=h + "/Speed#Label", timeLabel=h + "/Time#Label",
              carAI="/Train#CarAIControl", car="/Train#CarController",
              beepSound=sound("horn"), leverSound=sound("lever"), doorOpenSound=sound("doorOpen"),
@@ -910,7 +916,7 @@ def hud_objects(scene, mode):
                image="leverOff", children=[label("Name", (0.5, 0), (0, -12), (160, 30),
                                                   "Power", 22, (1, 1, 1, 1))]),
         button("Brake", (1, 0), (-110, 125), (120, 160), "", [binding(t, "Break")],
-               image="leverOn", children=[label("Name", (0.5, 0), (0, -12), (160, 30),
+               image="brakeOn", children=[label("Name", (0.5, 0), (0, -12), (160, 30),
                                                  "Brake", 22, (1, 1, 1, 1))]),
         button("Doors", (0.5, 0), (0, BOTTOM + 95), (170, 130), "", [binding(t, "ToggleDoors")],
                image="doorsClosed",
@@ -920,13 +926,16 @@ def hud_objects(scene, mode):
                                (1, 1, 1, 1))]),
         # The horn and the advert sit a row above the bottom: the cab's levers show below them.
         button("Beep", (0.5, 0), (-190, BOTTOM + 215), (90, 84), "", [binding(t, "Beep")],
-               image="horn"),
+               image="horn", children=[label("Name", (0.5, 0), (0, -12), (160, 30), "Horn", 20,
+                                             (1, 1, 1, 1))]),
         # The wait is read before the cab asks for the advert.
         button("Advert", (0.5, 0), (190, BOTTOM + 215), (90, 84), "", [
             binding(h + "/Cab/Advert#AdvertWait", "Check"), binding(t, "ShowBanner")],
                image="advert", extra=[comp("AdvertWait", label=h + "/Cab/Advert/Wait#Label")],
                children=[label("Wait", (0.5, 1), (0, 22), (250, 30), "", 22,
-                               (1, 0.85, 0.3, 1))]),
+                               (1, 0.85, 0.3, 1)),
+                         label("Name", (0.5, 0), (0, -12), (160, 30), "Advert", 20,
+                               (1, 1, 1, 1))]),
     ])
     # The compact column runs down the right edge under the Controls and View buttons; the
     # banner's strip lies between the HUD's sides, so it may reach the bottom.
