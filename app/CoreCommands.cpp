@@ -119,6 +119,18 @@ std::string NewErrorSince(std::size_t logIndex) {
 
 }  // namespace
 
+json TakeFrameTimes(engine::Engine& engine) {
+    const engine::FrameCosts costs = engine.TakeFrameCosts();
+    const double n = costs.frames > 0 ? costs.frames : 1;
+    const auto ms = [n](double seconds) { return seconds * 1000 / n; };
+    return json{{"frames", costs.frames},
+                {"logicMs", ms(costs.logic)},
+                {"physicsMs", ms(costs.physics)},
+                {"renderMs", ms(costs.render)},
+                {"gpuWaitMs", ms(costs.gpuWait)},
+                {"frameMs", ms(costs.logic + costs.physics + costs.render + costs.gpuWait)}};
+}
+
 void AddCoreCommands(Console& console, const engine::SceneLoader& loader,
                      std::shared_ptr<engine::RecordingAudioBackend> audio) {
     engine::Engine& engine = console.engine();
@@ -133,6 +145,9 @@ void AddCoreCommands(Console& console, const engine::SceneLoader& loader,
         });
         return json();
     });
+
+    console.Register("frametime", "frametime", 0, 0,
+                     [&engine](const ConsoleCommand&) { return TakeFrameTimes(engine); });
 
     console.Register("wait", "wait SECONDS", 1, 1, [&console, &engine](const ConsoleCommand& c) {
         const double seconds = c.Number(0);

@@ -99,7 +99,10 @@ bool WindowRunner::Frame(const std::function<bool()>& tick, bool unsavedProgress
         inspector_->Draw(frameSeconds, renderer_->lastRenderSeconds(),
                          unsavedProgress ? "Progress could not be saved" : "");
     }
+    const auto swapStart = std::chrono::steady_clock::now();
     window_->SwapBuffers();
+    engine_->AddGpuWait(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - swapStart).count());
     return true;
 }
 

@@ -1,16 +1,26 @@
-// Frame time of a lit city block drawn offscreen at 1280x720: 1,000 boxes under the sun and 100
-// billboard sprites, split into the logic part of the frame and the renderer's part.
+// Frame time drawn offscreen at 1280x720, split into the logic part of the frame and the
+// renderer's part: a lit city block (1,000 boxes under the sun and 100 billboard sprites), and the
+// shipped Metro and City scenes as the game runs them once a drive is open (every component type,
+// the local ad service), split as the game's `frametime` splits them, the GL's own work (a finish
+// after each frame) as the GPU's part.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <sstream>
 
+#include "adsdk/LocalAdService.h"
+#include "app/Console.h"
+#include "app/CoreCommands.h"
+#include "app/RegisterAll.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
 #include "engine/data/Material.h"
 #include "engine/data/MemorySettingsStore.h"
+#include "engine/data/Registry.h"
+#include "engine/data/SceneLoader.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -110,6 +120,77 @@ BENCHMARK(BM_LitBoxesAndSprites)
     ->ArgName("msaa")
     ->Arg(0)
     ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+struct ShippedScene {
+    const char* name;
+    const char* open;  // the console line that opens its drive
+};
+
+void BM_ShippedScene(benchmark::State& state, ShippedScene scene) {
+    engine::Log::SetEchoToStderr(false);
+    static const bool registered = (app::RegisterAll(engine::Registry::Get()), true);
+    (void)registered;
+    engine::WindowOptions options;
+    options.offscreen = true;
+    std::unique_ptr<engine::Window> window = engine::Window::Open(options);
+    if (!window) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    engine::Screen::SetSize(1280, 720);
+    auto renderer = std::make_unique<engine::RenderSystem>(*window, engine::RenderOptions{});
+    {
+        auto engine = std::make_unique<engine::Engine>();
+        engine->SetSettings(std::make_shared<engine::MemorySettingsStore>());
+        auto ads =
+            std::make_unique<adsdk::LocalAdService>(*engine, adsdk::LocalAdServiceSettings{}, 1);
+        engine->AddSystem(renderer.get());
+        engine::SceneLoader loader;
+        std::ostringstream out;
+        app::Console console(*engine, 1.0f / 60, out);
+        app::AddCoreCommands(console, loader, nullptr);
+        for (const std::string& line :
+             {std::string("load \"") + scene.name + "\"", std::string("frames 2"),
+              std::string(scene.open), std::string("frames 120")}) {
+            console.Execute(line);
+            while (console.Busy()) {
+                console.Step();
+            }
+        }
+        if (out.str().find("\"ok\":false") != std::string::npos) {
+            state.SkipWithError(("the drive did not open: " + out.str()).c_str());
+        }
+        renderer->Finish();
+        engine->TakeFrameCosts();
+        double gpu = 0;
+        for (auto _ : state) {
+            engine->Frame(1.0f / 60);
+            const auto drawn = std::chrono::steady_clock::now();
+            renderer->Finish();
+            const double finish =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - drawn).count();
+            engine->AddGpuWait(finish);
+            gpu += finish;
+        }
+        const engine::FrameCosts costs = engine->TakeFrameCosts();
+        const double frames = costs.frames > 0 ? costs.frames : 1;
+        state.counters["logic_ms"] = costs.logic / frames * 1000;
+        state.counters["physics_ms"] = costs.physics / frames * 1000;
+        state.counters["submit_ms"] = costs.render / frames * 1000;
+        state.counters["gpu_ms"] = gpu / frames * 1000;
+        state.counters["draw_calls"] = renderer->lastDrawCalls();
+        engine->RemoveSystem(renderer.get());
+        engine.reset();  // the scene's ad backend goes before the ad service
+    }
+    state.SetLabel(window->RendererName());
+    renderer.reset();
+}
+BENCHMARK_CAPTURE(BM_ShippedScene, Metro, ShippedScene{"Metro", "click /Select/Start"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ShippedScene, City, ShippedScene{"City", "click /Select/SelectUI/Drive"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -16,6 +16,7 @@
 
 #include "app/App.h"
 #include "app/Console.h"
+#include "app/CoreCommands.h"
 #include "app/Options.h"
 #include "app/WindowRunner.h"
 #include "engine/core/Engine.h"
@@ -94,11 +95,11 @@ void AddPageCommands(app::Console& console) {
     console.Register("tilt", "tilt", 0, 0, [](const app::ConsoleCommand&) {
         return nlohmann::json{{"reported", game->tilt->reported()}, {"value", game->tilt->value()}};
     });
+    // The engine's split of the same frames, with the page's own two figures.
     console.Register("frametime", "frametime", 0, 0, [](const app::ConsoleCommand&) {
-        nlohmann::json answer{
-            {"frames", game->frames},
-            {"workMs", game->frames > 0 ? game->workMs / game->frames : 0.0},
-            {"intervalMs", game->intervals > 0 ? game->intervalMs / game->intervals : 0.0}};
+        nlohmann::json answer = app::TakeFrameTimes(engine::Engine::Get());
+        answer["workMs"] = game->frames > 0 ? game->workMs / game->frames : 0.0;
+        answer["intervalMs"] = game->intervals > 0 ? game->intervalMs / game->intervals : 0.0;
         game->frames = game->intervals = 0;
         game->workMs = game->intervalMs = 0;
         return answer;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
@@ -71,7 +72,26 @@ void Engine::ReportHookError(Component* component, const char* hook, const char*
 
 // --- frame ------------------------------------------------------------------------------------
 
+namespace {
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
+
+FrameCosts Engine::TakeFrameCosts() {
+    const FrameCosts taken = summedCosts_;
+    summedCosts_ = FrameCosts{};
+    return taken;
+}
+
+void Engine::AddGpuWait(double seconds) {
+    lastGpuWait_ = seconds;
+    summedCosts_.gpuWait += seconds;
+}
+
 void Engine::Frame(float unscaledSeconds) {
+    const auto frameStart = std::chrono::steady_clock::now();
+    framePhysicsSeconds_ = 0;
     ++frameDepth_;
     const float dt = std::max(0.0f, unscaledSeconds);
     time_.frameCount += 1;
@@ -102,9 +122,11 @@ void Engine::Frame(float unscaledSeconds) {
             Guard(*c, "OnLateUpdate", [&] { c->OnLateUpdate(); });
         }
     }
+    const auto renderStart = std::chrono::steady_clock::now();
     for (EngineSystem* system : std::vector<EngineSystem*>(systems_)) {
         system->Render();
     }
+    const double renderSeconds = SecondsSince(renderStart);
     scheduler_.ResumeEndOfFrame(time_.time, time_.frameCount);
     for (EngineSystem* system : std::vector<EngineSystem*>(systems_)) {
         system->EndFrame();
@@ -113,6 +135,15 @@ void Engine::Frame(float unscaledSeconds) {
     SwitchSceneIfDue();
     --frameDepth_;
     FreeParked();
+
+    FrameCosts costs;
+    costs.frames = 1;
+    costs.physics = framePhysicsSeconds_;
+    costs.render = renderSeconds;
+    costs.logic = std::max(0.0, SecondsSince(frameStart) - costs.physics - costs.render);
+    summedCosts_ += costs;
+    lastFrameCosts_ = costs;
+    lastFrameCosts_.gpuWait = lastGpuWait_;
 }
 
 void Engine::RunPhysicsSteps() {
@@ -145,9 +176,11 @@ void Engine::RunPhysicsSteps() {
                 Guard(*c, "OnPhysicsStep", [&] { c->OnPhysicsStep(); });
             }
         }
+        const auto stepStart = std::chrono::steady_clock::now();
         for (EngineSystem* system : std::vector<EngineSystem*>(systems_)) {
             system->PhysicsStep(time_.fixedDeltaTime);
         }
+        framePhysicsSeconds_ += SecondsSince(stepStart);
         time_.inPhysicsStep = false;
         time_.deltaTime = frameDelta;
     }

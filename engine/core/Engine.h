@@ -10,6 +10,7 @@
 
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/EngineSystem.h"
+#include "engine/core/FrameCosts.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
@@ -37,6 +38,13 @@ public:
 
     // Runs one frame of the given real length in seconds (tests inject any length).
     void Frame(float unscaledSeconds);
+    // Where the last frame's time went (its gpuWait: the one after the frame before, as the wait
+    // after a frame is known only once its picture is taken), and the sum over the frames since
+    // the last take.
+    const FrameCosts& lastFrameCosts() const { return lastFrameCosts_; }
+    FrameCosts TakeFrameCosts();
+    // The window's wait for the GPU after the last frame, counted with that frame.
+    void AddGpuWait(double seconds);
 
     // --- objects -------------------------------------------------------------------------
     Scene& activeScene() { return *activeScene_; }
@@ -148,6 +156,10 @@ private:
 
     Time time_;
     double physicsAccumulator_ = 0;
+    double framePhysicsSeconds_ = 0;  // the world's steps in the frame running
+    FrameCosts lastFrameCosts_;
+    FrameCosts summedCosts_;
+    double lastGpuWait_ = 0;
     Scheduler scheduler_;
     std::unique_ptr<Scene> activeScene_;
     std::unique_ptr<Scene> keptScene_;

@@ -186,6 +186,12 @@ bool Inspector::HandleEvent(const void* sdlEvent) {
 void Inspector::Draw(double frameSeconds, double renderSeconds, const std::string& notice) {
     Push(frameMs_, static_cast<float>(frameSeconds * 1000));
     Push(renderMs_, static_cast<float>(renderSeconds * 1000));
+    if (Engine::Exists()) {
+        costs_.push_back(Engine::Get().lastFrameCosts());
+        if (costs_.size() > frameMs_.size()) {
+            costs_.pop_front();
+        }
+    }
     if ((!visible_ && notice.empty()) || !Engine::Exists()) {
         return;
     }
@@ -262,6 +268,14 @@ void Inspector::DrawTimes() {
     const float render = average(renderMs_);
     ImGui::Text("frame %.2f ms (%.0f fps)   logic %.2f ms   render %.2f ms", frame,
                 frame > 0 ? 1000.0f / frame : 0.0f, std::max(0.0f, frame - render), render);
+    FrameCosts sum;
+    for (const FrameCosts& c : costs_) {
+        sum += c;
+    }
+    const double n = sum.frames > 0 ? sum.frames : 1;
+    ImGui::Text("logic %.2f   physics %.2f   render submission %.2f   GPU wait %.2f ms",
+                sum.logic * 1000 / n, sum.physics * 1000 / n, sum.render * 1000 / n,
+                sum.gpuWait * 1000 / n);
     const std::vector<float> frames(frameMs_.begin(), frameMs_.end());
     ImGui::PlotLines("##frames", frames.data(), static_cast<int>(frames.size()), 0, "frame ms",
                      0.0f, 50.0f, ImVec2(-1, 50));

@@ -3,6 +3,7 @@
 #include <deque>
 #include <string>
 
+#include "engine/core/FrameCosts.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -47,6 +48,7 @@ private:
     std::string fieldError_;
     std::deque<float> frameMs_;
     std::deque<float> renderMs_;
+    std::deque<FrameCosts> costs_;  // the engine's split of the same frames
 };
 
 }  // namespace engine
