@@ -34,9 +34,9 @@ def body(color, length, roof_from, roof_to, roof_height, bonnet=0.95, boot=0.95,
         return p
     p.box((0, 0.45, 0), (1.84, 0.2, length - 0.3), DARK, faces="xXzZ")  # bumper line
     for side in (-1, 1):
-        p.box((side * 0.6, bonnet - 0.3, half + 0.005), (0.4, 0.14, 0.02), LAMP, glow=True,
+        p.box((side * 0.6, bonnet - 0.3, half + 0.005), (0.4, 0.14, 0.02), LAMP, glow=3.0,
               occlude=False)
-        p.box((side * 0.62, boot - 0.3, -half - 0.005), (0.36, 0.14, 0.02), TAIL, glow=True,
+        p.box((side * 0.62, boot - 0.3, -half - 0.005), (0.36, 0.14, 0.02), TAIL, glow=3.0,
               occlude=False)
     p.box((0, 0.36, 0), (1.6, 0.05, length - 0.6), DARK, faces="y")
     return p

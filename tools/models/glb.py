@@ -67,6 +67,17 @@ def _ray_hits_box(o, d, lo, hi, reach):
     return True
 
 
+def _vertex_color(color, glow, alpha=None):
+    """Linear RGBA of an sRGB colour. A glow given as a number is a lamp's strength: its colour
+    goes that many times over 1, so the lit colour stays bright in shade and tunnels (the engine
+    clamps lit colours to white)."""
+    lin = srgb_to_linear(color)
+    if glow is not True and glow:
+        lin = [c * glow for c in lin]
+    a = alpha if alpha is not None else (color[3] if len(color) > 3 else 1.0)
+    return lin + [a]
+
+
 class Part:
     """Triangles of one mesh: positions, normals and colours (linear RGBA) per vertex."""
 
@@ -89,7 +100,7 @@ class Part:
         n = _norm(_cross(_sub(b, a), _sub(d, a)))
         # Left-handed: (b - a) x (d - a) points away from the viewer; the front is the other way.
         n = (-n[0], -n[1], -n[2])
-        lin = srgb_to_linear(color) + [color[3] if len(color) > 3 else 1.0]
+        lin = _vertex_color(color, glow)
         base = len(self.positions)
         for j in range(cells + 1):
             for i in range(cells + 1):
@@ -113,7 +124,7 @@ class Part:
         """A flat triangle a-b-c, counter-clockwise seen from its front (as quad's corners)."""
         n = _norm(_cross(_sub(b, a), _sub(c, a)))
         n = (-n[0], -n[1], -n[2])
-        lin = srgb_to_linear(color) + [color[3] if len(color) > 3 else 1.0]
+        lin = _vertex_color(color, glow)
         base = len(self.positions)
         for p in (a, b, c):
             self.positions.append(list(p))
@@ -197,7 +208,7 @@ class Part:
             c = _cross(_sub(points[i], points[0]), _sub(points[i + 1], points[0]))
             n = (n[0] + c[0], n[1] + c[1], n[2] + c[2])
         n = _norm((-n[0], -n[1], -n[2]))
-        lin = srgb_to_linear(color) + [1.0]
+        lin = _vertex_color(color, glow, 1.0)
         base = len(self.positions)
         for p in points:
             self.positions.append(list(p))

@@ -79,7 +79,7 @@ def canopy(p, level=0):
     p.box((OFFSET - 1.6, ROOF_Y - 0.2, 0), (0.15, 0.3, LENGTH - 10), STEEL, cell=1.5 * coarse,
           occlude=False, faces="xXy" if level else "xXyYzZ")
     for z in (-22.5, -15, -7.5, 0, 7.5, 15, 22.5):
-        p.box((OFFSET + 0.2, ROOF_Y - 0.16, z + 3.75), (1.6, 0.06, 0.3), LAMP, glow=True,
+        p.box((OFFSET + 0.2, ROOF_Y - 0.16, z + 3.75), (1.6, 0.06, 0.3), LAMP, glow=3.0,
               occlude=False, faces="y" if level else "xXyYzZ")
     # Benches between the pillars, facing the track.
     for z in (-11, 4, 19):

@@ -139,7 +139,7 @@ def _nose(p, nose, body, stripe, end):
           occlude=False)
     for side in (-1, 1):
         p.box((side * 0.9, FLOOR + 0.3, z + end * (_front_at(prof, FLOOR + 0.3) + 0.02)),
-              (0.36, 0.16, 0.04), LAMP if end > 0 else (0.9, 0.1, 0.08), glow=True,
+              (0.36, 0.16, 0.04), LAMP if end > 0 else (0.9, 0.1, 0.08), glow=3.0,
               occlude=False)
     p.box((0, FLOOR - 0.1, z + end * tip * 0.5), (2.2, 0.2, tip + 0.2), DARK, occlude=False)
 

@@ -13,6 +13,7 @@ import glb  # noqa: E402
 WALL = (0.5, 0.49, 0.47)
 DARK = (0.25, 0.25, 0.26)
 LAMP = (1.0, 0.9, 0.65)
+LAMP_GLOW = 4.0  # lit: bright in the tunnel's shade
 
 
 def piece(right_wall, level=0):
@@ -38,9 +39,9 @@ def piece(right_wall, level=0):
               occlude=False)
     p.box((-3.7, 0.4, 0), (0.8, 0.8, 10.6), (0.42, 0.41, 0.4), faces="XY", cell=cell(3))
     if level < 2:
-        p.box((centre, 6.95, 0), (0.5, 0.1, 2.2), LAMP, glow=True, occlude=False,
+        p.box((centre, 6.95, 0), (0.5, 0.1, 2.2), LAMP, glow=LAMP_GLOW, occlude=False,
               faces="xXyzZ" if level else "xXyYzZ")
-        p.box((-4.16, 5.2, -2.5), (0.04, 0.3, 0.6), LAMP, glow=True, occlude=False,
+        p.box((-4.16, 5.2, -2.5), (0.04, 0.3, 0.6), LAMP, glow=LAMP_GLOW, occlude=False,
               faces="XyYzZ" if level else "xXyYzZ")
     return p
 
