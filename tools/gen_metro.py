@@ -855,16 +855,16 @@ def wallet_objects():
     ], [
         icon("Coin", (1, 1), (-330, -40), (40, 40), "coin"),
         shadowed(label("Balance", (1, 1), (-210, -40), (180, 44), "0", 30, (1, 0.85, 0.3, 1), 3)),
-        obj("Multiplier", [rect((0.5, 0), (0, BOTTOM + 150), (360, 40))], [
+        shadowed(obj("Multiplier", [rect((0.5, 0), (0, BOTTOM + 150), (360, 40))], [
             # A gap between the caption's right edge and the value's left one.
-            label("Caption", (0.5, 0.5), (-70, 0), (240, 40), "Reward multiplier", 22,
+            label("Name", (0.5, 0.5), (-70, 0), (240, 40), "Reward multiplier", 22,
                   (0.8, 0.9, 0.8, 1), 5),
             label("Value", (0.5, 0.5), (122, 0), (100, 40), "1", 26, (0.6, 1, 0.6, 1), 3),
-        ], active=False),
+        ], active=False)),
         # The lock overlays cover the Start button, so a locked train cannot be started.
-        panel("SimpleLock", (0.5, 0), (0, BOTTOM + 45), (380, 110), [
+        panel("SimpleLock", (0.5, 0), (0, BOTTOM + 45), (410, 110), [
             icon("Padlock", (0, 0.5), (-30, 0), (60, 60), "padlock"),
-            button("Unlock", (0.5, 0.5), (0, 0), (340, 84), "      Watch a video to unlock",
+            button("Unlock", (0.5, 0.5), (0, 0), (370, 84), "      Watch a video to unlock",
                    [binding(wallet, "ShowSimpleLockDialog")], image="wide", font=22,
                    children=[icon("Video", (0, 0.5), (40, 0), (50, 50), "video")]),
         ], active=False, color=(0.2, 0.2, 0.3, 0.95)),
