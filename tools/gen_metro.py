@@ -644,8 +644,11 @@ def world_objects(mode, routes_holder):
     world = obj("World", [comp("WorldEdge", floorHeight=-60, flipSeconds=3)], children=ground + [
         obj("Sun", [comp("Light", color=[1, 0.96, 0.86, 1], intensity=1.0,
                          ambientColor=[0.45, 0.47, 0.52, 1])], rotation=[50, -30, 0]),
+        # The tunnel's lamps, as one light from above: under the tunnel's roof it casts no
+        # shadows, or the roof would shade everything it lights.
         obj("TunnelLight", [comp("Light", color=[1, 0.8, 0.55, 1], intensity=0.45,
-                                 ambientColor=[0.28, 0.26, 0.23, 1])], rotation=[80, 0, 0],
+                                 ambientColor=[0.28, 0.26, 0.23, 1], shadows=False)],
+            rotation=[80, 0, 0],
             active=False),
         obj("Overview", [comp("Camera", fieldOfView=55, farClipPlane=1500, depth=0,
                               backgroundColor=list(DAY_FOG))],

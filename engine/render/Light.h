@@ -16,6 +16,9 @@ public:
     glm::vec4 color{1, 0.96f, 0.84f, 1};  // RGB used; alpha ignored
     float intensity = 1;
     glm::vec4 ambientColor = kDefaultAmbient;
+    // Whether what it lights casts shadows (when the renderer draws them). A lamp standing in for
+    // lights under a roof (a tunnel's) casts none: the roof would shade all it lights.
+    bool shadows = true;
 
     // The first active and enabled light of the running engine, or null.
     static Light* Main();

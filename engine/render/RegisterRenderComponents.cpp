@@ -22,7 +22,8 @@ void RegisterRenderComponents(Registry& registry) {
     registry.Add<Light>("Light")
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
-        .Field("ambientColor", &Light::ambientColor);
+        .Field("ambientColor", &Light::ambientColor)
+        .Field("shadows", &Light::shadows);
 
     registry.Add<MeshRenderer>("MeshRenderer")
         .Field("mesh", &MeshRenderer::mesh)

@@ -369,7 +369,8 @@ struct RenderSystem::Impl {
     void DrawShadowMap() {
         shadowsThisFrame = false;
         const Light* light = Light::Main();
-        if (!options.shadows || !light || light->intensity <= 0 || !EnsureShadowMap()) {
+        if (!options.shadows || !light || !light->shadows || light->intensity <= 0 ||
+            !EnsureShadowMap()) {
             return;
         }
         const glm::vec3 direction = glm::normalize(light->transform().forward());

@@ -617,6 +617,12 @@ TEST_F(ShadowTest, BoxDarkensTheFloorOnTheSideAwayFromTheLight) {
     ExpectColor(At(Draw(), kFarSide, kHeight / 2), lit);
     engine().Find("/Box")->GetComponent<MeshRenderer>()->castShadows = true;
 
+    // A light told to cast none leaves the floor lit too, and the next one that does has them.
+    engine().Find("/Sun")->GetComponent<Light>()->shadows = false;
+    ExpectColor(At(Draw(), kFarSide, kHeight / 2), lit);
+    engine().Find("/Sun")->GetComponent<Light>()->shadows = true;
+    EXPECT_LT(At(Draw(), kFarSide, kHeight / 2).g, lit.g - 60);
+
     // With shadows off the two sides match.
     RenderOptions options = renderer_->options();
     options.shadows = false;
