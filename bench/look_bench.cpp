@@ -28,6 +28,7 @@
 #include "app/Console.h"
 #include "app/CoreCommands.h"
 #include "app/RegisterAll.h"
+#include "bench/BenchWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
@@ -72,17 +73,12 @@ const View kViews[] = {
 // Arguments: view (0 Metro before, 1 Metro after from behind as before, 2 City, 3 Menu, 4 Metro
 // after from the cab, the first view a new player gets, 5 Metro Rush), shadows (0, 1).
 void BM_MetroLook(benchmark::State& state) {
-    engine::Log::SetEchoToStderr(false);
     static const bool registered = (app::RegisterAll(engine::Registry::Get()), true);
     (void)registered;
-    engine::WindowOptions options;
-    options.offscreen = true;
-    std::unique_ptr<engine::Window> window = engine::Window::Open(options);
+    std::unique_ptr<engine::Window> window = bench::OpenBenchWindow(state);
     if (!window) {
-        state.SkipWithError("no OpenGL context");
         return;
     }
-    engine::Screen::SetSize(1280, 720);
     engine::RenderOptions renderOptions;
     renderOptions.msaaSamples =
         std::getenv("LOOK_BENCH_MSAA") ? std::atoi(std::getenv("LOOK_BENCH_MSAA")) : 4;

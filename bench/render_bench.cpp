@@ -14,6 +14,7 @@
 #include "app/Console.h"
 #include "app/CoreCommands.h"
 #include "app/RegisterAll.h"
+#include "bench/BenchWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
@@ -71,15 +72,10 @@ void BuildScene(engine::Engine& engine) {
 }
 
 void BM_LitBoxesAndSprites(benchmark::State& state) {
-    engine::Log::SetEchoToStderr(false);
-    engine::WindowOptions options;
-    options.offscreen = true;
-    std::unique_ptr<engine::Window> window = engine::Window::Open(options);
+    std::unique_ptr<engine::Window> window = bench::OpenBenchWindow(state);
     if (!window) {
-        state.SkipWithError("no OpenGL context");
         return;
     }
-    engine::Screen::SetSize(1280, 720);
     engine::RenderOptions renderOptions;
     renderOptions.msaaSamples = static_cast<int>(state.range(0));
     auto renderer = std::make_unique<engine::RenderSystem>(*window, renderOptions);
@@ -129,17 +125,12 @@ struct ShippedScene {
 };
 
 void BM_ShippedScene(benchmark::State& state, ShippedScene scene) {
-    engine::Log::SetEchoToStderr(false);
     static const bool registered = (app::RegisterAll(engine::Registry::Get()), true);
     (void)registered;
-    engine::WindowOptions options;
-    options.offscreen = true;
-    std::unique_ptr<engine::Window> window = engine::Window::Open(options);
+    std::unique_ptr<engine::Window> window = bench::OpenBenchWindow(state);
     if (!window) {
-        state.SkipWithError("no OpenGL context");
         return;
     }
-    engine::Screen::SetSize(1280, 720);
     auto renderer = std::make_unique<engine::RenderSystem>(*window, engine::RenderOptions{});
     {
         auto engine = std::make_unique<engine::Engine>();
