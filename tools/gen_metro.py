@@ -430,7 +430,8 @@ def guide_objects():
         announcements=["sound:" + clip_name(n) for n in names],
         announcementsRu=["sound:" + clip_name(n) + "_ru" for n in names],
         announceSource="/Audio/OneShots#SoundSource",
-        nextLabel="/HUD/Next#Label", stopLabel="/HUD/StopLine#Label")])
+        nextLabel="/HUD/Next#Label", stopLabel="/HUD/StopLine#Label",
+        atMarkSound=sound("success"))])
 
 
 # What lights up under ground: the tunnel lamp and the train's headlights.

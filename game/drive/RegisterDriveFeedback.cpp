@@ -29,6 +29,8 @@ void RegisterDriveFeedback(engine::Registry& registry) {
         .Field("announceSource", &G::announceSource)
         .Field("nextLabel", &G::nextLabel)
         .Field("stopLabel", &G::stopLabel)
+        .Field("atMarkSound", &G::atMarkSound)
+        .Field("atMarkColor", &G::atMarkColor)
         .Field("nextStation", &G::nextStation)
         .Field("distanceToMark", &G::distanceToMark)
         .Field("stationsServed", &G::stationsServed)

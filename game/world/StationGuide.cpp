@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Haptics.h"
 #include "game/drive/MakeGame.h"
 #include "game/frontend/GameOptions.h"
 #include "game/frontend/GameText.h"
@@ -49,6 +50,9 @@ void StationGuide::OnCreate() {
 }
 
 void StationGuide::OnStart() {
+    if (stopLabel) {
+        stopColor_ = stopLabel->color;
+    }
     length_ = circuit->Length();
     markDistance_.clear();
     for (std::size_t i = 0; i < stopMarks.size(); ++i) {
@@ -156,6 +160,7 @@ void StationGuide::Locate() {
     current_ = best;
     served_ = false;
     announced_ = false;
+    cheered_ = false;
 }
 
 void StationGuide::Announce(int mark) {
@@ -191,6 +196,13 @@ void StationGuide::NoticeRefusedDoors() {
 void StationGuide::ShowStop(float metresShort) {
     if (std::fabs(metresShort) <= markTolerance) {
         ShowStopLine("metro.stop.atMark", {});
+        if (!cheered_) {
+            cheered_ = true;
+            if (atMarkSound && announceSource) {
+                announceSource->PlayOneShot(atMarkSound);
+            }
+            engine::Haptics::Vibrate(0.12f, 0.6f);
+        }
     } else if (metresShort < 0) {
         ShowStopLine("metro.stop.pastMark", {engine::Strings::Decimal(-metresShort, 1)});
     } else {
@@ -203,6 +215,7 @@ void StationGuide::ShowStopLine(const std::string& key, const std::vector<std::s
     stopArgs_ = args;
     stopRevision_ = engine::Strings::Revision();
     GameText::ShowPlain(*stopLabel, key.empty() ? std::string() : GameText::Format(key, args));
+    stopLabel->color = key == "metro.stop.atMark" ? atMarkColor : stopColor_;
 }
 
 }  // namespace game

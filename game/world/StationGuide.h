@@ -40,6 +40,10 @@ public:
     engine::Ref<engine::SoundSource> announceSource;  // optional: no announcements without
     engine::Ref<engine::Label> nextLabel;
     engine::Ref<engine::Label> stopLabel;  // optional
+    // A stop at the mark is cheered once a station: the stop line in this colour (the label's
+    // own otherwise), this clip through the announcement source, and a short buzz.
+    std::shared_ptr<engine::SoundClip> atMarkSound;  // optional
+    glm::vec4 atMarkColor{0.45f, 1, 0.5f, 1};
 
     // Read by the HUD, the end panel and the autoplay.
     std::string nextStation;
@@ -75,7 +79,9 @@ private:
     double overrunUntil_ = -1;  // game time until which the overrun message stays
     double noticeUntil_ = -1;   // and the refused doors' notice
     int refusedSeen_ = 0;
-    std::string stopKey_;  // the stop line shown, to write again in a new language
+    bool cheered_ = false;    // the stop at this station's mark has been cheered
+    glm::vec4 stopColor_{1};  // the stop line's own colour
+    std::string stopKey_;     // the stop line shown, to write again in a new language
     std::vector<std::string> stopArgs_;
     int stopRevision_ = -1;
 };

@@ -137,6 +137,34 @@ TEST_F(DriveFeedbackTest, AStopPastTheMarkSaysSo) {
               fmt::format("Stopped {:.1f} m past the mark", -Guide().distanceToMark));
 }
 
+// A stop at the mark is cheered, once: the line turns green, the jingle plays and the phone
+// buzzes; standing on, or a stop elsewhere, cheers nothing more.
+TEST_F(DriveFeedbackTest, AStopAtTheMarkIsCheeredOnce) {
+    StartDrive("Metro");
+    Guide().markTolerance = 2;  // the test's driver brakes within a metre or so
+    const glm::vec4 plain = engine().Find("/HUD/StopLine")->GetComponent<engine::Label>()->color;
+    plays_->TakePlays();
+    StopAt(0);
+    engine::Haptics::ClearGiven();
+    Run(30);
+    ASSERT_LE(std::fabs(Guide().distanceToMark), 2.0f);
+    EXPECT_EQ(Text("/HUD/StopLine"), "Perfect stop, right at the mark!");
+    const auto* line = engine().Find("/HUD/StopLine")->GetComponent<engine::Label>();
+    EXPECT_EQ(line->color, Guide().atMarkColor);
+    EXPECT_NE(line->color, plain);
+    int jingles = 0;
+    for (const engine::SoundPlayRecord& play : plays_->TakePlays()) {
+        jingles += play.clip == "Success";
+    }
+    EXPECT_EQ(jingles, 1);
+    EXPECT_EQ(engine::Haptics::Given().size(), 1u) << "one buzz for the stop";
+    // Power away: the line clears and takes its own colour back.
+    SetLevers(true, false);
+    Run(60);
+    EXPECT_EQ(Text("/HUD/StopLine"), "");
+    EXPECT_EQ(line->color, plain);
+}
+
 TEST_F(DriveFeedbackTest, ATrainThatOverrunsThePlatformIsToldSo) {
     StartDrive("Metro");
     SetLevers(true, false);
@@ -177,7 +205,9 @@ TEST_F(DriveFeedbackTest, ARefusedDoorPressSaysWhy) {
     Click("/HUD/Cab/Doors");
     Run(1);
     EXPECT_TRUE(Cab().isDoorOpen);
-    EXPECT_EQ(Text("/HUD/StopLine").rfind("Stopped", 0), 0u) << Text("/HUD/StopLine");
+    const std::string line = Text("/HUD/StopLine");
+    EXPECT_TRUE(line.rfind("Stopped", 0) == 0 || line == "Perfect stop, right at the mark!")
+        << line;
 }
 
 TEST_F(DriveFeedbackTest, TheAnnouncementIsRussianOnARussianDevice) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/MathUtil.h"
 #include "engine/core/PerlinNoise.h"
+#include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/Rigidbody.h"
@@ -334,6 +335,7 @@ TEST_F(CarAIControlTest, ContactsReachTheDriverOnlyFromOtherAIVehicles) {
 TEST_F(CarAIControlTest, EveryStepFollowsTheDrivingRules) {
     using glm::dvec3;
     std::mt19937 random(2718);
+    engine::Random::Seed(2718);  // the drivers' wander noise too: every run the same states
     auto uniform = [&random](double lo, double hi) {
         return std::uniform_real_distribution<double>(lo, hi)(random);
     };
@@ -440,11 +442,20 @@ TEST_F(CarAIControlTest, EveryStepFollowsTheDrivingRules) {
         }
         expectClose(ai.accel, accel, "accel");
         expectCloseVec(ai.localTarget, local, "localTarget");
-        // Straight behind, the bearing is +-180 either way.
+        // Straight behind, the bearing is +-180 either way. The bearing may be off by what the
+        // local point's own rounding allows: positions some hundred metres out round to tens of
+        // micrometres, which turn the bearing of a point half a metre ahead by thousandths of a
+        // degree.
         if (std::abs(local.x) > 1e-3 * glm::length(local) || local.z > 0) {
-            expectClose(ai.targetAngle, angle, "targetAngle");
-            expectClose(ai.steer, steer, "steer");
-            expectClose(in.steering, steer, "steering given");
+            const double across = std::hypot(local.x, local.z);
+            const double bearingSlack =
+                57.29578 * 1e-4 * (1 + glm::length(local)) / std::max(across, 1e-9);
+            const double steerSlack = std::abs(angle * double(0.05f)) < 1 ? bearingSlack * 0.05 : 0;
+            EXPECT_NEAR(ai.targetAngle, angle, 1e-4 * (1 + std::abs(angle)) + bearingSlack)
+                << "targetAngle";
+            EXPECT_NEAR(ai.steer, steer, 1e-4 * (1 + std::abs(steer)) + steerSlack) << "steer";
+            EXPECT_NEAR(in.steering, steer, 1e-4 * (1 + std::abs(steer)) + steerSlack)
+                << "steering given";
         }
         EXPECT_EQ(in.steering, ai.steer);
         expectClose(in.throttle, accel, "throttle given");
