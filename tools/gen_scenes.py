@@ -1018,6 +1018,31 @@ def borders(world):
         shape("Fence", o, "Box", "Fence", (0, -4.4, -4), (2 * HALF, 1.2, 0.3))
 
 
+def outskirts(world):
+    """Beyond the border, for the eye only (nothing solid): fields to the horizon and the blocks
+    of the suburbs in two rows all round, so the city does not end at its fence."""
+    out = Obj("Outskirts", world)
+    fields = shape("Fields", out, "Plane", "Grass", (0, -0.05, 0), (90, 1, 90))
+    fields.components[0]["castShadows"] = False
+    rng = random.Random(23)
+    n = 0
+    for row, distance in enumerate((150, 195)):
+        for side in range(4):
+            # North and south rows run corner to corner; east and west fill in between.
+            span = distance if side < 2 else distance - 30
+            t = -span
+            while t <= span:
+                if rng.random() > 0.2:
+                    height = 12 + rng.random() * (30 + 15 * row)
+                    size = (14 + rng.random() * 8, height, 14 + rng.random() * 8)
+                    d = distance + rng.random() * 12
+                    x, z = [(t, d), (t, -d), (d, t), (-d, t)][side]
+                    building("Block%d" % n, out, (x, height / 2, z), size, rng.randrange(4),
+                             collider=False)
+                    n += 1
+                t += 26 + rng.random() * 8
+
+
 def fog_zones(world):
     zones = Obj("FogZones", world)
     clear = {"fogColor": [0.62, 0.76, 0.92, 1], "targetDensity": 0.004, "changeTimeSpeed": 0.8}
@@ -1140,6 +1165,7 @@ def city_scene():
     park(world)
     props(world)
     borders(world)
+    outskirts(world)
     fog_zones(world)
     traffic(world)
     water_volume = lake(world)
