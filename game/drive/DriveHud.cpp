@@ -16,6 +16,9 @@ namespace {
 
 constexpr char kPopUpText[] = "+{}";
 const glm::vec4 kLowFuelColor{1, 0.3f, 0.25f, 1};
+const glm::vec4 kRefuelColor{0.45f, 1, 0.5f, 1};
+// A rise of the tank by more than this between two frames is a refuelling, not rounding.
+constexpr float kRefuelStep = 0.005f;
 
 }  // namespace
 
@@ -40,18 +43,35 @@ void DriveHud::OnUpdate() {
     const int32_t pay = DrivePay(*game);
     GameText::ShowFormat(*passengersLabel, "drive.aboard",
                          {std::to_string(count), std::to_string(pay)});
-    if (count > lastCount_ && popUp) {
-        engine::Object& copy = engine::Engine::Get().Instantiate(*popUp, popUpParent.Get());
-        if (auto* text = copy.GetComponent<engine::Label>()) {
-            text->text = fmt::format(kPopUpText, pay - lastPay_);
-        }
-        copy.SetActive(true);
+    if (count > lastCount_) {
+        PopUp(fmt::format(kPopUpText, pay - lastPay_), nullptr);
     }
+    // Only while driving: the tank filled for a new drive is no refuelling.
+    const bool driving = game->isStart && !game->isCollectedItem;
+    if (driving && wasDriving_ && game->fuel > lastFuel_ + kRefuelStep) {
+        PopUp(GameText::Text("drive.refuelled"), &kRefuelColor);
+    }
+    wasDriving_ = driving;
+    lastFuel_ = game->fuel;
     lastCount_ = count;
     lastPay_ = pay;
     if (!game->isCollectedItem) {
         UpdateFuel();
     }
+}
+
+void DriveHud::PopUp(const std::string& text, const glm::vec4* color) {
+    if (!popUp) {
+        return;
+    }
+    engine::Object& copy = engine::Engine::Get().Instantiate(*popUp, popUpParent.Get());
+    if (auto* label = copy.GetComponent<engine::Label>()) {
+        label->text = text;
+        if (color) {
+            label->color = *color;
+        }
+    }
+    copy.SetActive(true);
 }
 
 void DriveHud::UpdateFuel() {

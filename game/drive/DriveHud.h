@@ -10,8 +10,9 @@
 namespace game {
 
 // The drive's running account on the HUD: passengers aboard and what they will pay into the
-// wallet at the end, a score pop-up (a copy of popUp, with its ScoreTextScript) on every boarding,
-// and, in a fuel drive, the fuel gauge flashing while the tank runs low.
+// wallet at the end, a score pop-up (a copy of popUp, with its ScoreTextScript) on every boarding
+// and a green "+Fuel" one on every refuelling under way, and, in a fuel drive, the fuel gauge
+// flashing while the tank runs low.
 class DriveHud : public engine::ComponentOf<DriveHud> {
 public:
     engine::Ref<engine::Label> passengersLabel;
@@ -28,9 +29,13 @@ public:
 
 private:
     void UpdateFuel();
+    // A copy of the pop-up template saying text, in color when given.
+    void PopUp(const std::string& text, const glm::vec4* color);
 
     int32_t lastCount_ = 0;
     int32_t lastPay_ = 0;
+    float lastFuel_ = 0;
+    bool wasDriving_ = false;
     std::string fuelKey_;  // the caption's string table key, shown again once fuel is back
     std::string fuelText_;
     glm::vec4 fuelColor_{1, 1, 1, 1};

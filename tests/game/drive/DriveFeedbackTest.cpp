@@ -396,6 +396,14 @@ TEST_F(DriveFeedbackTest, TheHudCountsWhatThePassengersWillPayAndFlashesALowTank
     EXPECT_EQ(Text("/HUD/FuelName"), "fuel");
     EXPECT_LT(gauge.fillColor.r, 0.5f);
     EXPECT_GT(gauge.fillColor.g, 0.7f);
+    // The refuelling pops up too, in green; the tank draining does not.
+    ASSERT_EQ(popUps->children().size(), 2u);
+    const engine::Label& refuelled = *popUps->children()[1]->GetComponent<engine::Label>();
+    EXPECT_EQ(refuelled.text, "+Fuel");
+    EXPECT_GT(refuelled.color.g, 0.9f);
+    EXPECT_LT(refuelled.color.r, 0.6f);
+    Run(30);
+    EXPECT_LE(popUps->children().size(), 2u);
 }
 
 TEST_F(DriveFeedbackTest, TheMotorHumRisesInPitchAndVolumeWithTheSpeed) {
