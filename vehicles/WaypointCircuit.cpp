@@ -185,35 +185,41 @@ RoutePoint WaypointCircuit::GetRoutePoint(float distance) const {
 
 RoutePoint WaypointCircuit::GetRoutePoint(float distance, int& hint) const {
     const Route& r = Built();
-    if (r.samples.size() < 2 || !(r.length > 0)) {
+    const std::size_t m = r.samples.size();
+    if (m < 2 || !(r.length > 0)) {
         return {r.points.empty() ? transform().position() : r.points.front(),
                 transform().forward()};
     }
     const float d = WrapDistance(distance, r.length);
-    const std::size_t m = r.samples.size();
+    const Sample* samples = r.samples.data();
     // The sample k with samples[k].distance <= d < the next one's: walked to from a near hint,
     // else searched for.
     auto holds = [&](std::size_t i) {
-        return r.samples[i].distance <= d && (i + 1 == m || d < r.samples[i + 1].distance);
+        return samples[i].distance <= d && (i + 1 == m || d < samples[i + 1].distance);
     };
     std::size_t k =
         hint >= 0 && static_cast<std::size_t>(hint) < m ? static_cast<std::size_t>(hint) : 0;
-    constexpr int kWalk = 64;
-    int walked = 0;
-    while (!holds(k) && walked++ < kWalk) {
-        k = r.samples[k].distance <= d ? (k + 1 == m ? 0 : k + 1) : (k == 0 ? m - 1 : k - 1);
-    }
     if (!holds(k)) {
-        k = static_cast<std::size_t>(
-            std::upper_bound(r.samples.begin(), r.samples.end(), d,
-                             [](float x, const Sample& sample) { return x < sample.distance; }) -
-            r.samples.begin() - 1);
+        constexpr int kWalk = 64;
+        int walked = 0;
+        do {
+            k = samples[k].distance <= d ? (k + 1 == m ? 0 : k + 1) : (k == 0 ? m - 1 : k - 1);
+        } while (!holds(k) && ++walked < kWalk);
+        if (!holds(k)) {
+            k = static_cast<std::size_t>(std::upper_bound(r.samples.begin(), r.samples.end(), d,
+                                                          [](float x, const Sample& sample) {
+                                                              return x < sample.distance;
+                                                          }) -
+                                         r.samples.begin() - 1);
+        }
     }
     hint = static_cast<int>(k);
-    const float d0 = r.samples[k].distance;
-    const float d1 = k + 1 < m ? r.samples[k + 1].distance : r.length;
-    const float u0 = r.samples[k].parameter;
-    const float u1 = k + 1 < m ? r.samples[k + 1].parameter : static_cast<float>(r.points.size());
+    const Sample& here = samples[k];
+    const bool last = k + 1 == m;
+    const float d0 = here.distance;
+    const float d1 = last ? r.length : samples[k + 1].distance;
+    const float u0 = here.parameter;
+    const float u1 = last ? static_cast<float>(r.points.size()) : samples[k + 1].parameter;
     const float f = d1 > d0 ? (d - d0) / (d1 - d0) : 0;
     const float u = u0 + (u1 - u0) * f;
     const int whole = Whole(u);
@@ -224,8 +230,7 @@ RoutePoint WaypointCircuit::GetRoutePoint(float distance, int& hint) const {
     glm::vec3 tangent = leg.Tangent(t);
     float tangentLength = glm::length(tangent);
     if (tangentLength < 1e-6f) {
-        tangent =
-            (k + 1 < m ? r.samples[k + 1] : r.samples.front()).position - r.samples[k].position;
+        tangent = (last ? samples[0] : samples[k + 1]).position - here.position;
         tangentLength = glm::length(tangent);
     }
     // tangent / |tangent| as glm::normalize forms it (times 1 / sqrt of the same dot product),
@@ -312,34 +317,55 @@ float WaypointCircuit::NearestDistanceFrom(const glm::vec3& position, int& hint,
         return NearestDistance(position, hint, offset);
     }
     const Sample* samples = r.samples.data();
-    // SegmentDistance, written out here where a vehicle's every step comes through.
-    auto distanceSq = [&](int segment, float& t) {
+    // SegmentDistance, written out on scalars here where a vehicle's every step comes through (the
+    // same operations in the same order, so the same values).
+    const float px = position.x;
+    const float py = position.y;
+    const float pz = position.z;
+    auto distanceSq = [samples, px, py, pz](int segment, float& t) {
         const Sample& s = samples[segment];
-        t = std::clamp(glm::dot(position - s.position, s.toNext) * s.invLengthSq, 0.0f, 1.0f);
-        const glm::vec3 off = position - (s.position + s.toNext * t);
-        return glm::dot(off, off);
+        const float ex = px - s.position.x;
+        const float ey = py - s.position.y;
+        const float ez = pz - s.position.z;
+        float along = (ex * s.toNext.x + ey * s.toNext.y + ez * s.toNext.z) * s.invLengthSq;
+        along = along < 0.0f ? 0.0f : (1.0f < along ? 1.0f : along);
+        t = along;
+        const float ox = px - (s.position.x + s.toNext.x * along);
+        const float oy = py - (s.position.y + s.toNext.y * along);
+        const float oz = pz - (s.position.z + s.toNext.z * along);
+        return ox * ox + oy * oy + oz * oz;
     };
     // From the hint forward while the segments come nearer; if the first step forward comes no
-    // nearer, backward the same way.
+    // nearer, backward the same way. At most once round the route.
     int k = Wrap(hint, m);
     float t = 0;
     float bestSq = distanceSq(k, t);
-    for (int dir : {1, -1}) {
-        bool moved = false;
-        for (int steps = 0; steps < m; ++steps) {
-            const int next = dir > 0 ? (k + 1 == m ? 0 : k + 1) : (k == 0 ? m - 1 : k - 1);
-            float nextT = 0;
-            const float sq = distanceSq(next, nextT);
-            if (!(sq < bestSq)) {
-                break;
-            }
+    float nextT = 0;
+    int next = k + 1 == m ? 0 : k + 1;
+    float sq = distanceSq(next, nextT);
+    if (!(sq < bestSq)) {
+        next = k == 0 ? m - 1 : k - 1;
+        sq = distanceSq(next, nextT);
+        for (int steps = 1; sq < bestSq; ++steps) {
             k = next;
             bestSq = sq;
             t = nextT;
-            moved = true;
+            if (steps == m) {
+                break;
+            }
+            next = k == 0 ? m - 1 : k - 1;
+            sq = distanceSq(next, nextT);
         }
-        if (moved) {
-            break;
+    } else {
+        for (int steps = 1; sq < bestSq; ++steps) {
+            k = next;
+            bestSq = sq;
+            t = nextT;
+            if (steps == m) {
+                break;
+            }
+            next = k + 1 == m ? 0 : k + 1;
+            sq = distanceSq(next, nextT);
         }
     }
     hint = k;

@@ -12,6 +12,15 @@ namespace {
 // A vehicle further than this from where the tracker last had it is looked for on the whole
 // route, not just nearby.
 constexpr float kLostDistance = 25;  // metres
+
+// static_cast<int>(std::floor(laps)), without the library call for the laps a vehicle drives.
+int WholeLaps(float laps) {
+    if (std::abs(laps) < 1e9f) {
+        const int whole = static_cast<int>(laps);
+        return static_cast<float>(whole) > laps ? whole - 1 : whole;
+    }
+    return static_cast<int>(std::floor(laps));
+}
 }  // namespace
 
 void WaypointProgressTracker::Reset() {
@@ -75,7 +84,7 @@ const WaypointCircuit* WaypointProgressTracker::Follow() {
     }
     s.routeDistance = now;
     progressDistance += delta;
-    lapCount = std::max(0, static_cast<int>(std::floor(progressDistance / length)));
+    lapCount = std::max(0, WholeLaps(progressDistance / length));
     return route;
 }
 

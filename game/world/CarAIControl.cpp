@@ -56,7 +56,8 @@ void CarAIControl::DrivingStep() {
     // the two local poses (both rotations of unit length), and the aim point's local position
     // from the target's without a round trip through the world frame.
     const bool under = target->parent() == &me && !me.parent();
-    glm::vec3 position, aimPosition, aimRight, aimLocal, aimLocalRight, scale;
+    glm::vec3 position, aimPosition, aimRight;
+    glm::vec3 aimLocal(0), aimLocalRight(0), scale(1);  // read only under a root
     if (under) {
         position = self.localPosition();
         const glm::quat q = self.localRotation();

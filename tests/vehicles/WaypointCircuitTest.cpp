@@ -151,6 +151,57 @@ TEST_F(WaypointCircuitTest, NearestDistanceFromAHintFollowsAMovingPoint) {
     }
 }
 
+// A vehicle backing up, stopping, and driving on again: the walk from the hint finds the point
+// the search of the whole route finds, in either direction and across the start line (where the
+// two may name it by 0 and by the route's length). Two segments meeting at a sample can lie at
+// the same distance to within rounding, with their nearest points a centimetre apart.
+TEST_F(WaypointCircuitTest, NearestDistanceFromAHintFollowsAPointEitherWay) {
+    WaypointCircuit& c = Circuit(Ring(12, 50));
+    const float L = c.Length();
+    struct Leg {
+        float step;  // metres along the route per call
+        int calls;
+    };
+    int hint = 0;
+    float d = 3;
+    c.NearestDistance(c.GetRoutePosition(d), hint);
+    for (Leg leg : {Leg{-0.4f, 60}, Leg{0, 5}, Leg{0.3f, 80}, Leg{-1.1f, 40}}) {
+        for (int i = 0; i < leg.calls; ++i) {
+            d += leg.step;
+            const glm::vec3 p = c.GetRoutePosition(d) * 0.99f + glm::vec3(0, 0.3f, 0);
+            int whole = -1;
+            float wholeOffset = 0;
+            float offset = 0;
+            const float expected = c.NearestDistance(p, whole, &wholeOffset);
+            const float found = c.NearestDistanceFrom(p, hint, &offset);
+            const float apart = std::abs(found - expected);
+            ASSERT_LT(std::min(apart, L - apart), 0.05f) << d;
+            EXPECT_NEAR(offset, wholeOffset, 1e-5f) << d;
+        }
+    }
+    EXPECT_LT(d, 0.0f);  // it backed up across the start line
+    EXPECT_NEAR(c.NearestDistanceFrom(c.GetRoutePosition(d), hint), L + d, 0.2f);
+}
+
+// A point looked up from a hint is the point looked up without one, bit for bit: a little ahead,
+// behind, far away and laps away, and from a hint out of range.
+TEST_F(WaypointCircuitTest, ARoutePointFromAHintIsTheSamePoint) {
+    WaypointCircuit& c = Circuit({{0, 0, 0}, {40, 0, 5}, {42, 3, 30}, {5, 0, 28}, {-20, 0, 55}});
+    const float L = c.Length();
+    int hint = 0;
+    for (float d : {0.0f, 0.7f, 1.9f, 1.2f, 60.0f, 59.0f, 2 * L + 3, -4.0f, L - 0.001f, 10.0f}) {
+        const vehicles::RoutePoint plain = c.GetRoutePoint(d);
+        const vehicles::RoutePoint hinted = c.GetRoutePoint(d, hint);
+        EXPECT_EQ(hinted.position, plain.position) << d;
+        EXPECT_EQ(hinted.direction, plain.direction) << d;
+    }
+    for (int bad : {-5, 1 << 20}) {
+        int h = bad;
+        EXPECT_EQ(c.GetRoutePoint(7, h).position, c.GetRoutePoint(7).position);
+        EXPECT_GE(h, 0);
+    }
+}
+
 TEST_F(WaypointCircuitTest, TooFewWaypointsSayWhereOnce) {
     WaypointCircuit& c = Circuit({{5, 0, 5}});
     EXPECT_EQ(c.Length(), 0.0f);
