@@ -21,6 +21,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/ContactSolver.h"
+#include "engine/physics/IslandWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -190,12 +191,12 @@ inline btTransform ColliderWorldPose(const Collider& c) {
 // after the bodies moved, before their activation is updated. Each body's actions run on one
 // thread, the bodies split over the job system's threads; so are the loops that move each body
 // on its own.
-class SteppedWorld : public btDiscreteDynamicsWorld {
+class SteppedWorld : public IslandWorld {
 public:
     SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                  btConstraintSolver* solver, btCollisionConfiguration* config,
                  PhysicsWorld::Impl& owner)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), owner_(owner) {}
+        : IslandWorld(dispatcher, broadphase, solver, config), owner_(owner) {}
 
 protected:
     void internalSingleStepSimulation(btScalar timeStep) override;

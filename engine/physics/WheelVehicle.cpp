@@ -38,6 +38,41 @@ btScalar RollingFriction(btRigidBody& chassis, btRigidBody& ground, const btVect
     return j;
 }
 
+// Bullet's resolveSingleBilateral for a wheel against the fixed ground, to the bit: what the
+// ground adds to its sums is an exact zero (no mass, no inertia, no velocity, at the origin), so
+// only the chassis' terms are worked out, without the two bases transposed for its Jacobian.
+btScalar SideImpulse(const btRigidBody& chassis, const btVector3& at, const btVector3& axle) {
+    if (axle.length2() > btScalar(1.1)) {
+        return btScalar(0.);
+    }
+    const btVector3 relative = at - chassis.getCenterOfMassPosition();
+    const btVector3 velocity = chassis.getVelocityInLocalPoint(relative);
+    // The Jacobian's angular part in the chassis frame: the transposed basis times r x n.
+    const btVector3 angular = relative.cross(axle) * chassis.getCenterOfMassTransform().getBasis();
+    const btVector3 scaled = chassis.getInvInertiaDiagLocal() * angular;
+    const btScalar diagonal = chassis.getInvMass() + scaled.dot(angular);
+    const btScalar diagonalInverse = btScalar(1.) / diagonal;
+    const btScalar relativeVelocity = axle.dot(velocity);
+    const btScalar damping = btScalar(0.2);
+    return -damping * relativeVelocity * diagonalInverse;
+}
+
+// RollingFriction against the fixed ground, whose denominator and velocity are exact zeros.
+btScalar RollingFrictionOnFixed(const btRigidBody& chassis, const btVector3& at,
+                                const btVector3& direction, btScalar maxImpulse,
+                                int wheelsOnGround) {
+    const btScalar denominator = chassis.computeImpulseDenominator(at, direction);
+    const btScalar relaxation = 1.f;
+    const btScalar jacobianInverse = relaxation / denominator;
+    const btVector3 velocity =
+        chassis.getVelocityInLocalPoint(at - chassis.getCenterOfMassPosition());
+    const btScalar relativeVelocity = direction.dot(velocity);
+    btScalar j = -relativeVelocity * jacobianInverse / btScalar(wheelsOnGround);
+    btSetMin(j, maxImpulse);
+    btSetMax(j, -maxImpulse);
+    return j;
+}
+
 }  // namespace
 
 // Bullet's updateVehicle step for step, with SetFrictionAxle for its updateWheelTransform.
@@ -88,6 +123,7 @@ void WheelVehicle::updateFriction(btScalar step) {
         return;
     }
     btRigidBody& chassis = *getRigidBody();
+    const btRigidBody& fixed = FixedGround();
     const int right = getRightAxis();
     btVector3 forward[kMost];
     btVector3 axle[kMost];
@@ -115,9 +151,13 @@ void WheelVehicle::updateFriction(btScalar step) {
         axle[i] = axle[i].normalize();
         forward[i] = normal.cross(axle[i]);
         forward[i].normalize();
-        resolveSingleBilateral(chassis, wheel.m_raycastInfo.m_contactPointWS, *ground,
-                               wheel.m_raycastInfo.m_contactPointWS, btScalar(0.), axle[i],
-                               sideImpulse[i], step);
+        if (ground == &fixed) {
+            sideImpulse[i] = SideImpulse(chassis, wheel.m_raycastInfo.m_contactPointWS, axle[i]);
+        } else {
+            resolveSingleBilateral(chassis, wheel.m_raycastInfo.m_contactPointWS, *ground,
+                                   wheel.m_raycastInfo.m_contactPointWS, btScalar(0.), axle[i],
+                                   sideImpulse[i], step);
+        }
         sideImpulse[i] *= btScalar(1.);  // Bullet's side friction stiffness
     }
     const btScalar sideFactor = btScalar(1.);
@@ -133,7 +173,11 @@ void WheelVehicle::updateFriction(btScalar step) {
             } else {
                 const btScalar defaultRolling = 0.f;
                 const btScalar maxImpulse = wheel.m_brake ? wheel.m_brake : defaultRolling;
-                rolling = RollingFriction(chassis, *ground, wheel.m_raycastInfo.m_contactPointWS,
+                rolling =
+                    ground == &fixed
+                        ? RollingFrictionOnFixed(chassis, wheel.m_raycastInfo.m_contactPointWS,
+                                                 forward[i], maxImpulse, onGround)
+                        : RollingFriction(chassis, *ground, wheel.m_raycastInfo.m_contactPointWS,
                                           forward[i], maxImpulse, onGround);
             }
         }
@@ -172,13 +216,14 @@ void WheelVehicle::updateFriction(btScalar step) {
         }
         if (sideImpulse[i] != btScalar(0.)) {
             auto* ground = static_cast<btRigidBody*>(wheel.m_raycastInfo.m_groundObject);
-            const btVector3 atGround =
-                wheel.m_raycastInfo.m_contactPointWS - ground->getCenterOfMassPosition();
             const btVector3 side = axle[i] * sideImpulse[i];
             const btVector3 chassisUp = chassis.getCenterOfMassTransform().getBasis().getColumn(up);
             at -= chassisUp * (chassisUp.dot(at) * (1.f - wheel.m_rollInfluence));
             chassis.applyImpulse(side, at);
-            ground->applyImpulse(-side, atGround);
+            if (ground != &fixed) {  // the fixed ground takes no impulse
+                ground->applyImpulse(-side, wheel.m_raycastInfo.m_contactPointWS -
+                                                ground->getCenterOfMassPosition());
+            }
         }
     }
 }
