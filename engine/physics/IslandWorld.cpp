@@ -209,6 +209,69 @@ void IslandWorld::solveConstraints(btContactSolverInfo& info) {
     info_ = nullptr;
 }
 
+int IslandWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
+    foldTail_ = maxSubSteps == 0 && !m_synchronizeAllMotionStates;
+    const int steps = btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
+    foldTail_ = false;
+    tailDone_ = false;
+    return steps;
+}
+
+// Bullet's updateActivationState, synchronizeMotionStates and clearForces, body by body: none of
+// them reads another body, and nothing runs between them in a step without substeps or a tick
+// callback.
+void IslandWorld::updateActivationState(btScalar timeStep) {
+    if (!foldTail_ || m_internalTickCallback) {
+        btDiscreteDynamicsWorld::updateActivationState(timeStep);
+        return;
+    }
+    const int count = m_nonStaticRigidBodies.size();
+    for (int i = 0; i < count; ++i) {
+        if (i + 4 < count) {
+            Prefetch(m_nonStaticRigidBodies[i + 4], sizeof(btRigidBody));
+        }
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (!body) {
+            continue;
+        }
+        body->updateDeactivation(timeStep);
+        if (body->wantsSleeping()) {
+            if (body->isStaticOrKinematicObject()) {
+                body->setActivationState(ISLAND_SLEEPING);
+            } else {
+                if (body->getActivationState() == ACTIVE_TAG) {
+                    body->setActivationState(WANTS_DEACTIVATION);
+                }
+                if (body->getActivationState() == ISLAND_SLEEPING) {
+                    body->setAngularVelocity(btVector3(0, 0, 0));
+                    body->setLinearVelocity(btVector3(0, 0, 0));
+                }
+            }
+        } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
+            body->setActivationState(ACTIVE_TAG);
+        }
+        if (body->isActive()) {
+            synchronizeSingleMotionState(body);
+        }
+        body->clearForces();
+    }
+    tailDone_ = true;
+}
+
+void IslandWorld::synchronizeMotionStates() {
+    if (!tailDone_) {
+        btDiscreteDynamicsWorld::synchronizeMotionStates();
+    }
+}
+
+void IslandWorld::clearForces() {
+    if (tailDone_) {
+        tailDone_ = false;
+        return;
+    }
+    btDiscreteDynamicsWorld::clearForces();
+}
+
 void IslandWorld::SolveIsland(btCollisionObject** bodies, int bodyCount,
                               btPersistentManifold** manifolds, int manifoldCount, int islandId) {
     const btContactSolverInfo& info = *info_;

@@ -20,6 +20,12 @@ public:
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {}
 
     void solveConstraints(btContactSolverInfo& info) override;
+    // A step of the given length alone (no substeps) ends in one pass over the moving bodies
+    // instead of three: each body's sleep rule, its motion state's pose and its forces cleared
+    // together, as Bullet's passes leave them.
+    int stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) override;
+    void synchronizeMotionStates() override;
+    void clearForces() override;
 
     // Steps whose islands were all single bodies, and steps that took Bullet's own way.
     int SingleIslandSteps() const { return singleSteps_; }
@@ -27,6 +33,7 @@ public:
 
 protected:
     void calculateSimulationIslands() override;
+    void updateActivationState(btScalar timeStep) override;
 
 private:
     // Nothing unites two moving bodies into one island this step.
@@ -37,7 +44,9 @@ private:
                      int manifoldCount, int islandId);
     void SolveBatch();
 
-    bool single_ = false;  // this step's islands are single bodies
+    bool single_ = false;    // this step's islands are single bodies
+    bool foldTail_ = false;  // the step's last passes may be one
+    bool tailDone_ = false;  // and were: the motion states and forces are done
     int singleSteps_ = 0;
     int sharedSteps_ = 0;
     // Per step: the moving bodies in island order, those awake after the sleep rules, the

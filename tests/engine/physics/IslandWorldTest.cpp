@@ -14,9 +14,10 @@ using namespace engine;
 
 namespace {
 
-// One scene in a world of either kind: boxes that settle on the ground and fall asleep, one held
-// to a fixed point by a joint, a kinematic paddle that sweeps through a sleeping box, two boxes
-// that a joint holds together for a while, and a box dropped onto a sleeping one.
+// One scene in a world of either kind: boxes that settle on the ground and fall asleep (one
+// pushed for a while first), one held to a fixed point by a joint, a kinematic paddle that sweeps
+// through a sleeping box, two boxes that a joint holds together for a while, a box dropped onto a
+// sleeping one and one drawn through its motion state.
 template <class World>
 struct Scene {
     Scene() {
@@ -43,6 +44,12 @@ struct Scene {
         dropped = &Add(2, btVector3(6, 8, 0), &cube);
         dropped->setGravity(btVector3(0, 0, 0));
         dropped->setActivationState(DISABLE_DEACTIVATION);
+        // A box drawn through its motion state, falling onto the ground.
+        btVector3 inertia;
+        cube.calculateLocalInertia(3, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(3, &drawn, &cube, inertia);
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(bodies.back().get());
     }
     ~Scene() {
         world.removeConstraint(hung.get());
@@ -67,6 +74,10 @@ struct Scene {
     }
 
     void Step(int step) {
+        // Box 4 is pushed for a while: each step's force counts in that step only.
+        if (step < 60) {
+            bodies[5]->applyCentralForce(btVector3(40, 0, 10));
+        }
         // The paddle sweeps through box 2's place from step 170 to 230.
         const float z =
             step >= 170 && step < 230 ? -3 + 0.1f * static_cast<float>(step - 170) : -6.0f;
@@ -89,6 +100,8 @@ struct Scene {
 
     btBoxShape ground{btVector3(60, 0.5f, 60)};
     btBoxShape cube{btVector3(0.5f, 0.5f, 0.5f)};
+    btDefaultMotionState drawn{
+        btTransform(btQuaternion(btVector3(1, 0, 1).normalized(), 0.4f), btVector3(30, 3, 5))};
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -138,11 +151,16 @@ TEST(IslandWorldTest, SleepsWakesAndMovesAsBulletsWorldToTheBit) {
             ASSERT_EQ(a.getActivationState(), b.getActivationState());
             ASSERT_TRUE(SameBits(a.getDeactivationTime(), b.getDeactivationTime()));
             ASSERT_EQ(a.getIslandTag(), b.getIslandTag());
+            ASSERT_TRUE(SameVector(a.getTotalForce(), b.getTotalForce()));
             const int state = a.getActivationState();
             slept += state == ISLAND_SLEEPING && before[i] != ISLAND_SLEEPING ? 1 : 0;
             wokeSleeping += state != ISLAND_SLEEPING && before[i] == ISLAND_SLEEPING ? 1 : 0;
             before[i] = state;
         }
+        const btTransform& da = stock.drawn.m_graphicsWorldTrans;
+        const btTransform& db = ours.drawn.m_graphicsWorldTrans;
+        ASSERT_TRUE(SameVector(da.getOrigin(), db.getOrigin())) << "step " << step;
+        ASSERT_TRUE(SameVector(da.getBasis()[0], db.getBasis()[0])) << "step " << step;
     }
     // The boxes fell asleep and were woken again; the step went both ways, and the one-pass way
     // for most of the run.
@@ -154,6 +172,8 @@ TEST(IslandWorldTest, SleepsWakesAndMovesAsBulletsWorldToTheBit) {
     EXPECT_GT((stock.bodies[3]->getWorldTransform().getOrigin() - btVector3(12, 0.5f, 0)).length(),
               0.3f);
     EXPECT_LT(stock.dropped->getWorldTransform().getOrigin().y(), 3);
+    EXPECT_LT(stock.drawn.m_graphicsWorldTrans.getOrigin().y(), 1);
+    EXPECT_GT(stock.bodies[5]->getWorldTransform().getOrigin().x(), 24.5f);
 }
 
 }  // namespace
