@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <cstring>
+
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include "engine/physics/LeafGrid.h"
@@ -122,9 +124,20 @@ struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
 
     void TestShape(const btCollisionObject* object, const btCollisionShape* shape,
                    const btTransform& pose, int index) {
-        const btTransform inverse = pose.inverse();
-        const btVector3 o = inverse * m_rayFromWorld;
-        const btVector3 d = inverse.getBasis() * (m_rayToWorld - m_rayFromWorld);
+        // A box that is not turned (the ground, most walls): its frame is the world's moved, and
+        // the ray need not go through its rotation. What the rotation's exact ones and zeros
+        // would add is at most the sign of a zero, which the slab and ball tests never see.
+        const bool upright = IsIdentity(pose.getBasis());
+        btVector3 o;
+        btVector3 d;
+        if (upright) {
+            o = m_rayFromWorld - pose.getOrigin();
+            d = m_rayToWorld - m_rayFromWorld;
+        } else {
+            const btTransform inverse = pose.inverse();
+            o = inverse * m_rayFromWorld;
+            d = inverse.getBasis() * (m_rayToWorld - m_rayFromWorld);
+        }
         btScalar t = 0;
         btVector3 normal;
         bool hit = false;
@@ -137,10 +150,21 @@ struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
         if (hit && t <= 1 && t < m_closestHitFraction) {
             m_closestHitFraction = t;
             m_collisionObject = object;
-            m_hitNormalWorld = pose.getBasis() * normal;
+            m_hitNormalWorld = upright ? normal : pose.getBasis() * normal;
             m_hitPointWorld = m_rayFromWorld.lerp(m_rayToWorld, t);
             childIndex = index;
         }
+    }
+
+    // Exactly the identity, its zeros positive (the three components of each row only).
+    static bool IsIdentity(const btMatrix3x3& m) {
+        static const btMatrix3x3 identity = btMatrix3x3::getIdentity();
+        for (int r = 0; r < 3; ++r) {
+            if (std::memcmp(&m[r], &identity[r], 3 * sizeof(btScalar)) != 0) {
+                return false;
+            }
+        }
+        return true;
     }
 };
 
