@@ -283,10 +283,15 @@ void WheelVehicle::CastWheel(btWheelInfo& wheel) {
 
 // Bullet's wheel basis is steer(up) * spin(axle) * [-axle, up, forward]; a turn about the
 // axle leaves the axle where it is, so the right column is the steered -axle alone.
+// A wheel that is not steered (the rear ones) keeps the axle as it is: Bullet's turn by no
+// angle multiplies it by exact ones and adds exact zeros, which can change at most the sign of
+// a zero component.
 void WheelVehicle::SetFrictionAxle(btWheelInfo& wheel) {
     const btVector3 up = -wheel.m_raycastInfo.m_wheelDirectionWS;
     const btVector3 column =
-        quatRotate(btQuaternion(up, wheel.m_steering), -wheel.m_raycastInfo.m_wheelAxleWS);
+        wheel.m_steering == btScalar(0.)
+            ? -wheel.m_raycastInfo.m_wheelAxleWS
+            : quatRotate(btQuaternion(up, wheel.m_steering), -wheel.m_raycastInfo.m_wheelAxleWS);
     btMatrix3x3& basis = wheel.m_worldTransform.getBasis();
     const int r = getRightAxis();
     basis[0][r] = column.x();
