@@ -3,6 +3,8 @@
 #include <BulletDynamics/ConstraintSolver/btContactConstraint.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cstring>
+
 namespace engine {
 
 namespace {
@@ -73,13 +75,17 @@ btScalar RollingFrictionOnFixed(const btRigidBody& chassis, const btVector3& at,
     return j;
 }
 
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0;
+}
+
 }  // namespace
 
 // Bullet's updateVehicle step for step, with SetFrictionAxle for its updateWheelTransform.
 void WheelVehicle::updateVehicle(btScalar step) {
     btRigidBody* chassis = getRigidBody();
     for (int i = 0; i < getNumWheels(); ++i) {
-        CastWheel(m_wheelInfo[i]);
+        CastWheel(m_wheelInfo[i], i > 0 ? &m_wheelInfo[i - 1] : nullptr);
         SetFrictionAxle(m_wheelInfo[i]);
     }
     updateSuspension(step);
@@ -228,14 +234,21 @@ void WheelVehicle::updateFriction(btScalar step) {
     }
 }
 
-void WheelVehicle::CastWheel(btWheelInfo& wheel) {
-    // Bullet's updateWheelTransformsWS(wheel, false), inline and without copying the pose.
+void WheelVehicle::CastWheel(btWheelInfo& wheel, const btWheelInfo* before) {
+    // Bullet's updateWheelTransformsWS(wheel, false), inline and without copying the pose. The
+    // wheels of a car point the same way: a direction or axle the wheel before had in the chassis
+    // frame comes out the same in the world, and is taken from it.
     btWheelInfo::RaycastInfo& info = wheel.m_raycastInfo;
     info.m_isInContact = false;
     const btTransform& chassisPose = getRigidBody()->getCenterOfMassTransform();
     info.m_hardPointWS = chassisPose(wheel.m_chassisConnectionPointCS);
-    info.m_wheelDirectionWS = chassisPose.getBasis() * wheel.m_wheelDirectionCS;
-    info.m_wheelAxleWS = chassisPose.getBasis() * wheel.m_wheelAxleCS;
+    info.m_wheelDirectionWS =
+        before && SameBits(before->m_wheelDirectionCS, wheel.m_wheelDirectionCS)
+            ? before->m_raycastInfo.m_wheelDirectionWS
+            : chassisPose.getBasis() * wheel.m_wheelDirectionCS;
+    info.m_wheelAxleWS = before && SameBits(before->m_wheelAxleCS, wheel.m_wheelAxleCS)
+                             ? before->m_raycastInfo.m_wheelAxleWS
+                             : chassisPose.getBasis() * wheel.m_wheelAxleCS;
     // The field getSuspensionRestLength returns, read here rather than through a library call.
     const btScalar rest = wheel.m_suspensionRestLength1;
     const btScalar length = rest + wheel.m_wheelsRadius;
