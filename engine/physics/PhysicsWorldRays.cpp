@@ -77,6 +77,9 @@ struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
         : btCollisionWorld::ClosestRayResultCallback(from, to) {}
     const btCollisionObject* ignore = nullptr;
     int childIndex = -1;
+    // The nearest hit's normal is a world axis exactly (a face of a box that is not turned),
+    // which normalising would leave as it is.
+    bool unitNormal = false;
 
     // Boxes and balls are tested here and then skipped by Bullet.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -91,6 +94,7 @@ struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
                              bool normalInWorldSpace) override {
         childIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        unitNormal = false;
         return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
     }
 
@@ -141,9 +145,14 @@ struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
         btScalar t = 0;
         btVector3 normal;
         bool hit = false;
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            hit = EnterBox(o, d, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
-                           t, normal);
+        const bool box = shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+        if (box) {
+            // Bullet's getHalfExtentsWithMargin, asking for the margin once rather than thrice.
+            const auto* b = static_cast<const btBoxShape*>(shape);
+            const btScalar margin = b->getMargin();
+            btVector3 half = b->getHalfExtentsWithoutMargin();
+            half += btVector3(margin, margin, margin);
+            hit = EnterBox(o, d, half, t, normal);
         } else {
             hit = EnterBall(o, d, static_cast<const btSphereShape*>(shape)->getRadius(), t, normal);
         }
@@ -153,6 +162,7 @@ struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
             m_hitNormalWorld = upright ? normal : pose.getBasis() * normal;
             m_hitPointWorld = m_rayFromWorld.lerp(m_rayToWorld, t);
             childIndex = index;
+            unitNormal = upright && box;
         }
     }
 
@@ -173,7 +183,8 @@ bool ReadHit(const SolidRay& ray, PhysicsWorld::NativeHit& hit) {
         return false;
     }
     hit.point = ToGlm(ray.m_hitPointWorld);
-    hit.normal = glm::normalize(ToGlm(ray.m_hitNormalWorld));
+    hit.normal =
+        ray.unitNormal ? ToGlm(ray.m_hitNormalWorld) : glm::normalize(ToGlm(ray.m_hitNormalWorld));
     hit.fraction = ray.m_closestHitFraction;
     hit.object = ray.m_collisionObject;
     hit.childIndex = ray.childIndex;
