@@ -243,13 +243,16 @@ private:
     const CarController& owner_;
 };
 
-struct Geometry {
-    float wheelBase, trackWidth, connectionHeight, wheelRadius, restLength, stiffness, compression,
-        relaxation, frictionSlip, rollInfluence, mass;
-    friend bool operator==(const Geometry&, const Geometry&) = default;
+}  // namespace
+
+struct CarRig {
+    btRigidBody* chassis = nullptr;
+    std::unique_ptr<WheelRaycaster> raycaster;
+    std::unique_ptr<CappedVehicle> vehicle;
 };
 
-Geometry GeometryOf(const CarController& c, const engine::Rigidbody& rb) {
+CarController::RigGeometry CarController::GeometryOf(const CarController& c,
+                                                     const engine::Rigidbody& rb) {
     return {c.wheelBase,
             c.trackWidth,
             c.connectionHeight,
@@ -262,15 +265,6 @@ Geometry GeometryOf(const CarController& c, const engine::Rigidbody& rb) {
             c.rollInfluence,
             rb.mass};
 }
-
-}  // namespace
-
-struct CarRig {
-    btRigidBody* chassis = nullptr;
-    Geometry geometry{};
-    std::unique_ptr<WheelRaycaster> raycaster;
-    std::unique_ptr<CappedVehicle> vehicle;
-};
 
 void CarController::OnCreate() {
     if (preset == VehiclePreset::Train) {
@@ -390,15 +384,16 @@ int CarController::WheelsOnGround() const {
 }
 
 void CarController::OnPhysicsStep() {
-    if (!body_.value) {
-        body_.value = object().GetComponent<engine::Rigidbody>();  // added after creation
-    }
     engine::Rigidbody* rb = body_.value.Get();
+    if (!rb) {
+        body_.value = object().GetComponent<engine::Rigidbody>();  // added after creation
+        rb = body_.value.Get();
+    }
     if (!rb) {
         return;
     }
-    if (rig_.value && (rig_.value->chassis != rb->NativeBody() ||
-                       !(rig_.value->geometry == GeometryOf(*this, *rb)))) {
+    if (rig_.value && (rigChassis_.value != rb->NativeBody() ||
+                       !(rigGeometry_.value == GeometryOf(*this, *rb)))) {
         Detach();
     }
     if (!rig_.value) {
@@ -424,7 +419,6 @@ void CarController::Attach() {
     engine::PhysicsWorld& world = engine::PhysicsWorld::Get();
     auto rig = std::make_shared<CarRig>();
     rig->chassis = chassis;
-    rig->geometry = GeometryOf(*this, *rb);
     const float mass = rb->mass > 0 ? rb->mass : 1;
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = suspensionStiffness;
@@ -453,6 +447,8 @@ void CarController::Attach() {
     }
     chassis->activate(true);
     rig_.value = rig;
+    rigChassis_.value = chassis;
+    rigGeometry_.value = GeometryOf(*this, *rb);
     world.AddBodyAction(
         *rb, rig->vehicle.get(), [this] { rig_.value.reset(); }, rig->raycaster.get());
 }

@@ -90,8 +90,20 @@ private:
     // Selects or leaves reverse from the held inputs and the motion; true when it changed.
     bool UpdateGearDirection(float dt);
 
+    // What the wheels were made for: a change of any of it makes them anew.
+    struct RigGeometry {
+        float wheelBase, trackWidth, connectionHeight, wheelRadius, restLength, stiffness,
+            compression, relaxation, frictionSlip, rollInfluence, mass;
+        friend bool operator==(const RigGeometry&, const RigGeometry&) = default;
+    };
+    static RigGeometry GeometryOf(const CarController& c, const engine::Rigidbody& rb);
+
     engine::NotCopied<engine::Ref<engine::Rigidbody>> body_;
     engine::NotCopied<std::shared_ptr<CarRig>> rig_;
+    // The rig's body and geometry, kept beside it so the step's check reads this component and
+    // its body only.
+    engine::NotCopied<btRigidBody*> rigChassis_;
+    engine::NotCopied<RigGeometry> rigGeometry_;
 };
 
 }  // namespace vehicles

@@ -45,10 +45,10 @@ std::size_t LeafGrid::Slot(std::uint64_t key) const {
 
 std::uint32_t LeafGrid::Head(std::uint64_t key) const {
     std::size_t i = Slot(key);
-    while (heads_[i] != kNone && keys_[i] != key) {
+    while (cells_[i].stamp == stamp_ && cells_[i].key != key) {
         i = (i + 1) & mask_;
     }
-    return heads_[i];
+    return cells_[i].stamp == stamp_ ? cells_[i].head : kNone;
 }
 
 void LeafGrid::Build(const btDbvtBroadphase& broadphase) {
@@ -115,21 +115,27 @@ void LeafGrid::Build(const btDbvtBroadphase& broadphase) {
         size *= 2;
     }
     mask_ = size - 1;
-    keys_.assign(size, 0);
-    heads_.assign(size, kNone);
+    if (cells_.size() != size || stamp_ == 0xFFFFFFFFu) {
+        cells_.assign(size, Cell{0, kNone, 0});
+        stamp_ = 0;
+    }
+    ++stamp_;
     for (std::size_t r = 0; r < leaves_.size(); ++r) {
         const Span& s = spans_[r];
         for (std::int64_t x = s.x0; x <= s.x1; ++x) {
             for (std::int64_t z = s.z0; z <= s.z1; ++z) {
                 const std::uint64_t key = Key(x, z);
                 std::size_t i = Slot(key);
-                while (heads_[i] != kNone && keys_[i] != key) {
+                while (cells_[i].stamp == stamp_ && cells_[i].key != key) {
                     i = (i + 1) & mask_;
                 }
-                keys_[i] = key;
+                Cell& cell = cells_[i];
+                if (cell.stamp != stamp_) {
+                    cell = {key, kNone, stamp_};
+                }
                 entryRank_.push_back(static_cast<std::uint32_t>(r));
-                entryNext_.push_back(heads_[i]);
-                heads_[i] = static_cast<std::uint32_t>(entryRank_.size() - 1);
+                entryNext_.push_back(cell.head);
+                cell.head = static_cast<std::uint32_t>(entryRank_.size() - 1);
             }
         }
     }

@@ -44,9 +44,16 @@ private:
     std::vector<Leaf> leaves_;        // by rank
     std::vector<Span> spans_;         // their cells
     std::vector<std::uint32_t> big_;  // ranks of the leaves over too many cells
-    // Cells: an open-addressed table of keys, each with the head of its list of entries.
-    std::vector<std::uint64_t> keys_;
-    std::vector<std::uint32_t> heads_;
+    // Cells: an open-addressed table of keys, each with the head of its list of entries, one
+    // block per slot. A slot is taken in this build only if its stamp is this build's, so the
+    // table is not cleared.
+    struct Cell {
+        std::uint64_t key;
+        std::uint32_t head;
+        std::uint32_t stamp;
+    };
+    std::vector<Cell> cells_;
+    std::uint32_t stamp_ = 0;
     std::vector<std::uint32_t> entryRank_;
     std::vector<std::uint32_t> entryNext_;
     std::uint64_t mask_ = 0;

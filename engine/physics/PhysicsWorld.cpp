@@ -322,6 +322,7 @@ PhysicsWorld::~PhysicsWorld() {
             impl_->world.removeRigidBody(b->body.get());
         }
         b->rb->entry_.value = nullptr;
+        b->rb->native_.value = nullptr;
     }
     for (auto& c : impl_->colliders) {
         if (c->standalone) {
@@ -406,6 +407,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
         ++b.depth;
     }
     rb.entry_.value = &b;
+    rb.native_.value = b.body.get();
     im.live[b.id] = &b;
     im.bodies.push_back(std::move(entry));
     im.orderDirty = true;
@@ -449,6 +451,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     im.DropPairs(b->id);
     im.live.erase(b->id);
     rb.entry_.value = nullptr;
+    rb.native_.value = nullptr;
     im.bodies.erase(std::find_if(im.bodies.begin(), im.bodies.end(),
                                  [&](const auto& e) { return e.get() == b; }));
     im.orderDirty = true;
@@ -495,7 +498,7 @@ Rigidbody* PhysicsWorld::OwnerOf(const Collider& collider) {
 }
 
 btRigidBody* PhysicsWorld::NativeOf(const Rigidbody& body) {
-    return body.entry_.value ? body.entry_.value->body.get() : nullptr;
+    return body.native_.value;
 }
 
 bool PhysicsWorld::IsSleeping(const Rigidbody& body) {

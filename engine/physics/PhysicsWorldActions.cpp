@@ -95,18 +95,22 @@ void PhysicsWorld::Impl::RunBodyActions(btScalar seconds) {
 // Bullet's, and the step's one look at whether any body sweeps ahead, which decides how the
 // bodies move in this step.
 void SteppedWorld::applyGravity() {
-    const int count = m_nonStaticRigidBodies.size();
-    bool sweeps = false;
-    for (int i = 0; i < count; ++i) {
-        if (i + 4 < count) {
-            Prefetch(m_nonStaticRigidBodies[i + 4], sizeof(btRigidBody));
+    bool sweeps = sweepsSeen_;
+    if (!gravityDone_) {
+        sweeps = false;
+        const int count = m_nonStaticRigidBodies.size();
+        for (int i = 0; i < count; ++i) {
+            if (i + 4 < count) {
+                Prefetch(m_nonStaticRigidBodies[i + 4], sizeof(btRigidBody));
+            }
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isActive()) {
+                body->applyGravity();
+            }
+            sweeps = sweeps || body->getCcdSquareMotionThreshold() != 0;
         }
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (body->isActive()) {
-            body->applyGravity();
-        }
-        sweeps = sweeps || body->getCcdSquareMotionThreshold() != 0;
     }
+    gravityDone_ = false;
     sweeps_ = sweeps && getDispatchInfo().m_useContinuous;
     fused_ =
         !sweeps_ && !m_applySpeculativeContactRestitution && JobSystem::Shared().threadCount() == 1;
@@ -114,14 +118,26 @@ void SteppedWorld::applyGravity() {
     owner_.solver.FollowFreeBodies(fused_ ? &SteppedWorld::IntegrateNow : nullptr, this);
 }
 
+// Bullet's saveKinematicState and then its applyGravity, body by body: neither reads another
+// body, and the step calls the one right after the other.
 void SteppedWorld::saveKinematicState(btScalar timeStep) {
     const int count = m_nonStaticRigidBodies.size();
+    bool sweeps = false;
     for (int i = 0; i < count; ++i) {
+        if (i + 4 < count) {
+            Prefetch(m_nonStaticRigidBodies[i + 4], sizeof(btRigidBody));
+        }
         btRigidBody* body = m_nonStaticRigidBodies[i];
         if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) {
             body->saveKinematicState(timeStep);
         }
+        if (body->isActive()) {
+            body->applyGravity();
+        }
+        sweeps = sweeps || body->getCcdSquareMotionThreshold() != 0;
     }
+    gravityDone_ = true;
+    sweepsSeen_ = sweeps;
 }
 
 // As Bullet's, whose bodies never touch each other here.

@@ -21,6 +21,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/ContactSolver.h"
+#include "engine/physics/IslandWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -190,12 +191,12 @@ inline btTransform ColliderWorldPose(const Collider& c) {
 // after the bodies moved, before their activation is updated. Each body's actions run on one
 // thread, the bodies split over the job system's threads; so are the loops that move each body
 // on its own.
-class SteppedWorld : public btDiscreteDynamicsWorld {
+class SteppedWorld : public IslandWorld {
 public:
     SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                  btConstraintSolver* solver, btCollisionConfiguration* config,
                  PhysicsWorld::Impl& owner)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), owner_(owner) {}
+        : IslandWorld(dispatcher, broadphase, solver, config), owner_(owner) {}
 
 protected:
     void internalSingleStepSimulation(btScalar timeStep) override;
@@ -215,16 +216,19 @@ protected:
     void applyGravity() override;
     void updateAabbs() override;
     // Bullet's looks at every collision object for the kinematic bodies, the static ground and
-    // walls too; this world's bodies are the moving ones and keep that while in it.
+    // walls too; this world's bodies are the moving ones and keep that while in it. The gravity
+    // pass that always follows it in a step is made in the same pass, body by body.
     void saveKinematicState(btScalar timeStep) override;
 
 private:
     static void IntegrateNow(void* world, btRigidBody& body);
 
     PhysicsWorld::Impl& owner_;
-    bool sweeps_ = false;    // some body may sweep ahead this step (continuous collision)
-    bool fused_ = false;     // this step takes the fewer passes
-    bool movesDue_ = false;  // the predictions and hit fractions wait for updateAabbs
+    bool sweeps_ = false;       // some body may sweep ahead this step (continuous collision)
+    bool fused_ = false;        // this step takes the fewer passes
+    bool movesDue_ = false;     // the predictions and hit fractions wait for updateAabbs
+    bool gravityDone_ = false;  // saveKinematicState applied the gravity
+    bool sweepsSeen_ = false;   // and saw a body that may sweep ahead
     btScalar dueStep_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <cstring>
+
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include "engine/physics/LeafGrid.h"
@@ -75,6 +77,9 @@ struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
         : btCollisionWorld::ClosestRayResultCallback(from, to) {}
     const btCollisionObject* ignore = nullptr;
     int childIndex = -1;
+    // The nearest hit's normal is a world axis exactly (a face of a box that is not turned),
+    // which normalising would leave as it is.
+    bool unitNormal = false;
 
     // Boxes and balls are tested here and then skipped by Bullet.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -89,6 +94,7 @@ struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
                              bool normalInWorldSpace) override {
         childIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        unitNormal = false;
         return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
     }
 
@@ -122,25 +128,53 @@ struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
 
     void TestShape(const btCollisionObject* object, const btCollisionShape* shape,
                    const btTransform& pose, int index) {
-        const btTransform inverse = pose.inverse();
-        const btVector3 o = inverse * m_rayFromWorld;
-        const btVector3 d = inverse.getBasis() * (m_rayToWorld - m_rayFromWorld);
+        // A box that is not turned (the ground, most walls): its frame is the world's moved, and
+        // the ray need not go through its rotation. What the rotation's exact ones and zeros
+        // would add is at most the sign of a zero, which the slab and ball tests never see.
+        const bool upright = IsIdentity(pose.getBasis());
+        btVector3 o;
+        btVector3 d;
+        if (upright) {
+            o = m_rayFromWorld - pose.getOrigin();
+            d = m_rayToWorld - m_rayFromWorld;
+        } else {
+            const btTransform inverse = pose.inverse();
+            o = inverse * m_rayFromWorld;
+            d = inverse.getBasis() * (m_rayToWorld - m_rayFromWorld);
+        }
         btScalar t = 0;
         btVector3 normal;
         bool hit = false;
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            hit = EnterBox(o, d, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
-                           t, normal);
+        const bool box = shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+        if (box) {
+            // Bullet's getHalfExtentsWithMargin, asking for the margin once rather than thrice.
+            const auto* b = static_cast<const btBoxShape*>(shape);
+            const btScalar margin = b->getMargin();
+            btVector3 half = b->getHalfExtentsWithoutMargin();
+            half += btVector3(margin, margin, margin);
+            hit = EnterBox(o, d, half, t, normal);
         } else {
             hit = EnterBall(o, d, static_cast<const btSphereShape*>(shape)->getRadius(), t, normal);
         }
         if (hit && t <= 1 && t < m_closestHitFraction) {
             m_closestHitFraction = t;
             m_collisionObject = object;
-            m_hitNormalWorld = pose.getBasis() * normal;
+            m_hitNormalWorld = upright ? normal : pose.getBasis() * normal;
             m_hitPointWorld = m_rayFromWorld.lerp(m_rayToWorld, t);
             childIndex = index;
+            unitNormal = upright && box;
         }
+    }
+
+    // Exactly the identity, its zeros positive (the three components of each row only).
+    static bool IsIdentity(const btMatrix3x3& m) {
+        static const btMatrix3x3 identity = btMatrix3x3::getIdentity();
+        for (int r = 0; r < 3; ++r) {
+            if (std::memcmp(&m[r], &identity[r], 3 * sizeof(btScalar)) != 0) {
+                return false;
+            }
+        }
+        return true;
     }
 };
 
@@ -149,7 +183,8 @@ bool ReadHit(const SolidRay& ray, PhysicsWorld::NativeHit& hit) {
         return false;
     }
     hit.point = ToGlm(ray.m_hitPointWorld);
-    hit.normal = glm::normalize(ToGlm(ray.m_hitNormalWorld));
+    hit.normal =
+        ray.unitNormal ? ToGlm(ray.m_hitNormalWorld) : glm::normalize(ToGlm(ray.m_hitNormalWorld));
     hit.fraction = ray.m_closestHitFraction;
     hit.object = ray.m_collisionObject;
     hit.childIndex = ray.childIndex;

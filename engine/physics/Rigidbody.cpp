@@ -20,10 +20,6 @@ void Rigidbody::WakeUp() {
     PhysicsWorld::WakeUp(*this);
 }
 
-btRigidBody* Rigidbody::NativeBody() const {
-    return PhysicsWorld::NativeOf(*this);
-}
-
 void Rigidbody::OnEnable() {
     PhysicsWorld::Get().AddBody(*this);
 }

@@ -35,8 +35,9 @@ public:
     void WakeUp();
 
     // The Bullet body while this component is in the world, else null. For the wheel code of the
-    // vehicle package; game components never need it.
-    btRigidBody* NativeBody() const;
+    // vehicle package; game components never need it. Kept here, so asking for it each step
+    // reads no more than this component.
+    btRigidBody* NativeBody() const { return native_.value; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -44,6 +45,7 @@ public:
 private:
     friend class PhysicsWorld;
     NotCopied<BodyEntry*> entry_;
+    NotCopied<btRigidBody*> native_;  // entry_'s body, while entry_ is set
     NotCopied<glm::vec3> pendingForce_;
     NotCopied<glm::vec3> pendingTorque_;
 };

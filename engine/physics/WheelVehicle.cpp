@@ -3,6 +3,8 @@
 #include <BulletDynamics/ConstraintSolver/btContactConstraint.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cstring>
+
 namespace engine {
 
 namespace {
@@ -38,13 +40,52 @@ btScalar RollingFriction(btRigidBody& chassis, btRigidBody& ground, const btVect
     return j;
 }
 
+// Bullet's resolveSingleBilateral for a wheel against the fixed ground, to the bit: what the
+// ground adds to its sums is an exact zero (no mass, no inertia, no velocity, at the origin), so
+// only the chassis' terms are worked out, without the two bases transposed for its Jacobian.
+btScalar SideImpulse(const btRigidBody& chassis, const btVector3& at, const btVector3& axle) {
+    if (axle.length2() > btScalar(1.1)) {
+        return btScalar(0.);
+    }
+    const btVector3 relative = at - chassis.getCenterOfMassPosition();
+    const btVector3 velocity = chassis.getVelocityInLocalPoint(relative);
+    // The Jacobian's angular part in the chassis frame: the transposed basis times r x n.
+    const btVector3 angular = relative.cross(axle) * chassis.getCenterOfMassTransform().getBasis();
+    const btVector3 scaled = chassis.getInvInertiaDiagLocal() * angular;
+    const btScalar diagonal = chassis.getInvMass() + scaled.dot(angular);
+    const btScalar diagonalInverse = btScalar(1.) / diagonal;
+    const btScalar relativeVelocity = axle.dot(velocity);
+    const btScalar damping = btScalar(0.2);
+    return -damping * relativeVelocity * diagonalInverse;
+}
+
+// RollingFriction against the fixed ground, whose denominator and velocity are exact zeros.
+btScalar RollingFrictionOnFixed(const btRigidBody& chassis, const btVector3& at,
+                                const btVector3& direction, btScalar maxImpulse,
+                                int wheelsOnGround) {
+    const btScalar denominator = chassis.computeImpulseDenominator(at, direction);
+    const btScalar relaxation = 1.f;
+    const btScalar jacobianInverse = relaxation / denominator;
+    const btVector3 velocity =
+        chassis.getVelocityInLocalPoint(at - chassis.getCenterOfMassPosition());
+    const btScalar relativeVelocity = direction.dot(velocity);
+    btScalar j = -relativeVelocity * jacobianInverse / btScalar(wheelsOnGround);
+    btSetMin(j, maxImpulse);
+    btSetMax(j, -maxImpulse);
+    return j;
+}
+
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0;
+}
+
 }  // namespace
 
 // Bullet's updateVehicle step for step, with SetFrictionAxle for its updateWheelTransform.
 void WheelVehicle::updateVehicle(btScalar step) {
     btRigidBody* chassis = getRigidBody();
     for (int i = 0; i < getNumWheels(); ++i) {
-        CastWheel(m_wheelInfo[i]);
+        CastWheel(m_wheelInfo[i], i > 0 ? &m_wheelInfo[i - 1] : nullptr);
         SetFrictionAxle(m_wheelInfo[i]);
     }
     updateSuspension(step);
@@ -88,6 +129,7 @@ void WheelVehicle::updateFriction(btScalar step) {
         return;
     }
     btRigidBody& chassis = *getRigidBody();
+    const btRigidBody& fixed = FixedGround();
     const int right = getRightAxis();
     btVector3 forward[kMost];
     btVector3 axle[kMost];
@@ -115,9 +157,13 @@ void WheelVehicle::updateFriction(btScalar step) {
         axle[i] = axle[i].normalize();
         forward[i] = normal.cross(axle[i]);
         forward[i].normalize();
-        resolveSingleBilateral(chassis, wheel.m_raycastInfo.m_contactPointWS, *ground,
-                               wheel.m_raycastInfo.m_contactPointWS, btScalar(0.), axle[i],
-                               sideImpulse[i], step);
+        if (ground == &fixed) {
+            sideImpulse[i] = SideImpulse(chassis, wheel.m_raycastInfo.m_contactPointWS, axle[i]);
+        } else {
+            resolveSingleBilateral(chassis, wheel.m_raycastInfo.m_contactPointWS, *ground,
+                                   wheel.m_raycastInfo.m_contactPointWS, btScalar(0.), axle[i],
+                                   sideImpulse[i], step);
+        }
         sideImpulse[i] *= btScalar(1.);  // Bullet's side friction stiffness
     }
     const btScalar sideFactor = btScalar(1.);
@@ -133,7 +179,11 @@ void WheelVehicle::updateFriction(btScalar step) {
             } else {
                 const btScalar defaultRolling = 0.f;
                 const btScalar maxImpulse = wheel.m_brake ? wheel.m_brake : defaultRolling;
-                rolling = RollingFriction(chassis, *ground, wheel.m_raycastInfo.m_contactPointWS,
+                rolling =
+                    ground == &fixed
+                        ? RollingFrictionOnFixed(chassis, wheel.m_raycastInfo.m_contactPointWS,
+                                                 forward[i], maxImpulse, onGround)
+                        : RollingFriction(chassis, *ground, wheel.m_raycastInfo.m_contactPointWS,
                                           forward[i], maxImpulse, onGround);
             }
         }
@@ -172,25 +222,33 @@ void WheelVehicle::updateFriction(btScalar step) {
         }
         if (sideImpulse[i] != btScalar(0.)) {
             auto* ground = static_cast<btRigidBody*>(wheel.m_raycastInfo.m_groundObject);
-            const btVector3 atGround =
-                wheel.m_raycastInfo.m_contactPointWS - ground->getCenterOfMassPosition();
             const btVector3 side = axle[i] * sideImpulse[i];
             const btVector3 chassisUp = chassis.getCenterOfMassTransform().getBasis().getColumn(up);
             at -= chassisUp * (chassisUp.dot(at) * (1.f - wheel.m_rollInfluence));
             chassis.applyImpulse(side, at);
-            ground->applyImpulse(-side, atGround);
+            if (ground != &fixed) {  // the fixed ground takes no impulse
+                ground->applyImpulse(-side, wheel.m_raycastInfo.m_contactPointWS -
+                                                ground->getCenterOfMassPosition());
+            }
         }
     }
 }
 
-void WheelVehicle::CastWheel(btWheelInfo& wheel) {
-    // Bullet's updateWheelTransformsWS(wheel, false), inline and without copying the pose.
+void WheelVehicle::CastWheel(btWheelInfo& wheel, const btWheelInfo* before) {
+    // Bullet's updateWheelTransformsWS(wheel, false), inline and without copying the pose. The
+    // wheels of a car point the same way: a direction or axle the wheel before had in the chassis
+    // frame comes out the same in the world, and is taken from it.
     btWheelInfo::RaycastInfo& info = wheel.m_raycastInfo;
     info.m_isInContact = false;
     const btTransform& chassisPose = getRigidBody()->getCenterOfMassTransform();
     info.m_hardPointWS = chassisPose(wheel.m_chassisConnectionPointCS);
-    info.m_wheelDirectionWS = chassisPose.getBasis() * wheel.m_wheelDirectionCS;
-    info.m_wheelAxleWS = chassisPose.getBasis() * wheel.m_wheelAxleCS;
+    info.m_wheelDirectionWS =
+        before && SameBits(before->m_wheelDirectionCS, wheel.m_wheelDirectionCS)
+            ? before->m_raycastInfo.m_wheelDirectionWS
+            : chassisPose.getBasis() * wheel.m_wheelDirectionCS;
+    info.m_wheelAxleWS = before && SameBits(before->m_wheelAxleCS, wheel.m_wheelAxleCS)
+                             ? before->m_raycastInfo.m_wheelAxleWS
+                             : chassisPose.getBasis() * wheel.m_wheelAxleCS;
     // The field getSuspensionRestLength returns, read here rather than through a library call.
     const btScalar rest = wheel.m_suspensionRestLength1;
     const btScalar length = rest + wheel.m_wheelsRadius;
@@ -238,10 +296,15 @@ void WheelVehicle::CastWheel(btWheelInfo& wheel) {
 
 // Bullet's wheel basis is steer(up) * spin(axle) * [-axle, up, forward]; a turn about the
 // axle leaves the axle where it is, so the right column is the steered -axle alone.
+// A wheel that is not steered (the rear ones) keeps the axle as it is: Bullet's turn by no
+// angle multiplies it by exact ones and adds exact zeros, which can change at most the sign of
+// a zero component.
 void WheelVehicle::SetFrictionAxle(btWheelInfo& wheel) {
     const btVector3 up = -wheel.m_raycastInfo.m_wheelDirectionWS;
     const btVector3 column =
-        quatRotate(btQuaternion(up, wheel.m_steering), -wheel.m_raycastInfo.m_wheelAxleWS);
+        wheel.m_steering == btScalar(0.)
+            ? -wheel.m_raycastInfo.m_wheelAxleWS
+            : quatRotate(btQuaternion(up, wheel.m_steering), -wheel.m_raycastInfo.m_wheelAxleWS);
     btMatrix3x3& basis = wheel.m_worldTransform.getBasis();
     const int r = getRightAxis();
     basis[0][r] = column.x();

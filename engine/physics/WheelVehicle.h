@@ -27,8 +27,9 @@ public:
     const btTransform& WheelPose(int i);
 
 private:
-    // Bullet's rayCast, against the fixed body of our own.
-    void CastWheel(btWheelInfo& wheel);
+    // Bullet's rayCast, against the fixed body of our own; `before` is the wheel cast before
+    // it in this step, if any.
+    void CastWheel(btWheelInfo& wheel, const btWheelInfo* before);
     // The right column of the wheel's basis, all Bullet's friction reads of it.
     void SetFrictionAxle(btWheelInfo& wheel);
 
