@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "support/BulletBodies.h"
+
 using namespace engine;
 
 namespace {
@@ -61,20 +63,12 @@ struct Scene {
     }
 
     btRigidBody& AddBody(float mass, const btVector3& at, btCollisionShape* shape) {
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0) {
-            shape->calculateLocalInertia(mass, inertia);
-        }
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-        info.m_startWorldTransform.setOrigin(at);
-        info.m_startWorldTransform.setRotation(btQuaternion(
-            btVector3(1, 2, 3).normalized(), 0.1f * static_cast<float>(bodies.size())));
-        if (mass == 0) {
-            info.m_startWorldTransform.setRotation(btQuaternion::getIdentity());
-        }
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        world.addRigidBody(bodies.back().get());
-        return *bodies.back();
+        // Moving bodies each turned a little more than the one before.
+        const btQuaternion turn = mass == 0
+                                      ? btQuaternion::getIdentity()
+                                      : btQuaternion(btVector3(1, 2, 3).normalized(),
+                                                     0.1f * static_cast<float>(bodies.size()));
+        return testing_support::AddBulletBody(world, bodies, mass, btTransform(turn, at), shape);
     }
 
     void Step(int n) {

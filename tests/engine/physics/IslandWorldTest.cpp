@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "support/BulletBodies.h"
+
 using namespace engine;
 
 namespace {
@@ -62,15 +64,8 @@ struct Scene {
     }
 
     btRigidBody& Add(float mass, const btVector3& at, btCollisionShape* shape) {
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0) {
-            shape->calculateLocalInertia(mass, inertia);
-        }
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-        info.m_startWorldTransform.setOrigin(at);
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        world.addRigidBody(bodies.back().get());
-        return *bodies.back();
+        return testing_support::AddBulletBody(world, bodies, mass,
+                                              btTransform(btQuaternion::getIdentity(), at), shape);
     }
 
     void Step(int step) {
