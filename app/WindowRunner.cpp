@@ -96,8 +96,7 @@ bool WindowRunner::Frame(const std::function<bool()>& tick, bool unsavedProgress
     if (inspector_) {
         const double frameSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
-        inspector_->Draw(frameSeconds, renderer_->lastRenderSeconds(),
-                         unsavedProgress ? "Progress could not be saved" : "");
+        inspector_->Draw(frameSeconds, unsavedProgress ? "Progress could not be saved" : "");
     }
     const auto swapStart = std::chrono::steady_clock::now();
     window_->SwapBuffers();

@@ -183,9 +183,8 @@ bool Inspector::HandleEvent(const void* sdlEvent) {
     }
 }
 
-void Inspector::Draw(double frameSeconds, double renderSeconds, const std::string& notice) {
+void Inspector::Draw(double frameSeconds, const std::string& notice) {
     Push(frameMs_, static_cast<float>(frameSeconds * 1000));
-    Push(renderMs_, static_cast<float>(renderSeconds * 1000));
     if (Engine::Exists()) {
         costs_.push_back(Engine::Get().lastFrameCosts());
         if (costs_.size() > frameMs_.size()) {
@@ -265,9 +264,7 @@ void Inspector::DrawTimes() {
         return values.empty() ? 0.0f : sum / static_cast<float>(values.size());
     };
     const float frame = average(frameMs_);
-    const float render = average(renderMs_);
-    ImGui::Text("frame %.2f ms (%.0f fps)   logic %.2f ms   render %.2f ms", frame,
-                frame > 0 ? 1000.0f / frame : 0.0f, std::max(0.0f, frame - render), render);
+    ImGui::Text("frame %.2f ms (%.0f fps)", frame, frame > 0 ? 1000.0f / frame : 0.0f);
     FrameCosts sum;
     for (const FrameCosts& c : costs_) {
         sum += c;

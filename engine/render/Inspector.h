@@ -29,9 +29,9 @@ public:
     void SetVisible(bool visible) { visible_ = visible; }
 
     // Draws over the window's back buffer, after the game's picture and before the swap.
-    // Frame times in seconds: the whole frame and the renderer's part of it. A notice is shown
-    // to the player whether the inspector is or not.
-    void Draw(double frameSeconds, double renderSeconds, const std::string& notice = "");
+    // The whole frame's time in seconds (its split comes from the engine). A notice is shown to
+    // the player whether the inspector is or not.
+    void Draw(double frameSeconds, const std::string& notice = "");
 
 private:
     void DrawNotice(const std::string& notice);
@@ -47,7 +47,6 @@ private:
     Ref<Object> selected_;
     std::string fieldError_;
     std::deque<float> frameMs_;
-    std::deque<float> renderMs_;
     std::deque<FrameCosts> costs_;  // the engine's split of the same frames
 };
 

@@ -49,7 +49,7 @@ protected:
         for (int i = 0; i < 2; ++i) {  // ImGui lays a new window out on its second frame
             engine().Frame(0.02f);
             renderer_->PresentToWindow();
-            inspector_->Draw(0.016, 0.004);
+            inspector_->Draw(0.016);
         }
         std::vector<std::uint8_t> pixels(kWidth * kHeight * 4);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
