@@ -647,8 +647,8 @@ def world_objects(mode, routes_holder):
                          ambientColor=[0.45, 0.47, 0.52, 1])], rotation=[50, -30, 0]),
         # The tunnel's lamps, as one light from above: under the tunnel's roof it casts no
         # shadows, or the roof would shade everything it lights.
-        obj("TunnelLight", [comp("Light", color=[1, 0.8, 0.55, 1], intensity=0.45,
-                                 ambientColor=[0.28, 0.26, 0.23, 1], shadows=False)],
+        obj("TunnelLight", [comp("Light", color=[1, 0.92, 0.78, 1], intensity=0.55,
+                                 ambientColor=[0.52, 0.51, 0.49, 1], shadows=False)],
             rotation=[80, 0, 0],
             active=False),
         obj("Overview", [comp("Camera", fieldOfView=55, farClipPlane=1500, depth=0,

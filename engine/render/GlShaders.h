@@ -38,6 +38,7 @@ uniform float uShadowTexel;    // one texel of the map, in world metres
 uniform vec3 uLightColor;      // linear, times the light's intensity
 uniform vec3 uAmbient;         // linear
 out vec4 vColor;  // linear: the instance's colour times the vertex colour
+out float vGlow;  // a lamp's least brightness as a share of its colour; 0 for what is not a lamp
 #if SHADOWS
 out vec3 vSun;  // the direct light a lit point gets, linear
 out vec3 vShadow;
@@ -58,6 +59,10 @@ void main() {
     // (a * b)^2.2 = a^2.2 * b^2.2: the instance's share of the texture's conversion, once.
     vColor = vec4(pow(max(aColor.rgb, vec3(0.0)), vec3(2.2)) * aVertexColor.rgb,
                   aColor.a * aVertexColor.a);
+    // A colour over 1 is a lamp: it shines with its own hue at full strength whatever light
+    // falls on it (in a tunnel's dim ambient too), and brighter light only whitens it.
+    float peak = max(vColor.r, max(vColor.g, vColor.b));
+    vGlow = peak > 1.0 ? 1.0 / peak : 0.0;
 #if TEXTURED
     vUv = aUv;
 #endif
@@ -79,6 +84,7 @@ void main() {
 
 inline constexpr const char* kMeshFragment = R"(
 in vec4 vColor;
+in float vGlow;
 #if TEXTURED
 in vec2 vUv;
 uniform sampler2D uTexture;
@@ -130,6 +136,7 @@ void main() {
 #else
     vec3 lit = albedo * vLight;
 #endif
+    lit = max(lit, albedo * vGlow);
 #if FOG
     lit = mix(uFogColor, lit, exp(-dot(vFromCamera, vFromCamera) * uFogDensity2));
 #endif

@@ -540,6 +540,20 @@ TEST_F(OffscreenRenderTest, SurfacesShowFromEverySideTheyCanBeSeenFrom) {
     }
 }
 
+// A colour over 1 is a lamp: where only the ambient reaches it (the inside of a box round the
+// camera), it still shines with its own hue at full strength; a colour within 1 gets the
+// ambient's share. Linear (2, 1, 0.5)^2.2 is (4.59, 1, 0.22): its hue (1, 0.22, 0.05) is sRGB
+// (255, 127, 64); lit only by the ambient (0.4^2.2), (1, 0.5, 0.25) is (102, 51, 25).
+TEST_F(OffscreenRenderTest, ALampShinesInItsOwnHueWhereLittleLightFalls) {
+    MakeCameraAndLight();
+    MeshRenderer& lamp = MakeBox("Lamp", {0, 0, 0}, {2, 1, 0.5f, 1});
+    lamp.transform().SetLocalScale({8, 8, 8});
+    ExpectColor(At(Draw(), kWidth / 2, kHeight / 2), {255, 127, 64});
+
+    lamp.material = std::make_shared<Material>("Paint", glm::vec4(1, 0.5f, 0.25f, 1));
+    ExpectColor(At(Draw(), kWidth / 2, kHeight / 2), {102, 51, 25});
+}
+
 TEST_F(OffscreenRenderTest, ClosedPartsOfAMeshAreToldFromOpenOnes) {
     GLuint instances = 0;
     glGenBuffers(1, &instances);
