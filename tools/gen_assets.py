@@ -261,6 +261,12 @@ def bar():
     return icon(S, [(box(0, 22, 64, 42, 10), WHITE)])
 
 
+def rounded():
+    """A white rounded rectangle filling its square: sliced at its corners, it stretches to any
+    bar or marker and takes its colour from the tint."""
+    return icon(S, [(box(0, 0, 64, 64, 8), WHITE)])
+
+
 def telegram():
     plane = polygon([(14, 31), (49, 17), (42, 48)])
     fold = polygon([(27, 36), (42, 48), (30, 44)])
@@ -550,6 +556,7 @@ def main():
     write_png(os.path.join(sprites, "Fuel.png"), 32, 32, fuel)
     write_png(os.path.join(sprites, "Passenger.png"), 32, 32, passenger)
     write_png(os.path.join(sprites, "Headlight.png"), 64, 64, headlight_pool)
+    write_png(os.path.join(sprites, "Rounded.png"), S, S, rounded(), (8,) * 4)
 
     icons = {
         "Coin": coin, "Gift": gift, "Video": video, "Glow": glow, "Bar": bar,

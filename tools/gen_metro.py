@@ -97,7 +97,8 @@ SPRITES = {"leverOn": "LeverOn", "leverOff": "LeverOff", "brakeOn": "BrakeOn",
            "doorsOpen": "DoorOpen", "button": "Button", "wide": "ButtonWide", "panel": "Panel",
            "fuel": "Fuel", "left": "ArrowLeft", "right": "ArrowRight", "horn": "Horn",
            "advert": "Advert", "coin": "Coin", "padlock": "Padlock", "video": "Video",
-           "dial": "Dial", "needle": "Needle", "pause": "Pause", "soundOn": "SoundOn",
+           "dial": "Dial", "needle": "Needle", "rounded": "Rounded", "pause": "Pause",
+           "soundOn": "SoundOn",
            "passengers": ["Passenger", "MetroPassengerGreen", "MetroPassengerRed"]}
 
 
@@ -425,7 +426,7 @@ def guide_objects():
     return obj("Guide", [comp(
         "StationGuide", circuit="/World/Circuit#WaypointCircuit", train="/Train",
         frontOffset=TRAIN_FRONT, platformReach=PLATFORM_LENGTH / 2 - TRAIN_FRONT,
-        announceDistance=250,
+        markTolerance=MARK_TOLERANCE, announceDistance=250,
         stopMarks=["/World/Stations/" + n + "/StopMark" for n in names],
         announcements=["sound:" + clip_name(n) for n in names],
         announcementsRu=["sound:" + clip_name(n) + "_ru" for n in names],
@@ -900,6 +901,24 @@ def wallet_objects():
 # --- the drive's HUD and the cab -----------------------------------------------------------------
 
 
+# The stopping gauge: the mark in the middle of a bar whose ends lie GAUGE_METRES either side of
+# it on a square-root scale (StopGauge.cpp), the green zone the guide's tolerance wide.
+GAUGE_METRES = 70
+GAUGE_HALF = 220
+MARK_TOLERANCE = 0.5
+
+
+def stop_gauge(y):
+    zone = 2 * round(math.sqrt(MARK_TOLERANCE / GAUGE_METRES) * GAUGE_HALF, 1)
+    return obj("StopGauge", [rect((0.5, 1), (0, y), (2 * GAUGE_HALF + 28, 22)),
+                             comp("Sprite", sprite=sprite("rounded"), color=[0, 0, 0, 0.55])], [
+        obj("Zone", [rect((0.5, 0.5), (0, 0), (zone, 22)),
+                     comp("Sprite", sprite=sprite("rounded"), color=[0.3, 0.85, 0.4, 1])]),
+        obj("Marker", [rect((0.5, 0.5), (-GAUGE_HALF, 0), (12, 38)),
+                       comp("Sprite", sprite=sprite("rounded"), color=[1, 1, 1, 1])]),
+    ], active=False)
+
+
 def hud_objects(scene, mode):
     h = "/HUD"
     # The cab's component sits on the HUD itself, so it keeps running whichever control set
@@ -1008,8 +1027,10 @@ def hud_objects(scene, mode):
         label("Aboard", (0, 1), (170, -110 if countdown else -180), (300, 30),
               FEEDBACK_TEXTS["aboard"], 22, (1, 1, 1, 1), 3),
         obj("PopUps", [rect((0, 1), (250, -145 if countdown else -215), (120, 40))]),
-        # First-drive hints: under the guide's lines, clear of every control.
-        panel("Hint", (0.5, 1), (0, -205), (640, 56), [
+        # The stopping gauge under them, while a station comes.
+        stop_gauge(-188 if countdown else -122),
+        # First-drive hints: under the guide's lines and the gauge, clear of every control.
+        panel("Hint", (0.5, 1), (0, -250 if countdown else -205), (640, 56), [
             label("Text", (0.5, 0.5), (0, 0), (620, 50), "", 24, (1, 1, 1, 1))],
             active=False, color=(0.05, 0.3, 0.55, 0.92)),
     ]
@@ -1019,6 +1040,9 @@ def hud_objects(scene, mode):
              popUpParent=h + "/PopUps", fuelGauge=None if countdown else h + "/Fuel",
              fuelLabel=None if countdown else h + "/FuelName#Label", lowFuel=0.2),
         comp("FirstDriveHints", panel=h + "/Hint", hintLabel=h + "/Hint/Text#Label"),
+        comp("StopGauge", gauge=h + "/StopGauge", marker=h + "/StopGauge/Marker#RectTransform",
+             markerSprite=h + "/StopGauge/Marker#Sprite", approachMetres=GAUGE_METRES,
+             halfWidth=GAUGE_HALF, brakeMetresPerSpeedSquared=1 / 15),
         comp("GameUIController", controlsContainer=h + "/ControlsChooser",
              accelerometerControls=h + "/CompactCab", simpleControls=h + "/Cab",
              gearLabel=h + "/Gear#Label", distanceLabel=h + "/Distance#Label",

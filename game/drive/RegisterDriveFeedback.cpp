@@ -7,6 +7,7 @@
 #include "game/frontend/ButtonClickSound.h"
 #include "game/world/AdvertWait.h"
 #include "game/world/StationGuide.h"
+#include "game/world/StopGauge.h"
 #include "game/world/TrainSounds.h"
 #include "game/world/TrainView.h"
 
@@ -36,6 +37,18 @@ void RegisterDriveFeedback(engine::Registry& registry) {
         .Field("stationsServed", &G::stationsServed)
         .Field("stopDistanceSum", &G::stopDistanceSum)
         .Op("MeanStopDistance", &G::MeanStopDistance);
+
+    using Q = StopGauge;
+    registry.Add<Q>("StopGauge")
+        .Field("gauge", &Q::gauge)
+        .Field("marker", &Q::marker)
+        .Field("markerSprite", &Q::markerSprite)
+        .Field("approachMetres", &Q::approachMetres)
+        .Field("halfWidth", &Q::halfWidth)
+        .Field("brakeMetresPerSpeedSquared", &Q::brakeMetresPerSpeedSquared)
+        .Field("runningColor", &Q::runningColor)
+        .Field("tooFastColor", &Q::tooFastColor)
+        .Field("atMarkColor", &Q::atMarkColor);
 
     using V = TrainView;
     registry.Add<V>("TrainView")

@@ -52,6 +52,8 @@ public:
     float stopDistanceSum = 0;  // metres from the mark, summed over the stations served
 
     float MeanStopDistance() const;
+    // The doors have opened at the platform the train stands at (or last stood at).
+    bool Served() const { return served_; }
     std::string StationName(int mark) const;
 
     void OnCreate() override;

@@ -33,6 +33,7 @@
 #include "game/frontend/GameOptions.h"
 #include "game/frontend/PauseMenu.h"
 #include "game/world/StationGuide.h"
+#include "game/world/StopGauge.h"
 #include "game/world/Train.h"
 
 namespace {
@@ -163,6 +164,67 @@ TEST_F(DriveFeedbackTest, AStopAtTheMarkIsCheeredOnce) {
     Run(60);
     EXPECT_EQ(Text("/HUD/StopLine"), "");
     EXPECT_EQ(line->color, plain);
+}
+
+// The stopping gauge: shown while a station not yet served comes, its marker the front against
+// the mark on a square-root scale, green at the mark, red while the train is too fast to stop
+// there on the full brake; gone once the doors open and once the platform is overrun.
+TEST_F(DriveFeedbackTest, TheStopGaugeShowsTheFrontAgainstTheMarkWhileAStationComes) {
+    StartDrive("Metro");
+    const game::StopGauge& gauge = *engine().Find("/HUD")->GetComponent<game::StopGauge>();
+    const float half = gauge.halfWidth;
+    const struct {
+        float metresShort;
+        float offset;
+    } scale[] = {{gauge.approachMetres, -half},         {gauge.approachMetres * 4, -half},
+                 {gauge.approachMetres / 4, -half / 2}, {0, 0},
+                 {-gauge.approachMetres / 4, half / 2}, {-gauge.approachMetres * 2, half}};
+    for (const auto& c : scale) {
+        EXPECT_NEAR(gauge.MarkerOffset(c.metresShort), c.offset, 1e-3f) << c.metresShort;
+    }
+    const auto* marker =
+        engine().Find("/HUD/StopGauge/Marker")->GetComponent<engine::RectTransform>();
+    const auto* paint =
+        engine().Find("/HUD/StopGauge/Marker")->GetComponent<engine::SpriteWidget>();
+
+    Guide().markTolerance = 2;  // the test's driver brakes within a metre or so
+    Run(1);
+    EXPECT_TRUE(Shown("/HUD/StopGauge")) << Guide().distanceToMark;
+    StopAt(0);
+    Run(2);
+    ASSERT_LE(std::fabs(Guide().distanceToMark), 2.0f);
+    EXPECT_NEAR(marker->offset.x, gauge.MarkerOffset(Guide().distanceToMark), 1e-3f);
+    EXPECT_LE(std::fabs(marker->offset.x), gauge.ZoneHalfWidth());
+    EXPECT_EQ(paint->color, gauge.atMarkColor);
+    Click("/HUD/Cab/Doors");
+    Run(2);
+    EXPECT_FALSE(Shown("/HUD/StopGauge")) << "served";
+
+    // On to Market at full power without braking.
+    Click("/HUD/Cab/Doors");
+    Run(120);
+    SetLevers(true, false);
+    int hiddenFar = 0;
+    int redFrames = 0;
+    for (int frame = 0; frame < 60 * 120 && Guide().nextStation == "Market"; ++frame) {
+        Run(1);
+        const float metres = Guide().distanceToMark;
+        const float speed = Game().carSpeed;
+        if (metres > gauge.approachMetres) {
+            EXPECT_FALSE(Shown("/HUD/StopGauge")) << metres;
+            ++hiddenFar;
+        } else if (metres > Guide().markTolerance + 1) {
+            ASSERT_TRUE(Shown("/HUD/StopGauge")) << metres;
+            if (speed * speed * gauge.brakeMetresPerSpeedSquared > metres + Guide().markTolerance) {
+                EXPECT_EQ(paint->color, gauge.tooFastColor) << metres;
+                ++redFrames;
+            }
+        }
+    }
+    ASSERT_EQ(Guide().nextStation, "Old Town") << "the train overran Market";
+    EXPECT_GT(hiddenFar, 0);
+    EXPECT_GT(redFrames, 0);
+    EXPECT_FALSE(Shown("/HUD/StopGauge")) << "the platform is behind";
 }
 
 TEST_F(DriveFeedbackTest, ATrainThatOverrunsThePlatformIsToldSo) {
