@@ -261,6 +261,11 @@ def bar():
     return icon(S, [(box(0, 22, 64, 42, 10), WHITE)])
 
 
+def disc():
+    """A white disc, tinted to a round backing like the HUD's round buttons."""
+    return icon(S, [(circle(32, 32, 31), WHITE)])
+
+
 def rounded():
     """A white rounded rectangle filling its square: sliced at its corners, it stretches to any
     bar or marker and takes its colour from the tint."""
@@ -559,7 +564,7 @@ def main():
     write_png(os.path.join(sprites, "Rounded.png"), S, S, rounded(), (8,) * 4)
 
     icons = {
-        "Coin": coin, "Gift": gift, "Video": video, "Glow": glow, "Bar": bar,
+        "Coin": coin, "Gift": gift, "Video": video, "Glow": glow, "Bar": bar, "Disc": disc,
         "Telegram": telegram, "Store": store, "Padlock": padlock, "Trophy": trophy,
         "ArrowLeft": lambda: arrow(False), "ArrowRight": lambda: arrow(True),
         "PedalGas": lambda: pedal(GREEN), "PedalBrake": lambda: pedal(RED),

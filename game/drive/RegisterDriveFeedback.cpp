@@ -6,6 +6,7 @@
 #include "game/drive/FirstDriveHints.h"
 #include "game/frontend/ButtonClickSound.h"
 #include "game/world/AdvertWait.h"
+#include "game/world/PickUpFinder.h"
 #include "game/world/StationGuide.h"
 #include "game/world/StopGauge.h"
 #include "game/world/TrainSounds.h"
@@ -49,6 +50,19 @@ void RegisterDriveFeedback(engine::Registry& registry) {
         .Field("runningColor", &Q::runningColor)
         .Field("tooFastColor", &Q::tooFastColor)
         .Field("atMarkColor", &Q::atMarkColor);
+
+    using P = PickUpFinder;
+    registry.Add<P>("PickUpFinder")
+        .Field("vehicle", &P::vehicle)
+        .Field("items", &P::items)
+        .Field("compass", &P::compass)
+        .Field("arrow", &P::arrow)
+        .Field("label", &P::label)
+        .Field("tagForFuel", &P::tagForFuel)
+        .Field("lowFuel", &P::lowFuel)
+        .Field("pointing", &P::pointing)
+        .Field("metres", &P::metres)
+        .Field("bearing", &P::bearing);
 
     using V = TrainView;
     registry.Add<V>("TrainView")

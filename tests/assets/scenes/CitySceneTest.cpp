@@ -27,6 +27,8 @@
 #include "game/world/CarImpacts.h"
 #include "game/world/ChaseCamera.h"
 #include "game/world/EngineSound.h"
+#include "game/world/PickUpFinder.h"
+#include "game/world/PickUpItemsSpawn.h"
 #include "game/world/Underwater.h"
 #include "game/world/WaterZone.h"
 #include "game/world/WaypointRoute.h"
@@ -120,6 +122,68 @@ TEST_F(CitySceneTest, TheHudCountsTheFaresAndWarnsOfLowFuel) {
     }
     EXPECT_TRUE(hidden && shown) << "the gauge does not flash";
     EXPECT_EQ(label("/Canvas/HUD/Fuel/Warning"), "LOW FUEL");
+}
+
+// The compass points from the car to the nearest waiting fare, or to the nearest fuel can while
+// the tank runs low, with its distance; with nothing waiting, or no drive, it hides.
+TEST_F(CitySceneTest, TheCompassPointsToTheNearestFareOrToFuelWhenLow) {
+    ASSERT_TRUE(Load("City")) << testing::PrintToString(Errors());
+    Run(2);
+    EXPECT_FALSE(engine().Find("/Canvas/HUD/Compass")->activeSelf()) << "no drive yet";
+    Click("/Select/SelectUI/Drive");
+    auto& game = *engine().Find("/Game")->GetComponent<game::MakeGame>();
+    const auto& finder = *engine().Find("/Canvas/HUD")->GetComponent<game::PickUpFinder>();
+    engine::Object& items = *engine().Find("/World/StreetItems");
+    // The nearest shown item of a kind, worked out here from the scene.
+    auto nearest = [&](bool fuel, glm::vec3& at) {
+        float best = 1e9f;
+        for (const auto& spot : items.children()) {
+            const auto* spawn = spot->GetComponent<game::PickUpItemsSpawn>();
+            const engine::Object* item = spawn->itemModel.Get();
+            if (spawn->isSpawn && (item->tag() == "Fuel") == fuel) {
+                const glm::vec3 p = item->transform().position();
+                const float d =
+                    glm::length(glm::vec2(p.x, p.z) - glm::vec2(CarPosition().x, CarPosition().z));
+                if (d < best) {
+                    best = d;
+                    at = p;
+                }
+            }
+        }
+        return best;
+    };
+    const struct {
+        float yaw;
+        float fuel;
+        const char* pointing;
+    } cases[] = {{0, 1, "Fare"}, {90, 1, "Fare"}, {-135, 1, "Fare"}, {30, 0.2f, "Fuel"}};
+    for (const auto& c : cases) {
+        Place({40, 0.6f, 0}, c.yaw);
+        game.fuel = c.fuel;
+        Run(1);
+        ASSERT_TRUE(engine().Find("/Canvas/HUD/Compass")->activeSelf()) << c.yaw;
+        EXPECT_EQ(finder.pointing, c.pointing) << c.yaw;
+        glm::vec3 at(0);
+        EXPECT_NEAR(finder.metres, nearest(finder.pointing == std::string("Fuel"), at), 0.05f);
+        // The arrow turned the item's way: its bearing from the car's forward, clockwise.
+        const engine::Transform& car = Car().transform();
+        const glm::vec3 to = at - CarPosition();
+        const float bearing = std::atan2(glm::dot(to, car.right()), glm::dot(to, car.forward()));
+        EXPECT_NEAR(finder.bearing, glm::degrees(bearing), 0.5f) << c.yaw;
+        const float turned =
+            engine().Find("/Canvas/HUD/Compass/Arrow")->transform().localEulerAngles().z;
+        EXPECT_NEAR(std::remainder(turned - (90 - finder.bearing), 360.0f), 0, 0.5f) << c.yaw;
+        EXPECT_EQ(engine().Find("/Canvas/HUD/Compass/Label")->GetComponent<engine::Label>()->text,
+                  std::string(c.pointing) + " \u00b7 " +
+                      std::to_string(std::lround(finder.metres)) + " m");
+    }
+    // Every item taken: nothing to point at.
+    for (const auto& spot : items.children()) {
+        spot->GetComponent<game::PickUpItemsSpawn>()->UnSpawnItem();
+    }
+    Run(1);
+    EXPECT_FALSE(engine().Find("/Canvas/HUD/Compass")->activeSelf());
+    EXPECT_EQ(finder.pointing, "");
 }
 
 // The tank runs dry after a drive: the end panel tells the distance and the fares, what the
