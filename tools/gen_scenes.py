@@ -900,6 +900,52 @@ def roads(world):
             n += 1
 
 
+def garage_dressing(garage):
+    """What makes the selection room a garage: a roller door in a hazard-striped frame on the far
+    wall with lamps above it, a workbench under a tool board, stacked tyres and oil drums, and the
+    bay's yellow lines round the turntable. For the eye only: nothing is solid or casts a
+    shadow, so the car stays evenly lit."""
+    parts = []
+
+    def piece(name, primitive, material, center, size):
+        o = shape(name, garage, primitive, material, center, size)
+        o.components[0]["castShadows"] = False
+        parts.append(o)
+
+    wall = 1011.5  # the far wall's inner face
+    piece("Door", "Box", "MetroRoof", (0, 3, wall - 0.1), (10, 6, 0.2))
+    for k in range(11):
+        piece("DoorRib%d" % k, "Box", "LampPost", (0, 0.35 + 0.53 * k, wall - 0.22),
+              (10, 0.07, 0.06))
+    for side in (-1, 1):
+        piece("DoorPost%d" % (side + 1), "Box", "CarYellow", (side * 5.3, 3.2, wall - 0.15),
+              (0.6, 6.4, 0.3))
+    piece("DoorLintel", "Box", "CarYellow", (0, 6.55, wall - 0.15), (11.2, 0.5, 0.3))
+    for k, x in enumerate((-9, 0, 9)):
+        piece("Lamp%d" % k, "Box", "Lamp", (x, 9.2, wall - 0.2), (3.2, 0.25, 0.3))
+    # The bench along the left wall, its tools on a board above.
+    piece("Bench", "Box", "BuildingB", (-13.8, 0.45, 1004), (1.2, 0.9, 6))
+    piece("BenchTop", "Box", "TreeTrunk", (-13.8, 0.96, 1004), (1.4, 0.12, 6.2))
+    piece("ToolBoard", "Box", "Sand", (-14.45, 2.6, 1004), (0.06, 2, 5))
+    for k in range(5):
+        piece("Tool%d" % k, "Box", "LampPost", (-14.38, 2.5 + 0.25 * (k % 2), 1002.3 + 0.85 * k),
+              (0.08, 1.0 - 0.12 * (k % 3), 0.16))
+    # Tyres in stacks and drums along the right wall.
+    for stack, z in enumerate((1003, 1005)):
+        for k in range(4 - stack):
+            piece("Tyre%d%d" % (stack, k), "Cylinder", "Tyre", (13.6, 0.15 + 0.3 * k, z),
+                  (1.3, 0.14, 1.3))
+    for k, (z, material) in enumerate(((996.5, "Barrel"), (997.8, "CarRed"), (997.1, "Barrel"))):
+        x = 13.9 if k < 2 else 12.8
+        piece("Drum%d" % k, "Cylinder", material, (x, 0.45, z), (0.9, 0.45, 0.9))
+    # The bay's lines.
+    for side in (-1, 1):
+        piece("BayLine%d" % (side + 1), "Box", "CarYellow", (side * 5.5, 0.011, 1000),
+              (0.18, 0.02, 11))
+    piece("BayLineBack", "Box", "CarYellow", (0, 0.011, 1005.5), (11.18, 0.02, 0.18))
+    return parts
+
+
 def blocks_of_buildings(world):
     """Towers on every block but the park and the lake, seeded so the city stays the same."""
     city = Obj("Buildings", world)
@@ -1208,6 +1254,7 @@ def city_scene():
         wall = block(name, garage, center, size, "BuildingD", collider=False)
         wall.components[0]["castShadows"] = False
     shape("Turntable", garage, "Cylinder", "MetroTurntable", (0, 0.03, 1000), (7, 0.06, 7))
+    garage_dressing(garage)
     preview = Obj("Preview", garage, active=False, position=[0, 0, 1000], rotation=[0, 200, 0])
     car_body(preview, "CarRed", wheels=False)
     focus = Obj("Focus", garage, position=[0, 1, 1000])
