@@ -1313,11 +1313,11 @@ def city_scene():
     sprite(ui("Back", compass, (0.5, 1), (0, -42), (84, 84)), "Disc", [0.1, 0.12, 0.16, 0.7])
     arrow = ui("Arrow", compass, (0.5, 1), (0, -42), (64, 64))
     sprite(arrow, "ArrowRight", GOLD)
-    finder_label = text("Label", compass, "", (0.5, 0), (0, 18), (200, 30), 22, WHITE,
+    finder_label = text("Label", compass, "", (0.5, 0), (-15, 18), (230, 30), 22, WHITE,
                         shadow=True)
     hud.add("PickUpFinder", vehicle=player.ref(), items="/World/StreetItems",
             compass=compass.ref(), arrow=arrow.ref(), label=finder_label.ref("Label"),
-            tagForFuel="Fuel", lowFuel=0.35)
+            tagForFuel="Fuel", lowFuel=0.35, stopReach=7)
     speedo = ui("Speedometer", hud, (0.5, 0), (-230, 95), (170, 170))
     sprite(speedo, "Dial")
     # The needle art turns about its hub, 2 px below the image centre.

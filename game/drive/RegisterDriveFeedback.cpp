@@ -60,6 +60,7 @@ void RegisterDriveFeedback(engine::Registry& registry) {
         .Field("label", &P::label)
         .Field("tagForFuel", &P::tagForFuel)
         .Field("lowFuel", &P::lowFuel)
+        .Field("stopReach", &P::stopReach)
         .Field("pointing", &P::pointing)
         .Field("metres", &P::metres)
         .Field("bearing", &P::bearing);

@@ -75,7 +75,9 @@ void PickUpFinder::OnLateUpdate() {
     }
     if (engine::Label* text = label.Get()) {
         // Rewritten only when what it says changes: a label's layout is not free.
-        const std::string key = kind == 1 ? "city.find.fuel" : "city.find.fare";
+        const bool onIt = metres <= stopReach;
+        const std::string key = kind == 1 ? (onIt ? "city.find.stopFuel" : "city.find.fuel")
+                                          : (onIt ? "city.find.stopFare" : "city.find.fare");
         const long rounded = std::lround(metres);
         if (key != shownKey_ || rounded != shownMetres_ ||
             shownRevision_ != engine::Strings::Revision()) {

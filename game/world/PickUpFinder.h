@@ -13,7 +13,8 @@ namespace game {
 
 // The City's compass: while a drive runs, an arrow on the HUD points from the player's car to the
 // nearest waiting fare (or, while the tank runs low, the nearest fuel can) and a line under it
-// names it with its distance, so the player always knows where the next pick-up waits. The items
+// names it with its distance (and, once the car is on it, says to stop there), so the player
+// always knows where the next pick-up waits. The items
 // are the shown ones of the spawn points under `items`; with none waiting, the compass hides.
 //
 // Reads the car, the spawn points and the drive's fuel; writes only its own widgets.
@@ -26,6 +27,8 @@ public:
     engine::Ref<engine::Label> label;     // optional
     std::string tagForFuel = "Fuel";
     float lowFuel = 0.35f;  // fraction of a tank under which fuel comes first
+    // Within this many metres of it, the line says to stop there (the items are taken standing).
+    float stopReach = 7;
 
     // What it points at, for the HUD and tests: "" (nothing), tagForFuel, or "Fare".
     std::string pointing;

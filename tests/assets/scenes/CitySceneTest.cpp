@@ -173,10 +173,31 @@ TEST_F(CitySceneTest, TheCompassPointsToTheNearestFareOrToFuelWhenLow) {
         const float turned =
             engine().Find("/Canvas/HUD/Compass/Arrow")->transform().localEulerAngles().z;
         EXPECT_NEAR(std::remainder(turned - (90 - finder.bearing), 360.0f), 0, 0.5f) << c.yaw;
+        const std::string expected =
+            finder.metres <= finder.stopReach
+                ? (finder.pointing == std::string("Fuel") ? "Stop to refuel" : "Stop for the fare")
+                : std::string(c.pointing) + " \u00b7 " +
+                      std::to_string(std::lround(finder.metres)) + " m";
         EXPECT_EQ(engine().Find("/Canvas/HUD/Compass/Label")->GetComponent<engine::Label>()->text,
-                  std::string(c.pointing) + " \u00b7 " +
-                      std::to_string(std::lround(finder.metres)) + " m");
+                  expected);
     }
+    // On top of a fare, the line says to stop there.
+    const engine::Object* fare = nullptr;
+    for (const auto& spot : items.children()) {
+        const engine::Object* item = spot->GetComponent<game::PickUpItemsSpawn>()->itemModel.Get();
+        if (item->tag() != "Fuel") {
+            fare = item;
+            break;
+        }
+    }
+    ASSERT_NE(fare, nullptr);
+    game.fuel = 1;
+    const glm::vec3 kerb = fare->transform().position();
+    Place({kerb.x + 2, 0.6f, kerb.z + 2}, 0);
+    Run(1);
+    EXPECT_EQ(finder.pointing, "Fare");
+    EXPECT_EQ(engine().Find("/Canvas/HUD/Compass/Label")->GetComponent<engine::Label>()->text,
+              "Stop for the fare");
     // Every item taken: nothing to point at.
     for (const auto& spot : items.children()) {
         spot->GetComponent<game::PickUpItemsSpawn>()->UnSpawnItem();
