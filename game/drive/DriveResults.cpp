@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/MathUtil.h"
+#include "engine/data/Strings.h"
 #include "engine/platform/Haptics.h"
 #include "game/drive/BestScore.h"
 #include "game/drive/DrivePay.h"
@@ -63,6 +64,16 @@ void DriveResults::Fill() {
             kSeparator + Count(guide->stationsServed, "drive.stations.one", "drive.stations.many");
     }
     GameText::ShowPlain(*summaryLabel, summary);
+    if (engine::Label* stops = stopsLabel.Get()) {
+        const StationGuide* guide = StationGuide::Instance.Get();
+        if (guide && guide->stationsServed > 0) {
+            GameText::ShowFormat(*stops, "drive.stops",
+                                 {std::to_string(guide->perfectStops),
+                                  engine::Strings::Decimal(guide->MeanStopDistance(), 1)});
+        } else {
+            GameText::ShowPlain(*stops, "");
+        }
+    }
 
     const float multiplier = DriveMultiplier(*game);
     const int32_t paid = DrivePay(*game);

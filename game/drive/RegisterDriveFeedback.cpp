@@ -36,6 +36,7 @@ void RegisterDriveFeedback(engine::Registry& registry) {
         .Field("nextStation", &G::nextStation)
         .Field("distanceToMark", &G::distanceToMark)
         .Field("stationsServed", &G::stationsServed)
+        .Field("perfectStops", &G::perfectStops)
         .Field("stopDistanceSum", &G::stopDistanceSum)
         .Op("MeanStopDistance", &G::MeanStopDistance);
 
@@ -128,6 +129,7 @@ void RegisterDriveFeedback(engine::Registry& registry) {
         .Field("summaryLabel", &R::summaryLabel)
         .Field("bonusLabel", &R::bonusLabel)
         .Field("bestLabel", &R::bestLabel)
+        .Field("stopsLabel", &R::stopsLabel)
         .Field("newRecord", &R::newRecord)
         .Field("newRecordSound", &R::newRecordSound)
         .Op("Fill", &R::Fill);

@@ -198,6 +198,7 @@ void StationGuide::ShowStop(float metresShort) {
         ShowStopLine("metro.stop.atMark", {});
         if (!cheered_) {
             cheered_ = true;
+            ++perfectStops;
             if (atMarkSound && announceSource) {
                 announceSource->PlayOneShot(atMarkSound);
             }

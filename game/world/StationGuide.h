@@ -49,6 +49,7 @@ public:
     std::string nextStation;
     float distanceToMark = 0;  // metres from the train's front to the next mark; < 0 past it
     int stationsServed = 0;
+    int perfectStops = 0;       // stops at the mark, cheered (at most one a station)
     float stopDistanceSum = 0;  // metres from the mark, summed over the stations served
 
     float MeanStopDistance() const;

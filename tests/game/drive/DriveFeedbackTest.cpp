@@ -225,6 +225,15 @@ TEST_F(DriveFeedbackTest, TheStopGaugeShowsTheFrontAgainstTheMarkWhileAStationCo
     EXPECT_GT(hiddenFar, 0);
     EXPECT_GT(redFrames, 0);
     EXPECT_FALSE(Shown("/HUD/StopGauge")) << "the platform is behind";
+
+    // The end panel tells how well the train stopped: Riverside at the mark, Market overrun.
+    EXPECT_EQ(Guide().perfectStops, 1);
+    Game().fuel = -1;
+    Run(3);
+    ASSERT_TRUE(Shown("/EndPanel"));
+    EXPECT_EQ(Text("/EndPanel/Box/Stops"),
+              fmt::format("Perfect stops: 1 \u00b7 {:.1f} m from the marks on average",
+                          Guide().MeanStopDistance()));
 }
 
 TEST_F(DriveFeedbackTest, ATrainThatOverrunsThePlatformIsToldSo) {
@@ -378,6 +387,7 @@ TEST_F(DriveFeedbackTest, TheEndPanelTellsTheDriveAndEachModeKeepsItsOwnRecord) 
             EXPECT_EQ(Text("/EndPanel/Box/Best"), "Best: 5000 m");
         }
         EXPECT_EQ(Shown("/EndPanel/Box/NewRecord"), c.newRecord);
+        EXPECT_EQ(Text("/EndPanel/Box/Stops"), "") << "no station served";
         EXPECT_EQ(engine().settings().GetInt("BestScore"), 5000);
         // A record is cheered once, even when a change of language writes the panel again.
         engine::Strings::SetLanguage("ru");
