@@ -29,6 +29,10 @@ struct Kind {
     std::string extension;  // lower case, with the dot
     std::function<std::shared_ptr<void>(const std::string&)> load;
     std::map<std::string, std::shared_ptr<void>> loaded;  // by file path
+    // The folder's files by name (stem), each name's in path order: listed once, as a scene
+    // names hundreds of assets and a walk of the folder tree costs a directory read per folder.
+    std::string indexedDir;  // the folder listed; empty: not listed yet
+    std::map<std::string, std::vector<fs::path>> byName;
 };
 
 struct Cache {
@@ -77,6 +81,14 @@ std::vector<fs::path> FilesUnder(const fs::path& dir, const std::string& extensi
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+void Index(Kind& kind, const fs::path& dir) {
+    kind.byName.clear();
+    for (fs::path& file : FilesUnder(dir, kind.extension)) {
+        kind.byName[file.stem().string()].push_back(std::move(file));
+    }
+    kind.indexedDir = dir.string();
 }
 
 std::shared_ptr<void> Cached(Kind& kind, const fs::path& path) {
@@ -170,6 +182,8 @@ void Assets::ClearCache() {
     Cache& state = State();
     for (auto& [type, kind] : state.kinds) {
         kind.loaded.clear();
+        kind.indexedDir.clear();
+        kind.byName.clear();
     }
     state.materials.clear();
     state.materialsLoaded = false;
@@ -180,7 +194,7 @@ void Assets::RegisterKind(std::type_index type, const std::string& folder,
     std::string ext = extension;
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    State().kinds[type] = Kind{folder, ext, std::move(load), {}};
+    State().kinds[type] = Kind{folder, ext, std::move(load), {}, {}, {}};
 }
 
 std::vector<std::shared_ptr<void>> Assets::LoadFolderOfKind(std::type_index type,
@@ -209,11 +223,35 @@ std::shared_ptr<void> Assets::FindOfKind(std::type_index type, const std::string
     if (!kind || name.empty()) {
         return nullptr;
     }
-    for (const fs::path& file : FilesUnder(fs::path(AssetsDir()) / kind->folder, kind->extension)) {
-        if (file.stem().string() == name) {
-            if (auto asset = Cached(*kind, file)) {
-                return asset;
+    const fs::path dir = fs::path(AssetsDir()) / kind->folder;
+    // A name the listing lacks, or a listed file gone since, may mean the folder changed: it is
+    // listed again before the answer.
+    auto listed = [&] {
+        if (kind->indexedDir != dir.string()) {
+            return false;
+        }
+        const auto it = kind->byName.find(name);
+        if (it == kind->byName.end()) {
+            return false;
+        }
+        std::error_code ec;
+        for (const fs::path& file : it->second) {
+            if (!kind->loaded.count(file.string()) && !fs::exists(file, ec)) {
+                return false;
             }
+        }
+        return true;
+    };
+    if (!listed()) {
+        Index(*kind, dir);
+    }
+    const auto it = kind->byName.find(name);
+    if (it == kind->byName.end()) {
+        return nullptr;
+    }
+    for (const fs::path& file : it->second) {
+        if (auto asset = Cached(*kind, file)) {
+            return asset;
         }
     }
     return nullptr;

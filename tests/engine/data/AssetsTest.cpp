@@ -277,6 +277,34 @@ TEST_F(AssetsTest, MaterialsComeFromTheJsonFileAndABadEntryIsSkipped) {
     EXPECT_NE(Warnings()[0].find("Broken"), std::string::npos);
 }
 
+// A name finds the first file of that name in path order, and the lookups follow the folder:
+// a file written after the first lookup is found, one removed before it was loaded is passed
+// over for the next of its name.
+TEST_F(AssetsTest, ANameFindsItsFirstFileAndFollowsTheFolderAsItChanges) {
+    Write("sounds/A/Beep.wav", Wav(1000, 1, 16, 100));
+    Write("sounds/B/Beep.wav", Wav(1000, 1, 16, 200));
+    Write("sounds/C/Gone.wav", Wav(1000, 1, 16, 300));
+    Write("sounds/D/Gone.wav", Wav(1000, 1, 16, 400));
+    auto beep = Assets::Find<SoundClip>("Beep");
+    ASSERT_TRUE(beep);
+    EXPECT_FLOAT_EQ(beep->lengthSeconds(), 0.1f) << "A/Beep.wav comes first";
+    EXPECT_FALSE(Assets::Find<SoundClip>("Later"));
+
+    Write("sounds/Later.wav", Wav(1000, 1, 16, 500));
+    auto later = Assets::Find<SoundClip>("Later");
+    ASSERT_TRUE(later);
+    EXPECT_FLOAT_EQ(later->lengthSeconds(), 0.5f);
+
+    fs::remove(root_ / "assets" / "sounds" / "C" / "Gone.wav");
+    Log::ClearCapture();
+    auto gone = Assets::Find<SoundClip>("Gone");
+    ASSERT_TRUE(gone);
+    EXPECT_FLOAT_EQ(gone->lengthSeconds(), 0.4f);
+    EXPECT_TRUE(Log::CapturedAt(LogLevel::Warning).empty());
+    EXPECT_TRUE(Log::CapturedAt(LogLevel::Error).empty());
+    EXPECT_EQ(Assets::Find<SoundClip>("Beep"), beep) << "loaded once";
+}
+
 TEST_F(AssetsTest, AssetFieldsReadByNameAndNameTheUnknown) {
     Write("sounds/Sounds/Beep.wav", Wav(22050, 1, 16, 100));
     detail::NullContext ctx;
