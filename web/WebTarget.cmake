@@ -8,11 +8,38 @@ target_link_libraries(metrodrive PRIVATE metrodrive_game CLI11)
 set(site ${CMAKE_BINARY_DIR}/site)
 set_target_properties(metrodrive PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${site})
 
+# Code that runs a few times a frame at most (menus, UI, data and scene loading, sound, ads, the
+# inspector, the game's rules, the app) is compiled for size: -Os, after the preset's -O2, wins.
+# The per-step and per-draw paths stay at -O2: engine/core, engine/physics, engine/render (but
+# its inspector), vehicles/ and the AI driver in game/world.
+set(web_size_sources ${WEB_SOURCES} ${APP_LIBRARY_SOURCES})
+foreach(source ${ENGINE_SOURCES} ${GAME_SOURCES})
+  file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${source})
+  if(relative MATCHES "^engine/(ui|data|audio|platform)/" OR relative MATCHES "^engine/render/Inspector"
+     OR relative MATCHES "^adsdk/"
+     OR (relative MATCHES "^game/" AND NOT relative MATCHES "^game/world/CarAIControl"))
+    list(APPEND web_size_sources ${source})
+  endif()
+endforeach()
+set_source_files_properties(${web_size_sources} PROPERTIES COMPILE_OPTIONS -Os)
+
 set(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)  # engine/render/TextCache.h
+# The page gets the font cut down to the characters the game shows (web/subset_font.py), at the
+# path the game opens; it renders the same text as the whole font, at an eighth of its size.
+set(font_subset ${CMAKE_BINARY_DIR}/font/DejaVuSans.ttf)
+file(GLOB_RECURSE font_texts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/*.json
+  ${CMAKE_CURRENT_SOURCE_DIR}/config/*)
+add_custom_command(OUTPUT ${font_subset}
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/subset_font.py ${font} ${font_subset}
+          ${CMAKE_CURRENT_SOURCE_DIR}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/subset_font.py ${font} ${font_texts}
+  COMMENT "Font for the page: DejaVu Sans, the characters the game shows")
+add_custom_target(metrodrive_font DEPENDS ${font_subset})
+add_dependencies(metrodrive metrodrive_font)
 target_link_options(metrodrive PRIVATE
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets@${METRODRIVE_RUNTIME_ROOT}/assets"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/config@${METRODRIVE_RUNTIME_ROOT}/config"
-  "SHELL:--preload-file ${font}@${font}"
+  "SHELL:--preload-file ${font_subset}@${font}"
   "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js"
   "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/tablock.js"
   "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/phone.js"
@@ -29,7 +56,7 @@ file(WRITE ${CMAKE_BINARY_DIR}/js-helpers.json "[\"$autoResumeAudioContext\", \"
 # Relink (and repack) when an asset or the page's module code changes.
 file(GLOB_RECURSE web_packed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/*
   ${CMAKE_CURRENT_SOURCE_DIR}/config/*)
-set_property(TARGET metrodrive APPEND PROPERTY LINK_DEPENDS ${web_packed}
+set_property(TARGET metrodrive APPEND PROPERTY LINK_DEPENDS ${web_packed} ${font_subset}
   ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js ${CMAKE_CURRENT_SOURCE_DIR}/web/tablock.js
   ${CMAKE_CURRENT_SOURCE_DIR}/web/phone.js)
 
