@@ -8,16 +8,16 @@ target_link_libraries(metrodrive PRIVATE metrodrive_game CLI11)
 set(site ${CMAKE_BINARY_DIR}/site)
 set_target_properties(metrodrive PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${site})
 
-# Code that runs a few times a frame at most (menus, UI, data and scene loading, sound, ads, the
-# inspector, the game's rules, the app) is compiled for size: -Os, after the preset's -O2, wins.
-# The per-step and per-draw paths stay at -O2: engine/core, engine/physics, engine/render (but
-# its inspector), vehicles/ and the AI driver in game/world.
-set(web_size_sources ${WEB_SOURCES} ${APP_LIBRARY_SOURCES})
-foreach(source ${ENGINE_SOURCES} ${GAME_SOURCES})
+# Code that never runs in a frame of play (the console and its commands, the autoplay drivers, the
+# command line, the registration at start, the saves' hand-over, the inspector while closed) is
+# compiled for size: -Os, after the preset's -O2, wins. Everything a frame runs stays at -O2: at
+# -Os the UI, data, sound, ads, rewards and the game's rules made a drive's logic half a
+# millisecond a frame slower in the browser for 75 KB of gzip.
+set(web_size_sources)
+foreach(source ${ENGINE_SOURCES} ${GAME_SOURCES} ${WEB_SOURCES} ${APP_LIBRARY_SOURCES})
   file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${source})
-  if(relative MATCHES "^engine/(ui|data|audio|platform)/" OR relative MATCHES "^engine/render/Inspector"
-     OR relative MATCHES "^adsdk/"
-     OR (relative MATCHES "^game/" AND NOT relative MATCHES "^game/world/CarAIControl"))
+  if(relative MATCHES "^engine/render/Inspector" OR relative MATCHES "^web/Web(Console|SettingsStore)"
+     OR relative MATCHES "^app/(.*Autoplay.*|.*Command.*|Console|Options|RegisterAll)\\.cpp$")
     list(APPEND web_size_sources ${source})
   endif()
 endforeach()
