@@ -8,20 +8,11 @@ target_link_libraries(metrodrive PRIVATE metrodrive_game CLI11)
 set(site ${CMAKE_BINARY_DIR}/site)
 set_target_properties(metrodrive PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${site})
 
-# Code that never runs in a frame of play (the console and its commands, the autoplay drivers, the
-# command line, the registration at start, the saves' hand-over, the inspector while closed) is
-# compiled for size: -Os, after the preset's -O2, wins. Everything a frame runs stays at -O2: at
-# -Os the UI, data, sound, ads, rewards and the game's rules made a drive's logic half a
-# millisecond a frame slower in the browser for 75 KB of gzip.
-set(web_size_sources)
-foreach(source ${ENGINE_SOURCES} ${GAME_SOURCES} ${WEB_SOURCES} ${APP_LIBRARY_SOURCES})
-  file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${source})
-  if(relative MATCHES "^engine/render/Inspector" OR relative MATCHES "^web/Web(Console|SettingsStore)"
-     OR relative MATCHES "^app/(.*Autoplay.*|.*Command.*|Console|Options|RegisterAll)\\.cpp$")
-    list(APPEND web_size_sources ${source})
-  endif()
-endforeach()
-set_source_files_properties(${web_size_sources} PROPERTIES COMPILE_OPTIONS -Os)
+# Every file keeps the preset's -O2. -Os on files that never run in a frame of play (the console,
+# autoplay, command line, inspector) saved 34 KB of gzip, yet a Metro drive's logic took 0.15 ms
+# a frame more, most likely as inline functions and templates compiled there at -Os can be the
+# copies the link keeps for every caller. With the UI, data, sound, ads and the game's rules at
+# -Os too it saved 105 KB and cost 0.4 ms a frame.
 
 set(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)  # engine/render/TextCache.h
 # The page gets the font cut down to the characters the game shows (web/subset_font.py), at the
