@@ -76,12 +76,14 @@ def main():
         wanted.update(range(first, last + 1))
     options = subset.Options()
     options.legacy_kern = True
+    options.notdef_outline = True  # a character the font lacks still shows its box
     options.drop_tables += ["GPOS", "GSUB", "GDEF", "MATH", "FFTM"]
     options.layout_features = []
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=sorted(wanted & mapped))
     subsetter.subset(font)
     output.parent.mkdir(parents=True, exist_ok=True)
+    font.recalcTimestamp = False  # the source's date, so a rebuild gives the same bytes
     part = output.with_suffix(".part")
     font.save(str(part))
     part.replace(output)
