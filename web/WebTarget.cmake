@@ -8,11 +8,29 @@ target_link_libraries(metrodrive PRIVATE metrodrive_game CLI11)
 set(site ${CMAKE_BINARY_DIR}/site)
 set_target_properties(metrodrive PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${site})
 
+# Every file keeps the preset's -O2. -Os on files that never run in a frame of play (the console,
+# autoplay, command line, inspector) saved 34 KB of gzip, yet a Metro drive's logic took 0.15 ms
+# a frame more, most likely as inline functions and templates compiled there at -Os can be the
+# copies the link keeps for every caller. With the UI, data, sound, ads and the game's rules at
+# -Os too it saved 105 KB and cost 0.4 ms a frame.
+
 set(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)  # engine/render/TextCache.h
+# The page gets the font cut down to the characters the game shows (web/subset_font.py), at the
+# path the game opens; it renders the same text as the whole font, at an eighth of its size.
+set(font_subset ${CMAKE_BINARY_DIR}/font/DejaVuSans.ttf)
+file(GLOB_RECURSE font_texts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/*.json
+  ${CMAKE_CURRENT_SOURCE_DIR}/config/*)
+add_custom_command(OUTPUT ${font_subset}
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/subset_font.py ${font} ${font_subset}
+          ${CMAKE_CURRENT_SOURCE_DIR}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/subset_font.py ${font} ${font_texts}
+  COMMENT "Font for the page: DejaVu Sans, the characters the game shows")
+add_custom_target(metrodrive_font DEPENDS ${font_subset})
+add_dependencies(metrodrive metrodrive_font)
 target_link_options(metrodrive PRIVATE
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets@${METRODRIVE_RUNTIME_ROOT}/assets"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/config@${METRODRIVE_RUNTIME_ROOT}/config"
-  "SHELL:--preload-file ${font}@${font}"
+  "SHELL:--preload-file ${font_subset}@${font}"
   "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js"
   "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/tablock.js"
   "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/phone.js"
@@ -29,7 +47,7 @@ file(WRITE ${CMAKE_BINARY_DIR}/js-helpers.json "[\"$autoResumeAudioContext\", \"
 # Relink (and repack) when an asset or the page's module code changes.
 file(GLOB_RECURSE web_packed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/*
   ${CMAKE_CURRENT_SOURCE_DIR}/config/*)
-set_property(TARGET metrodrive APPEND PROPERTY LINK_DEPENDS ${web_packed}
+set_property(TARGET metrodrive APPEND PROPERTY LINK_DEPENDS ${web_packed} ${font_subset}
   ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js ${CMAKE_CURRENT_SOURCE_DIR}/web/tablock.js
   ${CMAKE_CURRENT_SOURCE_DIR}/web/phone.js)
 

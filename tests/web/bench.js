@@ -51,7 +51,8 @@ async function measure(browser, configuration) {
     const display = await command('display').catch(() => ({}));
     return { name: configuration.name, canvas: size, msaa: display.msaa,
              renderScale: display.renderScale, frames: t.frames, frameMs: t.intervalMs,
-             fps: t.intervalMs > 0 ? 1000 / t.intervalMs : 0, workMs: t.workMs };
+             fps: t.intervalMs > 0 ? 1000 / t.intervalMs : 0, workMs: t.workMs,
+             logicMs: t.logicMs, physicsMs: t.physicsMs, renderMs: t.renderMs };
   } finally {
     await context.close();
   }
