@@ -265,10 +265,58 @@ void PhysicsWorld::GatherSolids(const glm::vec3& boxMin, const glm::vec3& boxMax
     }
 }
 
+namespace {
+
+// The wheels' case: every solid around the ray a box that is not turned (the ground tiles).
+// SolidRay's tests and choices for those, without its callback made and kept up per ray. Sets
+// `found`; false when some solid is anything else, and SolidRay then tests them all.
+bool CastAmongUprightBoxes(const std::vector<const btCollisionObject*>& solids, const btVector3& a,
+                           const btVector3& b, PhysicsWorld::NativeHit& hit, bool& found) {
+    const btVector3 d = b - a;
+    btScalar closest = 1;
+    const btCollisionObject* nearest = nullptr;
+    btVector3 normal(0, 0, 0);
+    for (const btCollisionObject* object : solids) {
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE ||
+            !SolidRay::IsIdentity(pose.getBasis())) {
+            return false;
+        }
+        const auto* box = static_cast<const btBoxShape*>(shape);
+        // The margin as btBoxShape's own getMargin gives it, without the virtual call.
+        const btScalar margin = box->btConvexInternalShape::getMargin();
+        btVector3 half = box->getHalfExtentsWithoutMargin();
+        half += btVector3(margin, margin, margin);
+        btScalar t = 0;
+        btVector3 n;
+        if (EnterBox(a - pose.getOrigin(), d, half, t, n) && t <= 1 && t < closest) {
+            closest = t;
+            nearest = object;
+            normal = n;
+        }
+    }
+    if (nearest) {
+        hit.point = ToGlm(a.lerp(b, closest));
+        hit.normal = ToGlm(normal);
+        hit.fraction = closest;
+        hit.object = nearest;
+        hit.childIndex = -1;
+    }
+    found = nearest != nullptr;
+    return true;
+}
+
+}  // namespace
+
 bool PhysicsWorld::CastSolidRayAmong(const std::vector<const btCollisionObject*>& solids,
                                      const glm::vec3& from, const glm::vec3& to, NativeHit& hit) {
     const btVector3 a = ToBt(from);
     const btVector3 b = ToBt(to);
+    bool found = false;
+    if (CastAmongUprightBoxes(solids, a, b, hit, found)) {
+        return found;
+    }
     SolidRay ray(a, b);
     for (const btCollisionObject* object : solids) {
         if (!ray.TestExactly(object)) {
