@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -14,8 +15,8 @@ namespace {
 
 // Where a ray (origin o, direction d scaled to the segment) first enters a box or ball given in
 // its own frame, as a fraction of d; a ray starting inside never hits, as in Bullet.
-bool EnterBox(const btVector3& o, const btVector3& d, const btVector3& half, btScalar& t,
-              btVector3& normal) {
+[[gnu::always_inline]] inline bool EnterBox(const btVector3& o, const btVector3& d,
+                                            const btVector3& half, btScalar& t, btVector3& normal) {
     btScalar enter = -BT_LARGE_FLOAT;
     btScalar leave = BT_LARGE_FLOAT;
     int axis = -1;
@@ -168,10 +169,14 @@ struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
 
     // Exactly the identity, its zeros positive (the three components of each row only).
     static bool IsIdentity(const btMatrix3x3& m) {
-        static const btMatrix3x3 identity = btMatrix3x3::getIdentity();
+        constexpr std::uint32_t kOne = 0x3f800000u;  // 1.0f; a positive zero is all zeros
         for (int r = 0; r < 3; ++r) {
-            if (std::memcmp(&m[r], &identity[r], 3 * sizeof(btScalar)) != 0) {
-                return false;
+            for (int c = 0; c < 3; ++c) {
+                std::uint32_t bits = 0;
+                std::memcpy(&bits, &m[r][c], sizeof bits);
+                if (bits != (r == c ? kOne : 0u)) {
+                    return false;
+                }
             }
         }
         return true;
