@@ -170,7 +170,13 @@ void SteppedWorld::predictUnconstraintMotion(btScalar timeStep) {
 // bodies are the rigid ones not static: this world's bodies keep that flag while in it.
 void SteppedWorld::updateAabbs() {
     if (!movesDue_) {
-        btDiscreteDynamicsWorld::updateAabbs();
+        const int count = m_collisionObjects.size();
+        for (int i = 0; i < count; ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (m_forceUpdateAllAabbs || object->isActive()) {
+                UpdateBounds(i, object);
+            }
+        }
         return;
     }
     movesDue_ = false;
@@ -190,8 +196,95 @@ void SteppedWorld::updateAabbs() {
             body->setHitFraction(1);
         }
         if (m_forceUpdateAllAabbs || object->isActive()) {
-            updateSingleAabb(object);
+            UpdateBounds(i, object);
         }
+    }
+}
+
+namespace {
+
+// btCompoundShape keeps its local box to itself; a pointer to that member reads it.
+struct CompoundBox : btCompoundShape {
+    static constexpr btVector3 btCompoundShape::*kMin = &CompoundBox::m_localAabbMin;
+    static constexpr btVector3 btCompoundShape::*kMax = &CompoundBox::m_localAabbMax;
+};
+
+// btCompoundShape::getAabb from the kept centre and half size: the same products and sums in
+// the same order, row by row.
+[[gnu::always_inline]] inline void PlaceBox(const btVector3& centre, const btVector3& half,
+                                            const btTransform& pose, btVector3& lo, btVector3& hi) {
+    const btMatrix3x3& basis = pose.getBasis();
+    const btVector3& origin = pose.getOrigin();
+    btScalar low[3];
+    btScalar high[3];
+    for (int r = 0; r < 3; ++r) {
+        const btVector3& row = basis[r];
+        const btScalar placed =
+            (row.x() * centre.x() + row.y() * centre.y() + row.z() * centre.z()) + origin[r];
+        const btScalar extent = half.x() * std::fabs(row.x()) + half.y() * std::fabs(row.y()) +
+                                half.z() * std::fabs(row.z());
+        low[r] = placed - extent;
+        high[r] = placed + extent;
+    }
+    lo.setValue(low[0], low[1], low[2]);
+    hi.setValue(high[0], high[1], high[2]);
+}
+
+}  // namespace
+
+void SteppedWorld::UpdateBounds(int index, btCollisionObject* object) {
+    const auto i = static_cast<std::size_t>(index);
+    if (localBoxes_.size() <= i) {
+        localBoxes_.resize(static_cast<std::size_t>(m_collisionObjects.size()));
+    }
+    LocalBox& box = localBoxes_[i];
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (box.object != object || box.shape != shape || box.generation != shapeGeneration_) {
+        box.object = object;
+        box.shape = shape;
+        box.generation = shapeGeneration_;
+        box.compound = shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE;
+        if (box.compound) {
+            const auto& compound = static_cast<const btCompoundShape&>(*shape);
+            const btVector3& lo = compound.*CompoundBox::kMin;
+            const btVector3& hi = compound.*CompoundBox::kMax;
+            box.half = btScalar(0.5) * (hi - lo);
+            box.centre = btScalar(0.5) * (hi + lo);
+            if (compound.getNumChildShapes() == 0) {
+                box.half.setValue(0, 0, 0);
+                box.centre.setValue(0, 0, 0);
+            }
+            const btScalar margin = compound.getMargin();
+            box.half += btVector3(margin, margin, margin);
+        }
+    }
+    if (!box.compound) {
+        updateSingleAabb(object);
+        return;
+    }
+    // What updateSingleAabb adds and looks at after the shape's bounds.
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+    btVector3 lo;
+    btVector3 hi;
+    PlaceBox(box.centre, box.half, object->getWorldTransform(), lo, hi);
+    lo -= threshold;
+    hi += threshold;
+    if (getDispatchInfo().m_useContinuous &&
+        object->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+        !object->isStaticOrKinematicObject()) {
+        btVector3 lo2;
+        btVector3 hi2;
+        PlaceBox(box.centre, box.half, object->getInterpolationWorldTransform(), lo2, hi2);
+        lo2 -= threshold;
+        hi2 += threshold;
+        lo.setMin(lo2);
+        hi.setMax(hi2);
+    }
+    if (object->isStaticObject() || (hi - lo).length2() < btScalar(1e12)) {
+        getBroadphase()->setAabb(object->getBroadphaseHandle(), lo, hi, m_dispatcher1);
+    } else {
+        updateSingleAabb(object);  // Bullet's own warning, and the body taken out
     }
 }
 

@@ -220,8 +220,40 @@ protected:
     // pass that always follows it in a step is made in the same pass, body by body.
     void saveKinematicState(btScalar timeStep) override;
 
+public:
+    // An object coming or going (a body's shape is made anew or replaced only out of the
+    // world): the local boxes kept for the bounds are looked at again.
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+        ++shapeGeneration_;
+        IslandWorld::addCollisionObject(object, group, mask);
+    }
+    void removeCollisionObject(btCollisionObject* object) override {
+        ++shapeGeneration_;
+        IslandWorld::removeCollisionObject(object);
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        ++shapeGeneration_;
+        IslandWorld::removeRigidBody(body);
+    }
+    // Bullet's updateSingleAabb, with a compound shape's bounds made from its local box kept in
+    // a list in the world's object order (btCompoundShape::getAabb's sums, to the bit), so the
+    // step reads neither the shape nor makes its two virtual calls per body. Any other shape
+    // takes Bullet's own path.
+    void UpdateBounds(int index, btCollisionObject* object);
+
 private:
+    struct LocalBox {
+        const btCollisionObject* object = nullptr;
+        const btCollisionShape* shape = nullptr;
+        std::uint32_t generation = 0;
+        bool compound = false;
+        btVector3 centre{0, 0, 0};
+        btVector3 half{0, 0, 0};  // with the shape's margin
+    };
     static void IntegrateNow(void* world, btRigidBody& body);
+
+    std::vector<LocalBox> localBoxes_;
+    std::uint32_t shapeGeneration_ = 1;
 
     PhysicsWorld::Impl& owner_;
     bool sweeps_ = false;       // some body may sweep ahead this step (continuous collision)

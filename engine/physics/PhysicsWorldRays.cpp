@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -14,8 +15,8 @@ namespace {
 
 // Where a ray (origin o, direction d scaled to the segment) first enters a box or ball given in
 // its own frame, as a fraction of d; a ray starting inside never hits, as in Bullet.
-bool EnterBox(const btVector3& o, const btVector3& d, const btVector3& half, btScalar& t,
-              btVector3& normal) {
+[[gnu::always_inline]] inline bool EnterBox(const btVector3& o, const btVector3& d,
+                                            const btVector3& half, btScalar& t, btVector3& normal) {
     btScalar enter = -BT_LARGE_FLOAT;
     btScalar leave = BT_LARGE_FLOAT;
     int axis = -1;
@@ -168,10 +169,14 @@ struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
 
     // Exactly the identity, its zeros positive (the three components of each row only).
     static bool IsIdentity(const btMatrix3x3& m) {
-        static const btMatrix3x3 identity = btMatrix3x3::getIdentity();
+        constexpr std::uint32_t kOne = 0x3f800000u;  // 1.0f; a positive zero is all zeros
         for (int r = 0; r < 3; ++r) {
-            if (std::memcmp(&m[r], &identity[r], 3 * sizeof(btScalar)) != 0) {
-                return false;
+            for (int c = 0; c < 3; ++c) {
+                std::uint32_t bits = 0;
+                std::memcpy(&bits, &m[r][c], sizeof bits);
+                if (bits != (r == c ? kOne : 0u)) {
+                    return false;
+                }
             }
         }
         return true;
@@ -265,10 +270,58 @@ void PhysicsWorld::GatherSolids(const glm::vec3& boxMin, const glm::vec3& boxMax
     }
 }
 
+namespace {
+
+// The wheels' case: every solid around the ray a box that is not turned (the ground tiles).
+// SolidRay's tests and choices for those, without its callback made and kept up per ray. Sets
+// `found`; false when some solid is anything else, and SolidRay then tests them all.
+bool CastAmongUprightBoxes(const std::vector<const btCollisionObject*>& solids, const btVector3& a,
+                           const btVector3& b, PhysicsWorld::NativeHit& hit, bool& found) {
+    const btVector3 d = b - a;
+    btScalar closest = 1;
+    const btCollisionObject* nearest = nullptr;
+    btVector3 normal(0, 0, 0);
+    for (const btCollisionObject* object : solids) {
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE ||
+            !SolidRay::IsIdentity(pose.getBasis())) {
+            return false;
+        }
+        const auto* box = static_cast<const btBoxShape*>(shape);
+        // The margin as btBoxShape's own getMargin gives it, without the virtual call.
+        const btScalar margin = box->btConvexInternalShape::getMargin();
+        btVector3 half = box->getHalfExtentsWithoutMargin();
+        half += btVector3(margin, margin, margin);
+        btScalar t = 0;
+        btVector3 n;
+        if (EnterBox(a - pose.getOrigin(), d, half, t, n) && t <= 1 && t < closest) {
+            closest = t;
+            nearest = object;
+            normal = n;
+        }
+    }
+    if (nearest) {
+        hit.point = ToGlm(a.lerp(b, closest));
+        hit.normal = ToGlm(normal);
+        hit.fraction = closest;
+        hit.object = nearest;
+        hit.childIndex = -1;
+    }
+    found = nearest != nullptr;
+    return true;
+}
+
+}  // namespace
+
 bool PhysicsWorld::CastSolidRayAmong(const std::vector<const btCollisionObject*>& solids,
                                      const glm::vec3& from, const glm::vec3& to, NativeHit& hit) {
     const btVector3 a = ToBt(from);
     const btVector3 b = ToBt(to);
+    bool found = false;
+    if (CastAmongUprightBoxes(solids, a, b, hit, found)) {
+        return found;
+    }
     SolidRay ray(a, b);
     for (const btCollisionObject* object : solids) {
         if (!ray.TestExactly(object)) {

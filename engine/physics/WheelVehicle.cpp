@@ -85,8 +85,9 @@ bool SameBits(const btVector3& a, const btVector3& b) {
 void WheelVehicle::updateVehicle(btScalar step) {
     btRigidBody* chassis = getRigidBody();
     for (int i = 0; i < getNumWheels(); ++i) {
-        CastWheel(m_wheelInfo[i], i > 0 ? &m_wheelInfo[i - 1] : nullptr);
-        SetFrictionAxle(m_wheelInfo[i]);
+        const btWheelInfo* before = i > 0 ? &m_wheelInfo[i - 1] : nullptr;
+        CastWheel(m_wheelInfo[i], before);
+        SetFrictionAxle(m_wheelInfo[i], before);
     }
     updateSuspension(step);
     for (int i = 0; i < getNumWheels(); ++i) {
@@ -299,14 +300,26 @@ void WheelVehicle::CastWheel(btWheelInfo& wheel, const btWheelInfo* before) {
 // A wheel that is not steered (the rear ones) keeps the axle as it is: Bullet's turn by no
 // angle multiplies it by exact ones and adds exact zeros, which can change at most the sign of
 // a zero component.
-void WheelVehicle::SetFrictionAxle(btWheelInfo& wheel) {
+// A wheel steered as the one before it (the other front wheel), about the same direction and
+// from the same axle, to the bit, comes out with the same column: it is taken from that wheel.
+void WheelVehicle::SetFrictionAxle(btWheelInfo& wheel, const btWheelInfo* before) {
+    btMatrix3x3& basis = wheel.m_worldTransform.getBasis();
+    const int r = getRightAxis();
+    if (before && std::memcmp(&before->m_steering, &wheel.m_steering, sizeof(btScalar)) == 0 &&
+        SameBits(before->m_raycastInfo.m_wheelDirectionWS,
+                 wheel.m_raycastInfo.m_wheelDirectionWS) &&
+        SameBits(before->m_raycastInfo.m_wheelAxleWS, wheel.m_raycastInfo.m_wheelAxleWS)) {
+        const btMatrix3x3& same = before->m_worldTransform.getBasis();
+        basis[0][r] = same[0][r];
+        basis[1][r] = same[1][r];
+        basis[2][r] = same[2][r];
+        return;
+    }
     const btVector3 up = -wheel.m_raycastInfo.m_wheelDirectionWS;
     const btVector3 column =
         wheel.m_steering == btScalar(0.)
             ? -wheel.m_raycastInfo.m_wheelAxleWS
             : quatRotate(btQuaternion(up, wheel.m_steering), -wheel.m_raycastInfo.m_wheelAxleWS);
-    btMatrix3x3& basis = wheel.m_worldTransform.getBasis();
-    const int r = getRightAxis();
     basis[0][r] = column.x();
     basis[1][r] = column.y();
     basis[2][r] = column.z();

@@ -30,8 +30,9 @@ private:
     // Bullet's rayCast, against the fixed body of our own; `before` is the wheel cast before
     // it in this step, if any.
     void CastWheel(btWheelInfo& wheel, const btWheelInfo* before);
-    // The right column of the wheel's basis, all Bullet's friction reads of it.
-    void SetFrictionAxle(btWheelInfo& wheel);
+    // The right column of the wheel's basis, all Bullet's friction reads of it; `before` is
+    // the wheel set before it in this step, if any.
+    void SetFrictionAxle(btWheelInfo& wheel, const btWheelInfo* before);
 
     btVehicleRaycaster* rays_;
 };
