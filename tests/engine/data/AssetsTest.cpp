@@ -285,24 +285,35 @@ TEST_F(AssetsTest, ANameFindsItsFirstFileAndFollowsTheFolderAsItChanges) {
     Write("sounds/B/Beep.wav", Wav(1000, 1, 16, 200));
     Write("sounds/C/Gone.wav", Wav(1000, 1, 16, 300));
     Write("sounds/D/Gone.wav", Wav(1000, 1, 16, 400));
-    auto beep = Assets::Find<SoundClip>("Beep");
+    // Looked up as a scene's field names it (which also makes sounds a kind of asset).
+    auto find = [](const std::string& name) {
+        detail::NullContext ctx;
+        std::shared_ptr<SoundClip> clip;
+        try {
+            FieldCodec<std::shared_ptr<SoundClip>>::Read(clip, "sound:" + name, ctx);
+        } catch (const FieldError&) {
+            return std::shared_ptr<SoundClip>();
+        }
+        return clip;
+    };
+    auto beep = find("Beep");
     ASSERT_TRUE(beep);
     EXPECT_FLOAT_EQ(beep->lengthSeconds(), 0.1f) << "A/Beep.wav comes first";
-    EXPECT_FALSE(Assets::Find<SoundClip>("Later"));
+    EXPECT_FALSE(find("Later"));
 
     Write("sounds/Later.wav", Wav(1000, 1, 16, 500));
-    auto later = Assets::Find<SoundClip>("Later");
+    auto later = find("Later");
     ASSERT_TRUE(later);
     EXPECT_FLOAT_EQ(later->lengthSeconds(), 0.5f);
 
     fs::remove(root_ / "assets" / "sounds" / "C" / "Gone.wav");
     Log::ClearCapture();
-    auto gone = Assets::Find<SoundClip>("Gone");
+    auto gone = find("Gone");
     ASSERT_TRUE(gone);
     EXPECT_FLOAT_EQ(gone->lengthSeconds(), 0.4f);
     EXPECT_TRUE(Log::CapturedAt(LogLevel::Warning).empty());
     EXPECT_TRUE(Log::CapturedAt(LogLevel::Error).empty());
-    EXPECT_EQ(Assets::Find<SoundClip>("Beep"), beep) << "loaded once";
+    EXPECT_EQ(find("Beep"), beep) << "loaded once";
 }
 
 TEST_F(AssetsTest, AssetFieldsReadByNameAndNameTheUnknown) {
