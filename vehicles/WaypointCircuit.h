@@ -40,6 +40,17 @@ public:
     // Changes whenever the route is rebuilt, so hints from before can be dropped.
     std::uint64_t version() const { return Built().version; }
 
+    // Asks for the cache lines of the sample `hint` names (as NearestDistance gives it) ahead of
+    // a lookup from there; nothing for a hint outside the route.
+    void PrefetchSample(int hint) const {
+        const Route& route = route_.value;
+        if (hint >= 0 && static_cast<std::size_t>(hint) < route.samples.size()) {
+            const Sample* at = route.samples.data() + hint;
+            __builtin_prefetch(at);
+            __builtin_prefetch(reinterpret_cast<const char*>(at + 2) - 1);
+        }
+    }
+
     // Reads the waypoints again now.
     void CachePositionsAndDistances();
 
