@@ -28,6 +28,17 @@ public:
     // it then moves to the point found: cheap for points a little ahead of the last one.
     RoutePoint GetRoutePoint(float distance, int& hint) const;
     glm::vec3 GetRoutePosition(float distance) const { return GetRoutePoint(distance).position; }
+    // Where GetRoutePoint(distance, hint) finds its point, for working it out elsewhere (many at
+    // once): the cubic a + t (b + t (c + t d)) of its leg and t, the point's position; the
+    // tangent b + t (2 c + t (3 d)), normalised, its direction, or where the cubic has (almost)
+    // none, the chord to the next sample, or else +z. False on a route of no length, where
+    // GetRoutePoint gives a point of its own.
+    struct LegPoint {
+        glm::vec3 a, b, c, d;
+        float t;
+        glm::vec3 chord;
+    };
+    bool FindRoutePoint(float distance, int& hint, LegPoint& at) const;
     int WaypointCount() const;
 
     // The distance along the route of its point nearest to position, searching the whole route.

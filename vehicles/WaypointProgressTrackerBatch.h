@@ -30,6 +30,61 @@ public:
     void Leave(WaypointProgressTracker& tracker) { members_.Remove(&tracker); }
     std::size_t size() const { return members_.size(); }
 
+    // The targets to place this step, a column each: the route point's leg and t (and the chord
+    // its direction may fall back on), the target's parent pose when that is a root; then the
+    // target's new pose, local to that parent or in the world.
+    struct Lanes {
+        enum Column : int {
+            kAx,
+            kAy,
+            kAz,
+            kBx,
+            kBy,
+            kBz,
+            kCx,
+            kCy,
+            kCz,
+            kDx,
+            kDy,
+            kDz,
+            kT,
+            kChordX,
+            kChordY,
+            kChordZ,
+            kParentPx,
+            kParentPy,
+            kParentPz,
+            kParentQw,
+            kParentQx,
+            kParentQy,
+            kParentQz,
+            kParentSx,
+            kParentSy,
+            kParentSz,
+            kUnder,
+            // results
+            kPosX,
+            kPosY,
+            kPosZ,
+            kRotW,
+            kRotX,
+            kRotY,
+            kRotZ,
+            kVertical,
+            kColumns
+        };
+        static constexpr std::size_t kLanes = 32;
+        struct Block {
+            float at[kColumns][kLanes];
+        };
+        void Reserve(std::size_t count) { blocks.resize((count + kLanes - 1) / kLanes); }
+        void Place(std::size_t count);
+        static void PlaceBlock(Block& block, std::size_t count);
+
+        std::vector<Block> blocks;
+        std::vector<std::size_t> member;  // the member each lane is
+    };
+
 private:
     // A member's references as last read.
     struct Resolved {
@@ -45,6 +100,7 @@ private:
 
     engine::PhysicsBatchMembers<WaypointProgressTracker> members_;
     std::vector<Resolved> resolved_;
+    Lanes lanes_;
     std::uint64_t structureVersion_ = 0;
     unsigned long long changes_ = ~0ull;
 };

@@ -45,6 +45,7 @@ public:
         }
         member->batchSlot.index = members_.size();
         members_.push_back(member);
+        ++live_;
         ++changes_;
     }
     void Remove(T* member) {
@@ -52,6 +53,7 @@ public:
         if (i < members_.size() && members_[i] == member) {
             members_[i] = nullptr;
             holes_ = true;
+            --live_;
             ++changes_;
         }
         member->batchSlot.index = PhysicsBatchSlot::kNone;
@@ -65,7 +67,8 @@ public:
     std::size_t PassSize() const { return passSize_; }
     // Null for one that left during the pass.
     T* At(std::size_t i) const { return members_[i]; }
-    std::size_t size() const { return members_.size(); }
+    // The members now, without those that left.
+    std::size_t size() const { return live_; }
     // Counts every join and leave, so a batch can tell its kept per-member state is stale.
     unsigned long long changes() const { return changes_; }
 
@@ -88,6 +91,7 @@ private:
 
     std::vector<T*> members_;
     std::size_t passSize_ = 0;
+    std::size_t live_ = 0;
     unsigned long long changes_ = 0;
     bool holes_ = false;
 };
