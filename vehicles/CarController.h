@@ -68,6 +68,15 @@ public:
     // telling a change).
     const engine::Rigidbody* Body() const { return body_.value.Get(); }
     const void* BodyAddress() const { return body_.value.Address(); }
+    // What Move reads besides this component (the rig and its chassis), asked for ahead of a
+    // call by a caller stepping many vehicles.
+    void PrefetchForMove() const {
+        __builtin_prefetch(rig_.value.get());
+        const char* chassis = reinterpret_cast<const char*>(rigChassis_.value);
+        for (int line = 0; line < 5; ++line) {
+            __builtin_prefetch(chassis + 64 * line);
+        }
+    }
     int CurrentGear() const override;
     float MaxSpeed() const override { return topSpeed; }
     void SetMaxSpeed(float mph) override { topSpeed = mph; }

@@ -37,6 +37,12 @@ void Prefetch(const void* p, int lines) {
         __builtin_prefetch(c + 64 * i);
     }
 }
+
+// A transform's first fields (the local pose, the kept world one) and its object's parent, just
+// before it.
+void PrefetchPose(const engine::Transform* t) {
+    Prefetch(reinterpret_cast<const char*>(t) - 16, 3);
+}
 }  // namespace
 
 void WaypointProgressTrackerBatch::Resolve(Resolved& r, WaypointProgressTracker& tracker) {
@@ -148,121 +154,124 @@ void WaypointProgressTrackerBatch::Step() {
         changes_ = members_.changes();
     }
     Resolved* resolved = resolved_.data();
-    lanes_.Reserve(n);
-    lanes_.member.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) {
-            const Resolved& ahead = resolved[i + kAhead];
-            Prefetch(ahead.tracker, 3);
-            Prefetch(ahead.self, 1);
-            if (ahead.target) {
-                Prefetch(&ahead.target->transform(), 1);
+    lanes_.Reserve(Lanes::kLanes);
+    // A block of lanes at a time: each tracker followed in member order, then the block's targets
+    // placed while their lines are still at hand.
+    std::size_t i = 0;
+    while (i < n) {
+        lanes_.member.clear();
+        for (; i < n && lanes_.member.size() < Lanes::kLanes; ++i) {
+            if (i + kAhead < n) {
+                const Resolved& ahead = resolved[i + kAhead];
+                Prefetch(ahead.tracker, 3);
+                PrefetchPose(ahead.self);
+                if (ahead.target) {
+                    PrefetchPose(&ahead.target->transform());
+                }
             }
-        }
-        if (i + kSamplesAhead < n) {
-            const Resolved& ahead = resolved[i + kSamplesAhead];
-            const WaypointProgressTracker* t = members_.At(i + kSamplesAhead);
-            if (t && ahead.circuit && t->state_.value.circuit == ahead.circuit) {
-                const WaypointProgressTracker::State& s = t->state_.value;
-                ahead.circuit->PrefetchSample(s.hint);
-                ahead.circuit->PrefetchSample(s.targetHint);
+            if (i + kSamplesAhead < n) {
+                const Resolved& ahead = resolved[i + kSamplesAhead];
+                const WaypointProgressTracker* t = members_.At(i + kSamplesAhead);
+                if (t && ahead.circuit && t->state_.value.circuit == ahead.circuit) {
+                    const WaypointProgressTracker::State& s = t->state_.value;
+                    ahead.circuit->PrefetchSample(s.hint);
+                    ahead.circuit->PrefetchSample(s.targetHint);
+                }
             }
-        }
-        WaypointProgressTracker* tracker = members_.At(i);
-        if (!tracker) {
-            continue;  // left during this pass
-        }
-        Resolved& r = resolved[i];
-        if (tracker->circuit.Address() != r.circuitAddress ||
-            tracker->target.Address() != r.targetAddress) {
-            Resolve(r, *tracker);  // set to another since the last step
-        }
-        engine.Guard(*tracker, "OnPhysicsStep", [&] {
-            const glm::vec3 position = r.root ? r.self->localPosition() : r.self->position();
-            if (!tracker->Follow(r.circuit, position, step) || !r.target) {
-                return;
+            WaypointProgressTracker* tracker = members_.At(i);
+            if (!tracker) {
+                continue;  // left during this pass
             }
-            WaypointProgressTracker::State& s = tracker->state_.value;
-            WaypointCircuit::LegPoint at;
-            if (!r.circuit->FindRoutePoint(s.routeDistance + tracker->lookAheadDistance +
-                                               tracker->lookAheadPerSpeed * s.speed,
-                                           s.targetHint, at)) {
-                tracker->PlaceTarget(*r.circuit, r.target);
-                return;
+            Resolved& r = resolved[i];
+            if (tracker->circuit.Address() != r.circuitAddress ||
+                tracker->target.Address() != r.targetAddress) {
+                Resolve(r, *tracker);  // set to another since the last step
             }
-            const std::size_t j = lanes_.member.size();
-            Lanes::Block& block = lanes_.blocks[j / Lanes::kLanes];
+            engine.Guard(*tracker, "OnPhysicsStep", [&] {
+                const glm::vec3 position = r.root ? r.self->localPosition() : r.self->position();
+                if (!tracker->Follow(r.circuit, position, step) || !r.target) {
+                    return;
+                }
+                WaypointProgressTracker::State& s = tracker->state_.value;
+                WaypointCircuit::LegPoint at;
+                if (!r.circuit->FindRoutePoint(s.routeDistance + tracker->lookAheadDistance +
+                                                   tracker->lookAheadPerSpeed * s.speed,
+                                               s.targetHint, at)) {
+                    tracker->PlaceTarget(*r.circuit, r.target);
+                    return;
+                }
+                const std::size_t j = lanes_.member.size();
+                Lanes::Block& block = lanes_.blocks[j / Lanes::kLanes];
+                const std::size_t lane = j % Lanes::kLanes;
+                auto put = [&block, lane](int column, float value) {
+                    block.at[column][lane] = value;
+                };
+                put(Lanes::kAx, at.a.x);
+                put(Lanes::kAy, at.a.y);
+                put(Lanes::kAz, at.a.z);
+                put(Lanes::kBx, at.b.x);
+                put(Lanes::kBy, at.b.y);
+                put(Lanes::kBz, at.b.z);
+                put(Lanes::kCx, at.c.x);
+                put(Lanes::kCy, at.c.y);
+                put(Lanes::kCz, at.c.z);
+                put(Lanes::kDx, at.d.x);
+                put(Lanes::kDy, at.d.y);
+                put(Lanes::kDz, at.d.z);
+                put(Lanes::kT, at.t);
+                put(Lanes::kChordX, at.chord.x);
+                put(Lanes::kChordY, at.chord.y);
+                put(Lanes::kChordZ, at.chord.z);
+                const engine::Object* above = r.target->parent();
+                const bool under = above && !above->parent();
+                glm::vec3 parentPosition(0), parentScale(1);
+                glm::quat parentRotation(1, 0, 0, 0);
+                if (under) {
+                    const engine::Transform& parent = above->transform();
+                    parentPosition = parent.localPosition();
+                    parentRotation = parent.localRotation();
+                    parentScale = parent.localScale();
+                }
+                put(Lanes::kParentPx, parentPosition.x);
+                put(Lanes::kParentPy, parentPosition.y);
+                put(Lanes::kParentPz, parentPosition.z);
+                put(Lanes::kParentQw, parentRotation.w);
+                put(Lanes::kParentQx, parentRotation.x);
+                put(Lanes::kParentQy, parentRotation.y);
+                put(Lanes::kParentQz, parentRotation.z);
+                put(Lanes::kParentSx, parentScale.x);
+                put(Lanes::kParentSy, parentScale.y);
+                put(Lanes::kParentSz, parentScale.z);
+                put(Lanes::kUnder, under ? 1.0f : 0.0f);
+                lanes_.member.push_back(i);
+            });
+        }
+        // The targets placed, in member order.
+        const std::size_t count = lanes_.member.size();
+        lanes_.Place(count);
+        for (std::size_t j = 0; j < count; ++j) {
+            const std::size_t m = lanes_.member[j];
+            WaypointProgressTracker* tracker = members_.At(m);
+            if (!tracker) {
+                continue;
+            }
+            const Resolved& r = resolved[m];
+            const Lanes::Block& block = lanes_.blocks[j / Lanes::kLanes];
             const std::size_t lane = j % Lanes::kLanes;
-            auto put = [&block, lane](int column, float value) { block.at[column][lane] = value; };
-            put(Lanes::kAx, at.a.x);
-            put(Lanes::kAy, at.a.y);
-            put(Lanes::kAz, at.a.z);
-            put(Lanes::kBx, at.b.x);
-            put(Lanes::kBy, at.b.y);
-            put(Lanes::kBz, at.b.z);
-            put(Lanes::kCx, at.c.x);
-            put(Lanes::kCy, at.c.y);
-            put(Lanes::kCz, at.c.z);
-            put(Lanes::kDx, at.d.x);
-            put(Lanes::kDy, at.d.y);
-            put(Lanes::kDz, at.d.z);
-            put(Lanes::kT, at.t);
-            put(Lanes::kChordX, at.chord.x);
-            put(Lanes::kChordY, at.chord.y);
-            put(Lanes::kChordZ, at.chord.z);
-            const engine::Object* above = r.target->parent();
-            const bool under = above && !above->parent();
-            glm::vec3 parentPosition(0), parentScale(1);
-            glm::quat parentRotation(1, 0, 0, 0);
-            if (under) {
-                const engine::Transform& parent = above->transform();
-                parentPosition = parent.localPosition();
-                parentRotation = parent.localRotation();
-                parentScale = parent.localScale();
+            auto get = [&block, lane](int column) { return block.at[column][lane]; };
+            engine::Transform& place = r.target->transform();
+            if (get(Lanes::kVertical) > 0.5f) {
+                tracker->PlaceTarget(*r.circuit, r.target);  // a look rotation of its own
+            } else if (get(Lanes::kUnder) > 0.5f) {
+                place.SetLocalPosition({get(Lanes::kPosX), get(Lanes::kPosY), get(Lanes::kPosZ)});
+                place.SetLocalRotation(glm::quat(get(Lanes::kRotW), get(Lanes::kRotX),
+                                                 get(Lanes::kRotY), get(Lanes::kRotZ)));
+            } else {
+                place.SetPositionAndRotation(
+                    {get(Lanes::kPosX), get(Lanes::kPosY), get(Lanes::kPosZ)},
+                    glm::quat(get(Lanes::kRotW), get(Lanes::kRotX), get(Lanes::kRotY),
+                              get(Lanes::kRotZ)));
             }
-            put(Lanes::kParentPx, parentPosition.x);
-            put(Lanes::kParentPy, parentPosition.y);
-            put(Lanes::kParentPz, parentPosition.z);
-            put(Lanes::kParentQw, parentRotation.w);
-            put(Lanes::kParentQx, parentRotation.x);
-            put(Lanes::kParentQy, parentRotation.y);
-            put(Lanes::kParentQz, parentRotation.z);
-            put(Lanes::kParentSx, parentScale.x);
-            put(Lanes::kParentSy, parentScale.y);
-            put(Lanes::kParentSz, parentScale.z);
-            put(Lanes::kUnder, under ? 1.0f : 0.0f);
-            lanes_.member.push_back(i);
-        });
-    }
-    // The targets placed, in member order.
-    const std::size_t count = lanes_.member.size();
-    lanes_.Place(count);
-    for (std::size_t j = 0; j < count; ++j) {
-        if (j + kAhead < count) {
-            if (const Resolved* ahead = &resolved[lanes_.member[j + kAhead]]; ahead->target) {
-                Prefetch(&ahead->target->transform(), 1);
-            }
-        }
-        const std::size_t i = lanes_.member[j];
-        WaypointProgressTracker* tracker = members_.At(i);
-        if (!tracker) {
-            continue;
-        }
-        const Resolved& r = resolved[i];
-        const Lanes::Block& block = lanes_.blocks[j / Lanes::kLanes];
-        const std::size_t lane = j % Lanes::kLanes;
-        auto get = [&block, lane](int column) { return block.at[column][lane]; };
-        engine::Transform& place = r.target->transform();
-        if (get(Lanes::kVertical) > 0.5f) {
-            tracker->PlaceTarget(*r.circuit, r.target);  // a look rotation of its own
-        } else if (get(Lanes::kUnder) > 0.5f) {
-            place.SetLocalPosition({get(Lanes::kPosX), get(Lanes::kPosY), get(Lanes::kPosZ)});
-            place.SetLocalRotation(glm::quat(get(Lanes::kRotW), get(Lanes::kRotX),
-                                             get(Lanes::kRotY), get(Lanes::kRotZ)));
-        } else {
-            place.SetPositionAndRotation({get(Lanes::kPosX), get(Lanes::kPosY), get(Lanes::kPosZ)},
-                                         glm::quat(get(Lanes::kRotW), get(Lanes::kRotX),
-                                                   get(Lanes::kRotY), get(Lanes::kRotZ)));
         }
     }
     members_.EndPass();

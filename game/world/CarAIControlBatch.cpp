@@ -35,6 +35,11 @@ void Prefetch(const void* p, int lines) {
         __builtin_prefetch(c + 64 * i);
     }
 }
+
+// An object's parent and the first fields of its transform (the local pose, the kept world one).
+void PrefetchPose(const engine::Object& o) {
+    Prefetch(reinterpret_cast<const char*>(&o.transform()) - 16, 3);
+}
 }  // namespace
 
 // The driving step of the lanes gathered, as straight loops over their columns. The same rules as
@@ -312,64 +317,69 @@ void CarAIControlBatch::Step() {
         structureVersion_ = engine.structureVersion();
         changes_ = members_.changes();
     }
-    lanes_.Reserve(n);
-    lanes_.member.clear();
+    lanes_.Reserve(Lanes::kLanes);
     Resolved* resolved = resolved_.data();
-    // Gathered in member order, each lane's inputs read before any vehicle is moved; a driver
-    // that cannot be gathered steps on its own here.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) {
-            const Resolved& ahead = resolved[i + kAhead];
-            if (const CarAIControl* driver = members_.At(i + kAhead)) {
-                Prefetch(driver, 4);
-                Prefetch(&driver->object().transform(), 1);
+    // A block of lanes at a time: gathered in member order (each lane's inputs read before any
+    // of the block's vehicles is moved), driven, written back while its lines are still at
+    // hand. A driver that cannot be gathered steps on its own where it comes.
+    std::size_t i = 0;
+    while (i < n) {
+        lanes_.member.clear();
+        for (; i < n && lanes_.member.size() < Lanes::kLanes; ++i) {
+            if (i + kAhead < n) {
+                const Resolved& ahead = resolved[i + kAhead];
+                if (const CarAIControl* driver = members_.At(i + kAhead)) {
+                    Prefetch(driver, 4);
+                    PrefetchPose(driver->object());
+                }
+                if (ahead.step.target) {
+                    PrefetchPose(*ahead.step.target);
+                }
+                if (ahead.step.body) {
+                    Prefetch(&ahead.step.body->velocity, 1);
+                }
+                if (ahead.step.fast) {
+                    Prefetch(ahead.step.fast, 4);
+                }
             }
-            if (ahead.step.target) {
-                Prefetch(&ahead.step.target->transform(), 1);
+            if (i + kAhead / 2 < n) {
+                if (const vehicles::CarController* car = resolved[i + kAhead / 2].step.fast) {
+                    car->PrefetchForMove();
+                }
             }
-            if (ahead.step.body) {
-                Prefetch(&ahead.step.body->velocity, 1);
+            CarAIControl* driver = members_.At(i);
+            if (!driver) {
+                continue;  // left during this pass
             }
-            if (ahead.step.fast) {
-                Prefetch(ahead.step.fast, 2);
+            Resolved& r = resolved[i];
+            if (driver->m_Target.Address() != r.targetAddress ||
+                driver->m_Rigidbody.Address() != r.bodyAddress ||
+                driver->m_CarController.Address() != r.carAddress ||
+                (r.step.fast && r.step.fast->BodyAddress() != r.fastBodyAddress)) {
+                Resolve(r, *driver);  // set to another since the last step
             }
+            engine.Guard(*driver, "OnPhysicsStep", [&] {
+                const std::size_t j = lanes_.member.size();
+                if (Gather(lanes_, j, *driver, r, now)) {
+                    lanes_.member.push_back(i);
+                } else if (r.step.car) {
+                    driver->DrivingStep(r.step, now);
+                } else {
+                    driver->DrivingStep();  // throws for the empty controller, as the hook did
+                }
+            });
         }
-        CarAIControl* driver = members_.At(i);
-        if (!driver) {
-            continue;  // left during this pass
-        }
-        Resolved& r = resolved[i];
-        if (driver->m_Target.Address() != r.targetAddress ||
-            driver->m_Rigidbody.Address() != r.bodyAddress ||
-            driver->m_CarController.Address() != r.carAddress ||
-            (r.step.fast && r.step.fast->BodyAddress() != r.fastBodyAddress)) {
-            Resolve(r, *driver);  // set to another since the last step
-        }
-        engine.Guard(*driver, "OnPhysicsStep", [&] {
-            const std::size_t j = lanes_.member.size();
-            if (Gather(lanes_, j, *driver, r, now)) {
-                lanes_.member.push_back(i);
-            } else if (r.step.car) {
-                driver->DrivingStep(r.step, now);
-            } else {
-                driver->DrivingStep();  // throws for the empty controller, as the hook did
+        const std::size_t count = lanes_.member.size();
+        lanes_.Drive(count);
+        for (std::size_t j = 0; j < count; ++j) {
+            const std::size_t m = lanes_.member[j];
+            CarAIControl* driver = members_.At(m);
+            if (!driver) {
+                continue;  // left while another was gathered
             }
-        });
-    }
-    const std::size_t count = lanes_.member.size();
-    lanes_.Drive(count);
-    for (std::size_t j = 0; j < count; ++j) {
-        if (j + kAhead < count) {
-            if (const CarAIControl* driver = members_.At(lanes_.member[j + kAhead])) {
-                Prefetch(driver, 4);
-            }
+            engine.Guard(*driver, "OnPhysicsStep",
+                         [&] { WriteBack(lanes_, j, *driver, resolved[m]); });
         }
-        const std::size_t i = lanes_.member[j];
-        CarAIControl* driver = members_.At(i);
-        if (!driver) {
-            continue;  // left while another was gathered
-        }
-        engine.Guard(*driver, "OnPhysicsStep", [&] { WriteBack(lanes_, j, *driver, resolved[i]); });
     }
     members_.EndPass();
 }
