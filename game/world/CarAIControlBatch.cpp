@@ -66,14 +66,18 @@ void CarAIControlBatch::Lanes::DriveBlock(Block& block, std::size_t count) {
         const float ax = 1 - 2 * (ry * ry + rz * rz);
         const float ay = 2 * (rx * ry + rw * rz);
         const float az = 2 * (rx * rz - rw * ry);
-        // q * v for the vehicle's unit rotation: v + 2 w (u x v) + 2 u x (u x v), u = (qx, qy, qz).
+        // q * v for the vehicle's unit rotation, as glm's quaternion-vector product forms it:
+        // v + ((uv w) + uuv) 2 with uv = u x v, uuv = u x uv, u = (qx, qy, qz).
         auto rotate = [&](float vx, float vy, float vz, float& ox, float& oy, float& oz) {
-            const float tx = 2 * (qy * vz - qz * vy);
-            const float ty = 2 * (qz * vx - qx * vz);
-            const float tz = 2 * (qx * vy - qy * vx);
-            ox = vx + qw * tx + (qy * tz - qz * ty);
-            oy = vy + qw * ty + (qz * tx - qx * tz);
-            oz = vz + qw * tz + (qx * ty - qy * tx);
+            const float uvx = qy * vz - vy * qz;
+            const float uvy = qz * vx - vz * qx;
+            const float uvz = qx * vy - vx * qy;
+            const float uuvx = qy * uvz - uvy * qz;
+            const float uuvy = qz * uvx - uvz * qx;
+            const float uuvz = qx * uvy - uvx * qy;
+            ox = vx + ((uvx * qw) + uuvx) * 2.0f;
+            oy = vy + ((uvy * qw) + uuvy) * 2.0f;
+            oz = vz + ((uvz * qw) + uuvz) * 2.0f;
         };
         float wx, wy, wz;
         rotate(sx * lx, sy * ly, sz * lz, wx, wy, wz);
