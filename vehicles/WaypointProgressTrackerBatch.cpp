@@ -92,7 +92,7 @@ void WaypointProgressTrackerBatch::Lanes::PlaceBlock(Block& block, std::size_t c
         const float fz = Pick(some, uz * inverseLength, 1.0f);
 
         const float level = fx * fx + fz * fz;
-        c[kVertical][j] = (level > 1e-6f) & (level <= 1.0001f) ? 0.0f : 1.0f;
+        c[kVertical][j] = ((level > 1e-6f) & (level <= 1.0001f)) ? 0.0f : 1.0f;
         const float cosPitch = std::sqrt(level);
         const float inverse = 1 / cosPitch;
         const float cosYaw = fz * inverse;
