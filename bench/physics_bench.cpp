@@ -57,9 +57,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelVehicle.h"
 #include "game/world/CarAIControl.h"
+#include "game/world/CarAIControlBatch.h"
 #include "vehicles/CarController.h"
 #include "vehicles/WaypointCircuit.h"
 #include "vehicles/WaypointProgressTracker.h"
+#include "vehicles/WaypointProgressTrackerBatch.h"
 
 namespace {
 
@@ -729,12 +731,12 @@ __attribute__((noinline)) void StepPlainCars(std::vector<PlainCar>& cars,
     }
 }
 
-// The tracker and the driver of each vehicle, in the engine's order and through its hook.
-__attribute__((noinline)) void StepDriversAndTrackers(
-    const std::vector<engine::Component*>& components) {
-    for (engine::Component* c : components) {
-        c->OnPhysicsStep();
-    }
+// The trackers' and the drivers' batched passes, as the engine runs them at the start of a
+// physics step: all of their per-step work, the gathering of each vehicle's inputs included.
+__attribute__((noinline)) void StepDriversAndTrackers(engine::PhysicsBatch& trackers,
+                                                      engine::PhysicsBatch& drivers) {
+    trackers.Step();
+    drivers.Step();
 }
 
 void BM_PlainSteering(benchmark::State& state) {
@@ -779,11 +781,6 @@ void BM_AIDriverAndTracker(benchmark::State& state) {
     engine::Engine* engine = scene.engine.get();
     const std::vector<vehicles::CarController*>& cars = scene.cars;
     const std::vector<vehicles::WaypointProgressTracker*>& trackers = scene.trackers;
-    std::vector<engine::Component*> steps;  // in the engine's order: tracker, then driver
-    for (int i = 0; i < n; ++i) {
-        steps.push_back(scene.trackers[static_cast<std::size_t>(i)]);
-        steps.push_back(scene.drivers[static_cast<std::size_t>(i)]);
-    }
     // The inputs the drivers give over the warm-up, as a check that a faster AI step drives the
     // same: a change to any bit of them changes the label.
     std::uint64_t inputs = 14695981039346656037ull;
@@ -802,16 +799,22 @@ void BM_AIDriverAndTracker(benchmark::State& state) {
     }
     state.SetLabel(fmt::format("inputs {:016x}", inputs));
     // From here the engine steps the world and the vehicle controllers, and the timed pass does
-    // what the tracker's and the driver's own hooks did.
-    for (engine::Component* c : steps) {
-        c->SetEnabled(false);
+    // what it would have done at the start of the step.
+    auto& trackerBatch = engine->PhysicsBatchOf<vehicles::WaypointProgressTrackerBatch>();
+    auto& driverBatch = engine->PhysicsBatchOf<game::CarAIControlBatch>();
+    if (trackerBatch.size() != static_cast<std::size_t>(n) ||
+        driverBatch.size() != static_cast<std::size_t>(n)) {
+        state.SkipWithError("the batches do not hold every vehicle");
+        return;
     }
+    trackerBatch.steppedByOwner = true;
+    driverBatch.steppedByOwner = true;
     double seconds = 0;
     for (auto _ : state) {
         engine->Frame(0.02f);
         const auto begin = std::chrono::steady_clock::now();
         STEPS_MEASURED_BEGIN();
-        StepDriversAndTrackers(steps);
+        StepDriversAndTrackers(trackerBatch, driverBatch);
         STEPS_MEASURED_END();
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
         state.SetIterationTime(spent.count());

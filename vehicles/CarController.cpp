@@ -308,7 +308,11 @@ float CarController::CurrentSpeed() const {
     if (!rb) {
         return 0;
     }
-    const float mph = glm::length(rb->velocity) * kMphPerMetrePerSecond;
+    return SpeedOf(rb->velocity);
+}
+
+float CarController::SpeedOf(const glm::vec3& velocity) {
+    const float mph = glm::length(velocity) * kMphPerMetrePerSecond;
     return mph < kStandstillMph || !std::isfinite(mph) ? 0 : mph;
 }
 

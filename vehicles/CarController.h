@@ -62,6 +62,21 @@ public:
     float standingBraked = 0;  // seconds braked at a stand, towards reverseHoldSeconds
 
     float CurrentSpeed() const override;
+    // CurrentSpeed of a body moving at velocity (m/s): mph, 0 at a near standstill.
+    static float SpeedOf(const glm::vec3& velocity);
+    // The body CurrentSpeed reads: checked, and the address it holds without the check (for
+    // telling a change).
+    const engine::Rigidbody* Body() const { return body_.value.Get(); }
+    const void* BodyAddress() const { return body_.value.Address(); }
+    // What Move reads besides this component (the rig and its chassis), asked for ahead of a
+    // call by a caller stepping many vehicles.
+    void PrefetchForMove() const {
+        __builtin_prefetch(rig_.value.get());
+        const char* chassis = reinterpret_cast<const char*>(rigChassis_.value);
+        for (int line = 0; line < 5; ++line) {
+            __builtin_prefetch(chassis + 64 * line);
+        }
+    }
     int CurrentGear() const override;
     float MaxSpeed() const override { return topSpeed; }
     void SetMaxSpeed(float mph) override { topSpeed = mph; }

@@ -31,6 +31,8 @@ public:
 
     void Reset(engine::Component* component = nullptr);
     VehicleController* Get() const { return component_.Get() ? controller_ : nullptr; }
+    // The controller last set, without the check that it still lives (for telling a change).
+    const void* Address() const { return controller_; }
     engine::Component* component() const { return component_.Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     VehicleController* operator->() const { return &Required(); }

@@ -184,11 +184,32 @@ RoutePoint WaypointCircuit::GetRoutePoint(float distance) const {
 }
 
 RoutePoint WaypointCircuit::GetRoutePoint(float distance, int& hint) const {
+    LegPoint at;
+    if (!FindRoutePoint(distance, hint, at)) {
+        const Route& r = Built();
+        return {r.points.empty() ? transform().position() : r.points.front(),
+                transform().forward()};
+    }
+    const float t = at.t;
+    RoutePoint point;
+    point.position = at.a + t * (at.b + t * (at.c + t * at.d));
+    glm::vec3 tangent = at.b + t * (2.0f * at.c + t * (3.0f * at.d));
+    float tangentLength = glm::length(tangent);
+    if (tangentLength < 1e-6f) {
+        tangent = at.chord;
+        tangentLength = glm::length(tangent);
+    }
+    // tangent / |tangent| as glm::normalize forms it (times 1 / sqrt of the same dot product),
+    // with the length already at hand.
+    point.direction = tangentLength > 1e-6f ? tangent * (1.0f / tangentLength) : glm::vec3(0, 0, 1);
+    return point;
+}
+
+bool WaypointCircuit::FindRoutePoint(float distance, int& hint, LegPoint& at) const {
     const Route& r = Built();
     const std::size_t m = r.samples.size();
     if (m < 2 || !(r.length > 0)) {
-        return {r.points.empty() ? transform().position() : r.points.front(),
-                transform().forward()};
+        return false;
     }
     const float d = WrapDistance(distance, r.length);
     const Sample* samples = r.samples.data();
@@ -224,19 +245,13 @@ RoutePoint WaypointCircuit::GetRoutePoint(float distance, int& hint) const {
     const float u = u0 + (u1 - u0) * f;
     const int whole = Whole(u);
     const Leg& leg = r.legs[static_cast<std::size_t>(Wrap(whole, static_cast<int>(r.legs.size())))];
-    const float t = u - static_cast<float>(whole);
-    RoutePoint point;
-    point.position = leg.Position(t);
-    glm::vec3 tangent = leg.Tangent(t);
-    float tangentLength = glm::length(tangent);
-    if (tangentLength < 1e-6f) {
-        tangent = (last ? samples[0] : samples[k + 1]).position - here.position;
-        tangentLength = glm::length(tangent);
-    }
-    // tangent / |tangent| as glm::normalize forms it (times 1 / sqrt of the same dot product),
-    // with the length already at hand.
-    point.direction = tangentLength > 1e-6f ? tangent * (1.0f / tangentLength) : glm::vec3(0, 0, 1);
-    return point;
+    at.a = leg.a;
+    at.b = leg.b;
+    at.c = leg.c;
+    at.d = leg.d;
+    at.t = u - static_cast<float>(whole);
+    at.chord = (last ? samples[0] : samples[k + 1]).position - here.position;
+    return true;
 }
 
 float WaypointCircuit::SegmentDistance(const glm::vec3& position, int segment, float& t) const {

@@ -28,6 +28,17 @@ public:
     // it then moves to the point found: cheap for points a little ahead of the last one.
     RoutePoint GetRoutePoint(float distance, int& hint) const;
     glm::vec3 GetRoutePosition(float distance) const { return GetRoutePoint(distance).position; }
+    // Where GetRoutePoint(distance, hint) finds its point, for working it out elsewhere (many at
+    // once): the cubic a + t (b + t (c + t d)) of its leg and t, the point's position; the
+    // tangent b + t (2 c + t (3 d)), normalised, its direction, or where the cubic has (almost)
+    // none, the chord to the next sample, or else +z. False on a route of no length, where
+    // GetRoutePoint gives a point of its own.
+    struct LegPoint {
+        glm::vec3 a, b, c, d;
+        float t;
+        glm::vec3 chord;
+    };
+    bool FindRoutePoint(float distance, int& hint, LegPoint& at) const;
     int WaypointCount() const;
 
     // The distance along the route of its point nearest to position, searching the whole route.
@@ -39,6 +50,17 @@ public:
     float NearestDistanceFrom(const glm::vec3& position, int& hint, float* offset = nullptr) const;
     // Changes whenever the route is rebuilt, so hints from before can be dropped.
     std::uint64_t version() const { return Built().version; }
+
+    // Asks for the cache lines of the sample `hint` names (as NearestDistance gives it) ahead of
+    // a lookup from there; nothing for a hint outside the route.
+    void PrefetchSample(int hint) const {
+        const Route& route = route_.value;
+        if (hint >= 0 && static_cast<std::size_t>(hint) < route.samples.size()) {
+            const Sample* at = route.samples.data() + hint;
+            __builtin_prefetch(at);
+            __builtin_prefetch(reinterpret_cast<const char*>(at + 2) - 1);
+        }
+    }
 
     // Reads the waypoints again now.
     void CachePositionsAndDistances();

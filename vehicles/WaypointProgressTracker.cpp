@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/MathUtil.h"
+#include "vehicles/WaypointProgressTrackerBatch.h"
 
 namespace vehicles {
 
@@ -28,32 +29,55 @@ void WaypointProgressTracker::Reset() {
 }
 
 void WaypointProgressTracker::OnStart() {
+    engine::Engine& engine = engine::Engine::Get();
     if (!target) {
-        engine::Object& made = engine::Engine::Get().CreateObject("Target", &object());
+        engine::Object& made = engine.CreateObject("Target", &object());
         target = &made;
     }
-    if (const WaypointCircuit* route = Follow()) {
-        PlaceTarget(*route);
+    Step(circuit.Get(), target.Get(), VehiclePosition(), engine.time().fixedDeltaTime);
+    JoinBatch();
+}
+
+void WaypointProgressTracker::OnEnable() {
+    if (HasStarted()) {
+        JoinBatch();
     }
 }
 
-void WaypointProgressTracker::OnPhysicsStep() {
-    if (const WaypointCircuit* route = Follow()) {
-        PlaceTarget(*route);
+void WaypointProgressTracker::OnDisable() {
+    if (batchSlot.InBatch() && engine::Engine::Exists()) {
+        engine::Engine::Get().PhysicsBatchOf<WaypointProgressTrackerBatch>().Leave(*this);
     }
 }
 
-const WaypointCircuit* WaypointProgressTracker::Follow() {
-    const WaypointCircuit* route = circuit.Get();
+void WaypointProgressTracker::OnDestroy() {
+    OnDisable();
+}
+
+void WaypointProgressTracker::JoinBatch() {
+    engine::Engine::Get().PhysicsBatchOf<WaypointProgressTrackerBatch>().Join(*this);
+}
+
+glm::vec3 WaypointProgressTracker::VehiclePosition() const {
+    // A root's world position is its local one: read without the kept-value check and call.
+    const engine::Object& self = object();
+    return self.parent() ? self.transform().position() : self.transform().localPosition();
+}
+
+void WaypointProgressTracker::Step(const WaypointCircuit* route, engine::Object* t,
+                                   const glm::vec3& position, float step) {
+    if (Follow(route, position, step)) {
+        PlaceTarget(*route, t);
+    }
+}
+
+bool WaypointProgressTracker::Follow(const WaypointCircuit* route, const glm::vec3& position,
+                                     float step) {
     State& s = state_.value;
     if (!route || !(route->Length() > 0)) {
         s.circuit = nullptr;
-        return nullptr;
+        return false;
     }
-    const engine::Object& self = object();
-    // A root's world position is its local one: read without the kept-value check and call.
-    const glm::vec3 position =
-        self.parent() ? self.transform().position() : self.transform().localPosition();
     const float length = route->Length();
     if (s.circuit != route || s.version != route->version()) {
         // Found anew: progress counts from here.
@@ -65,9 +89,8 @@ const WaypointCircuit* WaypointProgressTracker::Follow() {
         s.speed = 0;
         progressDistance = 0;
         lapCount = 0;
-        return route;
+        return true;
     }
-    const float step = engine::Engine::Get().time().fixedDeltaTime;
     s.speed = glm::length(position - s.lastPosition) / step;
     s.lastPosition = position;
     float offset = 0;
@@ -85,11 +108,10 @@ const WaypointCircuit* WaypointProgressTracker::Follow() {
     s.routeDistance = now;
     progressDistance += delta;
     lapCount = std::max(0, WholeLaps(progressDistance / length));
-    return route;
+    return true;
 }
 
-void WaypointProgressTracker::PlaceTarget(const WaypointCircuit& route) {
-    engine::Object* t = target.Get();
+void WaypointProgressTracker::PlaceTarget(const WaypointCircuit& route, engine::Object* t) {
     if (!t) {
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/PhysicsBatch.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/NotCopied.h"
 #include "vehicles/WaypointCircuit.h"
@@ -32,10 +33,17 @@ public:
     // Finds the vehicle on the whole route again (after a teleport, say).
     void Reset();
 
+    // Each physics step it runs in the engine's WaypointProgressTrackerBatch (ahead of the AI
+    // drivers' batch), not through a hook of its own.
     void OnStart() override;
-    void OnPhysicsStep() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    engine::PhysicsBatchSlot batchSlot;
 
 private:
+    friend class WaypointProgressTrackerBatch;
     struct State {
         const WaypointCircuit* circuit = nullptr;
         std::uint64_t version = 0;
@@ -46,9 +54,17 @@ private:
         float speed = 0;  // m/s
     };
 
-    // Where the vehicle is on its circuit now; the circuit, or null without a route.
-    const WaypointCircuit* Follow();
-    void PlaceTarget(const WaypointCircuit& route);
+    // One physics step: where the vehicle (at position) is on route now, and the target placed
+    // ahead of it. route and target as the two references read now (null for none); step is
+    // the fixed step in seconds.
+    void Step(const WaypointCircuit* route, engine::Object* target, const glm::vec3& position,
+              float step);
+    // Where the vehicle is on its circuit now; false without a route.
+    bool Follow(const WaypointCircuit* route, const glm::vec3& position, float step);
+    void PlaceTarget(const WaypointCircuit& route, engine::Object* target);
+    // The vehicle's world position (a root's is its local one).
+    glm::vec3 VehiclePosition() const;
+    void JoinBatch();
 
     engine::NotCopied<State> state_;
 };

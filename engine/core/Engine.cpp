@@ -157,6 +157,20 @@ void Engine::RunPhysicsSteps() {
         const float frameDelta = time_.deltaTime;
         time_.deltaTime = time_.fixedDeltaTime;
         time_.inPhysicsStep = true;
+        // The batched passes (the AI traffic's, say) first, in their order; one joined or left
+        // by a pass runs or stops from the next step.
+        for (std::size_t b = 0; b < physicsBatches_.size(); ++b) {
+            PhysicsBatch& batch = *physicsBatches_[b];
+            if (!batch.steppedByOwner) {
+                try {
+                    batch.Step();
+                } catch (const std::exception& e) {
+                    ReportHookError(nullptr, "physics batch", e.what());
+                } catch (...) {
+                    ReportHookError(nullptr, "physics batch", "unknown error");
+                }
+            }
+        }
         const auto hooks = Hooks();
         const std::vector<Component*>& list = hooks->physicsStep;
         const std::size_t count = list.size();

@@ -12,6 +12,7 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/core/FrameCosts.h"
 #include "engine/core/Object.h"
+#include "engine/core/PhysicsBatch.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
@@ -127,7 +128,31 @@ public:
     void ReportHookError(Component* component, const char* hook, const char* what);
 
     // Structure changed (objects or components added, removed or moved).
-    void MarkDirty() { dirty_ = true; }
+    void MarkDirty() {
+        dirty_ = true;
+        ++structureVersion_;
+    }
+    // Changes whenever MarkDirty is called: what a batch resolved from its members' references
+    // (a target, a body) holds while it stays the same, as nothing was destroyed or moved.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+
+    // The engine's batch of type T, made on first use; see PhysicsBatch.
+    template <class T>
+    T& PhysicsBatchOf() {
+        for (const std::unique_ptr<PhysicsBatch>& b : physicsBatches_) {
+            if (T* found = dynamic_cast<T*>(b.get())) {
+                return *found;
+            }
+        }
+        auto made = std::make_unique<T>();
+        T& batch = *made;
+        auto at = physicsBatches_.begin();
+        while (at != physicsBatches_.end() && (*at)->Order() <= batch.Order()) {
+            ++at;
+        }
+        physicsBatches_.insert(at, std::move(made));
+        return batch;
+    }
     void QueueStart(Component& component);
     void ParkDestroyed(std::unique_ptr<Object> object);
     void ParkDestroyed(std::unique_ptr<Component> component);
@@ -154,6 +179,8 @@ private:
     void SwitchSceneIfDue();
     void FreeParked();
 
+    // First, so that it goes last: members leaving their batch as the scenes unload find it.
+    std::vector<std::unique_ptr<PhysicsBatch>> physicsBatches_;
     Time time_;
     double physicsAccumulator_ = 0;
     double framePhysicsSeconds_ = 0;  // the world's steps in the frame running
@@ -170,6 +197,7 @@ private:
     std::unique_ptr<PendingLoad> pendingLoad_;
 
     bool dirty_ = true;
+    std::uint64_t structureVersion_ = 1;
     std::shared_ptr<const HookLists> hooks_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Object>> destroyQueue_;

@@ -7,6 +7,8 @@
 #include "engine/core/MathUtil.h"
 #include "engine/core/PerlinNoise.h"
 #include "engine/core/Random.h"
+#include "game/world/CarAIControlBatch.h"
+#include "vehicles/CarController.h"
 
 namespace game {
 
@@ -35,18 +37,48 @@ void CarAIControl::OnCreate() {
     m_Rigidbody = object().GetComponent<engine::Rigidbody>();
 }
 
-void CarAIControl::OnPhysicsStep() {
-    DrivingStep();
+void CarAIControl::OnStart() {
+    engine::Engine::Get().PhysicsBatchOf<CarAIControlBatch>().Join(*this);
+}
+
+void CarAIControl::OnEnable() {
+    if (HasStarted()) {
+        engine::Engine::Get().PhysicsBatchOf<CarAIControlBatch>().Join(*this);
+    }
+}
+
+void CarAIControl::OnDisable() {
+    if (batchSlot.InBatch() && engine::Engine::Exists()) {
+        engine::Engine::Get().PhysicsBatchOf<CarAIControlBatch>().Leave(*this);
+    }
+}
+
+void CarAIControl::OnDestroy() {
+    OnDisable();
 }
 
 void CarAIControl::DrivingStep() {
+    Resolved r;
+    r.car = &m_CarController.Required();
+    r.body = m_Rigidbody.Get();
+    r.target = m_Target.Get();
+    DrivingStep(r, Now());
+}
+
+void CarAIControl::DrivingStep(const Resolved& r, float now) {
     using engine::math::Clamp;
     using engine::math::Clamp01;
-    engine::Object* target = m_Target.Get();
-    // Looked up once a step: each read through a handle checks that its target still lives.
-    vehicles::VehicleController& car = m_CarController.Required();
+    engine::Object* target = r.target;
+    vehicles::VehicleController& car = *r.car;
+    auto move = [&](float steering, float throttle, float footBrake, float handBrake) {
+        if (r.fast) {
+            r.fast->vehicles::CarController::Move(steering, throttle, footBrake, handBrake);
+        } else {
+            car.Move(steering, throttle, footBrake, handBrake);
+        }
+    };
     if (!target || !m_Driving) {
-        car.Move(0, 0, -1, 1);
+        move(0, 0, -1, 1);
         return;
     }
     const engine::Object& me = object();
@@ -72,20 +104,19 @@ void CarAIControl::DrivingStep() {
         aimRight = aim.right();
     }
 
-    const float top = car.MaxSpeed();
+    const float top = r.fast ? r.fast->topSpeed : car.MaxSpeed();
     delta = aimPosition - position;
     const float distance = glm::length(delta);
     distanceCautiousFactor =
         m_CautiousMaxDistance == 0
             ? 0
             : Clamp01((distance - m_CautiousMaxDistance) / (0 - m_CautiousMaxDistance));
-    spinningAngle =
-        glm::length(m_Rigidbody.Required().angularVelocity) * m_CautiousAngularVelocityFactor;
+    const engine::Rigidbody& body = r.body ? *r.body : m_Rigidbody.Required();  // throws if empty
+    spinningAngle = glm::length(body.angularVelocity) * m_CautiousAngularVelocityFactor;
     const float turning = m_CautiousMaxAngle == 0 ? 0 : Clamp01(spinningAngle / m_CautiousMaxAngle);
     cautiousnessRequired = std::max(turning, distanceCautiousFactor);
     desiredSpeed = top + (top * m_CautiousSpeedFactor - top) * Clamp01(cautiousnessRequired);
 
-    const float now = Now();
     // Both wanders read the same noise when their speeds are equal (the defaults).
     const float lateralX = now * m_LateralWanderSpeed;
     const float accelX = now * m_AccelWanderSpeed;
@@ -105,7 +136,8 @@ void CarAIControl::DrivingStep() {
     }
     offsetTargetPos = aimPosition + aimRight * side;
 
-    const float v = car.CurrentSpeed();
+    const float v =
+        r.fastBody ? vehicles::CarController::SpeedOf(r.fastBody->velocity) : car.CurrentSpeed();
     accelBrakeSensitivity = desiredSpeed < v ? m_BrakeSensitivity : m_AccelSensitivity;
     accel = canDrive ? Clamp((desiredSpeed - v) * accelBrakeSensitivity, -1.0f, 1.0f) : 0;
     if (!accelNoiseRead) {
@@ -121,7 +153,7 @@ void CarAIControl::DrivingStep() {
         steer = -steer;
     }
 
-    car.Move(steer, accel, handBrake ? -1.0f : 0.0f, 0);
+    move(steer, accel, handBrake ? -1.0f : 0.0f, 0);
 
     if (m_StopWhenTargetReached && glm::length(localTarget) < m_ReachTargetThreshold) {
         m_Driving = false;

@@ -5,10 +5,15 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/PerlinNoise.h"
+#include "engine/core/PhysicsBatch.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/Rigidbody.h"
 #include "vehicles/VehicleControllerRef.h"
+
+namespace vehicles {
+class CarController;
+}
 
 namespace game {
 
@@ -16,7 +21,8 @@ namespace game {
 // controller on its object so the vehicle drives at m_Target (normally a progress tracker's
 // target), slowing as the target comes close and while turning fast, wandering a little, and
 // stepping aside for a second after touching another AI vehicle. canDrive allows throttle;
-// handBrake holds the full foot brake.
+// handBrake holds the full foot brake. The driving step runs in the engine's CarAIControlBatch,
+// after the progress trackers' pass and before the vehicles' own steps.
 class CarAIControl : public engine::ComponentOf<CarAIControl> {
 public:
     float m_CautiousSpeedFactor = 0.05f;
@@ -65,13 +71,31 @@ public:
     void SetHandbrake(bool state);
 
     void OnCreate() override;
-    void OnPhysicsStep() override;
+    void OnStart() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     // Both run the contact step: it is due in every step the bodies touch, the first included.
     void OnContactEnter(const engine::Contact& contact) override;
     void OnContactStay(const engine::Contact& contact) override;
 
+    engine::PhysicsBatchSlot batchSlot;
+
 private:
+    friend class CarAIControlBatch;
+    // What a driving step reads through the references, as read now. With `fast`, the
+    // controller is that CarController, its speed read from fastBody's velocity.
+    struct Resolved {
+        vehicles::VehicleController* car = nullptr;
+        vehicles::CarController* fast = nullptr;
+        const engine::Rigidbody* fastBody = nullptr;
+        const engine::Rigidbody* body = nullptr;
+        engine::Object* target = nullptr;
+    };
+    // The step through the references themselves (an empty controller or body throws, as a
+    // required reference does).
     void DrivingStep();
+    void DrivingStep(const Resolved& r, float now);
     void ContactStep(const engine::Contact& contact);
 
     // Both wanders read the noise along the row m_RandomPerlin at nearly the same x each step

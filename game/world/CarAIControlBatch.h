@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/PhysicsBatch.h"
+#include "game/world/CarAIControl.h"
+
+namespace game {
+
+// Every started, enabled AI driver of an engine, stepped in one pass each physics step after the
+// progress trackers' pass (so each driver steers at where its tracker put the target this step)
+// and before the vehicles' own steps and the world's. What each driver's references point at is
+// read again only when the scene's structure changed or the reference was set to something else;
+// the drivers, their vehicles' poses, bodies and controllers are asked for ahead of their turn,
+// so that with thousands of vehicles their reads overlap.
+class CarAIControlBatch : public engine::PhysicsBatch {
+public:
+    static constexpr int kOrder = 10;
+    int Order() const override { return kOrder; }
+    void Step() override;
+
+    void Join(CarAIControl& driver) { members_.Add(&driver); }
+    void Leave(CarAIControl& driver) { members_.Remove(&driver); }
+    std::size_t size() const { return members_.size(); }
+
+private:
+    struct Resolved {
+        CarAIControl::Resolved step;
+        const void* targetAddress = nullptr;
+        const void* bodyAddress = nullptr;
+        const void* carAddress = nullptr;
+        const void* fastBodyAddress = nullptr;  // the CarController's body as last read
+    };
+    static void Resolve(Resolved& r, CarAIControl& driver);
+
+    // The inputs and results of the drivers stepped together, a column each: a root vehicle's
+    // pose, its target's local pose under it (or world pose elsewhere), body and controller
+    // readings, the driver's settings and wander noise; then what the step sets.
+    struct Lanes {
+        enum Column : int {
+            kPx,
+            kPy,
+            kPz,
+            kQw,
+            kQx,
+            kQy,
+            kQz,
+            kSx,
+            kSy,
+            kSz,
+            kAimX,
+            kAimY,
+            kAimZ,
+            kAimQw,
+            kAimQx,
+            kAimQy,
+            kAimQz,
+            kUnder,
+            kTop,
+            kSpeed,
+            kSpinX,
+            kSpinY,
+            kSpinZ,
+            kMaxDistance,
+            kSpinFactor,
+            kMaxAngle,
+            kSpeedFactor,
+            kAvoiding,
+            kSlowdown,
+            kPathOffset,
+            kWanderDistance,
+            kLateralNoise,
+            kAccelNoise,
+            kAccelSensitivity,
+            kBrakeSensitivity,
+            kCanDrive,
+            kWanderAmount,
+            kSteerSensitivity,
+            // results
+            kDeltaX,
+            kDeltaY,
+            kDeltaZ,
+            kDistanceFactor,
+            kSpinning,
+            kCaution,
+            kDesired,
+            kOffsetX,
+            kOffsetY,
+            kOffsetZ,
+            kSensitivity,
+            kAccel,
+            kLocalX,
+            kLocalY,
+            kLocalZ,
+            kAngle,
+            kSteer,
+            kColumns
+        };
+        // Lanes in blocks of a fixed width, so that the loops over a block's columns are
+        // plainly free of overlaps.
+        static constexpr std::size_t kLanes = 32;
+        struct Block {
+            float at[kColumns][kLanes];
+        };
+        void Reserve(std::size_t count) { blocks.resize((count + kLanes - 1) / kLanes); }
+        void Drive(std::size_t count);
+        static void DriveBlock(Block& block, std::size_t count);
+
+        std::vector<Block> blocks;
+        std::vector<std::size_t> member;  // the member each lane is
+    };
+    // Gathers member i into lane j; false when its step takes the plain path (a vehicle under
+    // another object, no target, not driving, no body).
+    static bool Gather(Lanes& lanes, std::size_t j, CarAIControl& driver, const Resolved& r,
+                       float now);
+    static void WriteBack(Lanes& lanes, std::size_t j, CarAIControl& driver, const Resolved& r);
+    Lanes lanes_;
+
+    engine::PhysicsBatchMembers<CarAIControl> members_;
+    std::vector<Resolved> resolved_;
+    std::uint64_t structureVersion_ = 0;
+    unsigned long long changes_ = ~0ull;
+};
+
+}  // namespace game
