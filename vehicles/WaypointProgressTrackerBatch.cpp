@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/core/MathUtil.h"
+#include "engine/physics/Prefetch.h"
 #include "vehicles/WaypointCircuit.h"
 #include "vehicles/WaypointProgressTracker.h"
 
@@ -18,30 +17,17 @@ namespace {
 constexpr std::size_t kAhead = 8;
 constexpr std::size_t kSamplesAhead = 4;
 
-// take ? a : b with both already formed, as bit operations: a select the compiler keeps in a
-// straight loop.
-inline float Pick(bool take, float a, float b) {
-    std::uint32_t ia, ib;
-    std::memcpy(&ia, &a, sizeof ia);
-    std::memcpy(&ib, &b, sizeof ib);
-    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(take);
-    const std::uint32_t picked = (ia & mask) | (ib & ~mask);
-    float out;
-    std::memcpy(&out, &picked, sizeof out);
-    return out;
-}
+using engine::math::Pick;
 
-void Prefetch(const void* p, int lines) {
-    const char* c = static_cast<const char*>(p);
-    for (int i = 0; i < lines; ++i) {
-        __builtin_prefetch(c + 64 * i);
-    }
+// Asks for this many cache lines from p on.
+void PrefetchLines(const void* p, int lines) {
+    engine::Prefetch(p, static_cast<std::size_t>(lines) * 64);
 }
 
 // A transform's first fields (the local pose, the kept world one) and its object's parent, just
 // before it.
 void PrefetchPose(const engine::Transform* t) {
-    Prefetch(reinterpret_cast<const char*>(t) - 16, 3);
+    PrefetchLines(reinterpret_cast<const char*>(t) - 16, 3);
 }
 }  // namespace
 
@@ -163,7 +149,7 @@ void WaypointProgressTrackerBatch::Step() {
         for (; i < n && lanes_.member.size() < Lanes::kLanes; ++i) {
             if (i + kAhead < n) {
                 const Resolved& ahead = resolved[i + kAhead];
-                Prefetch(ahead.tracker, 3);
+                PrefetchLines(ahead.tracker, 3);
                 PrefetchPose(ahead.self);
                 if (ahead.target) {
                     PrefetchPose(&ahead.target->transform());

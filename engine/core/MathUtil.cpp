@@ -147,19 +147,7 @@ float Atan2(float y, float x) {
     if (!(ax <= kLargest) || !(ay <= kLargest) || (ax == 0 && ay == 0)) {
         return std::atan2(y, x);  // zeros (signed results), infinities, NaN
     }
-    const float t = std::min(ax, ay) / std::max(ax, ay);
-    const float s = t * t;
-    // atan(t) / t on [0, 1] as a polynomial in t^2 (least squares on Chebyshev nodes).
-    float p = 0.0029327620286494493f;
-    p = p * s - 0.016413189470767975f;
-    p = p * s + 0.04327824339270592f;
-    p = p * s - 0.07556900382041931f;
-    p = p * s + 0.10667487233877182f;
-    p = p * s - 0.14211106300354004f;
-    p = p * s + 0.19993694126605988f;
-    p = p * s - 0.3333313763141632f;
-    p = p * s + 1.0f;
-    float a = p * t;
+    float a = AtanUnit(std::min(ax, ay) / std::max(ax, ay));
     if (ay > ax) {
         a = 1.57079632679489662f - a;
     }

@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <cstring>
 
 // Math helpers on GLM with the one convention of the engine: y up, x right, z forward
 // (left-handed). Euler angles are in degrees, (x = pitch, y = yaw, z = roll), applied roll first,
@@ -36,6 +37,35 @@ inline glm::vec3 RightAxis(const glm::quat& q) {
 // std::atan2 to within about one unit in the last place, from a polynomial: several times
 // cheaper than the library's. Infinite and NaN arguments go to the library.
 float Atan2(float y, float x);
+
+// atan(t) for t in [0, 1]: Atan2's polynomial, inline for loops that work out many at once.
+inline float AtanUnit(float t) {
+    const float s = t * t;
+    // atan(t) / t on [0, 1] as a polynomial in t^2 (least squares on Chebyshev nodes).
+    float p = 0.0029327620286494493f;
+    p = p * s - 0.016413189470767975f;
+    p = p * s + 0.04327824339270592f;
+    p = p * s - 0.07556900382041931f;
+    p = p * s + 0.10667487233877182f;
+    p = p * s - 0.14211106300354004f;
+    p = p * s + 0.19993694126605988f;
+    p = p * s - 0.3333313763141632f;
+    p = p * s + 1.0f;
+    return p * t;
+}
+
+// take ? a : b with both already formed, as bit operations: a select the compiler keeps in a
+// straight loop (a conditional choice lets it move the work or load of one side under a branch).
+inline float Pick(bool take, float a, float b) {
+    std::uint32_t ia, ib;
+    std::memcpy(&ia, &a, sizeof ia);
+    std::memcpy(&ib, &b, sizeof ib);
+    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(take);
+    const std::uint32_t picked = (ia & mask) | (ib & ~mask);
+    float out;
+    std::memcpy(&out, &picked, sizeof out);
+    return out;
+}
 
 // Unsigned angle between two directions in degrees, in [0, 180]; 0 when the product of their
 // lengths is below 1e-15 (a direction too short to have one).

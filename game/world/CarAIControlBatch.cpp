@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/MathUtil.h"
+#include "engine/physics/Prefetch.h"
 #include "vehicles/CarController.h"
 
 namespace game {
@@ -16,29 +15,16 @@ namespace {
 // How many members ahead the drivers, their poses, bodies and controllers are asked for.
 constexpr std::size_t kAhead = 8;
 
-// take ? a : b with both already formed, as bit operations: a select the compiler keeps in a
-// straight loop (a conditional choice lets it move the work or load of one side under a branch).
-inline float Pick(bool take, float a, float b) {
-    std::uint32_t ia, ib;
-    std::memcpy(&ia, &a, sizeof ia);
-    std::memcpy(&ib, &b, sizeof ib);
-    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(take);
-    const std::uint32_t picked = (ia & mask) | (ib & ~mask);
-    float out;
-    std::memcpy(&out, &picked, sizeof out);
-    return out;
-}
+using engine::math::Pick;
 
-void Prefetch(const void* p, int lines) {
-    const char* c = static_cast<const char*>(p);
-    for (int i = 0; i < lines; ++i) {
-        __builtin_prefetch(c + 64 * i);
-    }
+// Asks for this many cache lines from p on.
+void PrefetchLines(const void* p, int lines) {
+    engine::Prefetch(p, static_cast<std::size_t>(lines) * 64);
 }
 
 // An object's parent and the first fields of its transform (the local pose, the kept world one).
 void PrefetchPose(const engine::Object& o) {
-    Prefetch(reinterpret_cast<const char*>(&o.transform()) - 16, 3);
+    PrefetchLines(reinterpret_cast<const char*>(&o.transform()) - 16, 3);
 }
 }  // namespace
 
@@ -157,18 +143,7 @@ void CarAIControlBatch::Lanes::DriveBlock(Block& block, std::size_t count) {
         // NaN) is done again by it when the lane is written back.
         const float ay2 = std::abs(localX);
         const float ax2 = std::abs(localZ);
-        const float t = std::min(ax2, ay2) / std::max(ax2, ay2);
-        const float s2 = t * t;
-        float poly = 0.0029327620286494493f;
-        poly = poly * s2 - 0.016413189470767975f;
-        poly = poly * s2 + 0.04327824339270592f;
-        poly = poly * s2 - 0.07556900382041931f;
-        poly = poly * s2 + 0.10667487233877182f;
-        poly = poly * s2 - 0.14211106300354004f;
-        poly = poly * s2 + 0.19993694126605988f;
-        poly = poly * s2 - 0.3333313763141632f;
-        poly = poly * s2 + 1.0f;
-        float a = poly * t;
+        float a = engine::math::AtanUnit(std::min(ax2, ay2) / std::max(ax2, ay2));
         a = Pick(ay2 > ax2, 1.57079632679489662f - a, a);
         a = Pick(localZ < 0, 3.14159265358979324f - a, a);
         a = std::copysign(a, localX);
@@ -333,17 +308,17 @@ void CarAIControlBatch::Step() {
             if (i + kAhead < n) {
                 const Resolved& ahead = resolved[i + kAhead];
                 if (const CarAIControl* driver = members_.At(i + kAhead)) {
-                    Prefetch(driver, 4);
+                    PrefetchLines(driver, 4);
                     PrefetchPose(driver->object());
                 }
                 if (ahead.step.target) {
                     PrefetchPose(*ahead.step.target);
                 }
                 if (ahead.step.body) {
-                    Prefetch(&ahead.step.body->velocity, 1);
+                    PrefetchLines(&ahead.step.body->velocity, 1);
                 }
                 if (ahead.step.fast) {
-                    Prefetch(ahead.step.fast, 4);
+                    PrefetchLines(ahead.step.fast, 4);
                 }
             }
             if (i + kAhead / 2 < n) {
