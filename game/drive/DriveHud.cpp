@@ -1,10 +1,12 @@
 #include "game/drive/DriveHud.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "game/drive/DrivePay.h"
 #include "game/drive/MakeGame.h"
@@ -19,6 +21,8 @@ const glm::vec4 kLowFuelColor{1, 0.3f, 0.25f, 1};
 const glm::vec4 kRefuelColor{0.45f, 1, 0.5f, 1};
 // A rise of the tank by more than this between two frames is a refuelling, not rounding.
 constexpr float kRefuelStep = 0.005f;
+// Pop-ups stack at most this many lines deep; more at once reuse the last line.
+constexpr int kPopUpLines = 4;
 
 }  // namespace
 
@@ -64,7 +68,18 @@ void DriveHud::PopUp(const std::string& text, const glm::vec4* color) {
     if (!popUp) {
         return;
     }
+    std::erase_if(shown_, [](const Shown& s) { return !s.object.Get(); });
+    int line = 0;
+    while (line + 1 < kPopUpLines &&
+           std::any_of(shown_.begin(), shown_.end(),
+                       [line](const Shown& s) { return s.line == line; })) {
+        ++line;
+    }
     engine::Object& copy = engine::Engine::Get().Instantiate(*popUp, popUpParent.Get());
+    if (auto* rect = copy.GetComponent<engine::RectTransform>()) {
+        rect->offset.y -= static_cast<float>(line) * rect->size.y;
+    }
+    shown_.push_back({engine::Ref<engine::Object>(&copy), line});
     if (auto* label = copy.GetComponent<engine::Label>()) {
         label->text = text;
         if (color) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -29,8 +30,15 @@ public:
 
 private:
     void UpdateFuel();
-    // A copy of the pop-up template saying text, in color when given.
+    // A copy of the pop-up template saying text, in color when given, a line below any still
+    // showing, so a boarding and a refuelling in one stop do not print over each other.
     void PopUp(const std::string& text, const glm::vec4* color);
+
+    struct Shown {
+        engine::Ref<engine::Object> object;
+        int line = 0;
+    };
+    std::vector<Shown> shown_;
 
     int32_t lastCount_ = 0;
     int32_t lastPay_ = 0;

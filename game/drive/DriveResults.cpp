@@ -54,7 +54,7 @@ void DriveResults::Fill() {
     std::string summary;
     if (distanceDrive) {
         summary =
-            GameText::Format("drive.metres",
+            GameText::Format("drive.distance",
                              {std::to_string(engine::math::TruncToInt(game->currentDistance))}) +
             kSeparator;
     }
@@ -98,8 +98,7 @@ void DriveResults::Fill() {
                                 ? RewardedVideoController::Instance->GetItemRewardMultiplierByIndex(
                                       game->itemIndex)
                                 : 1);
-    GameText::ShowFormat(*bestLabel, distanceDrive ? "drive.bestMetres" : "drive.best",
-                         {std::to_string(best)});
+    GameText::ShowFormat(*bestLabel, "drive.best", {std::to_string(best)});
     const bool record = score > 0 && score > records->bestScore && score == best;
     if (newRecord) {
         newRecord->SetActive(record);

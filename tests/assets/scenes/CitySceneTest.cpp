@@ -226,12 +226,13 @@ TEST_F(CitySceneTest, TheEndPanelTellsTheDriveAndItsRecord) {
         Run(3);
         ASSERT_TRUE(engine().Find("/Canvas/EndPanel")->activeInHierarchy());
         const int final = static_cast<int>(game.currentDistance);
-        EXPECT_EQ(text("Summary").rfind(std::to_string(final) + " m", 0), 0u) << text("Summary");
+        EXPECT_EQ(text("Summary").rfind("Distance: " + std::to_string(final), 0), 0u)
+            << text("Summary");
         EXPECT_NE(text("Summary").find("passengers"), std::string::npos) << text("Summary");
         EXPECT_EQ(text("Bonus"), "0 added to your wallet");
         EXPECT_EQ(shown("NewRecord"), first);
         if (first) {
-            EXPECT_EQ(text("Record"), "Best: " + std::to_string(final) + " m");
+            EXPECT_EQ(text("Record"), "Best: " + std::to_string(final));
         }
     }
 }

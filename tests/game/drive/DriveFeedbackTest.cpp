@@ -380,11 +380,13 @@ TEST_F(DriveFeedbackTest, TheEndPanelTellsTheDriveAndEachModeKeepsItsOwnRecord) 
             EXPECT_EQ(Text("/EndPanel/Box/Best"), "Best: 60");
             EXPECT_EQ(engine().settings().GetInt(c.key), 60);
         } else {
-            const int metres = static_cast<int>(Game().currentDistance);
-            EXPECT_GT(metres, 0);
+            // The score is the speed (mph) run over time: no metres, so no unit.
+            const int distance = static_cast<int>(Game().currentDistance);
+            EXPECT_GT(distance, 0);
             EXPECT_EQ(summary,
-                      fmt::format("{} m  \u00b7  3 passengers  \u00b7  0 stations served", metres));
-            EXPECT_EQ(Text("/EndPanel/Box/Best"), "Best: 5000 m");
+                      fmt::format("Distance: {}  \u00b7  3 passengers  \u00b7  0 stations served",
+                                  distance));
+            EXPECT_EQ(Text("/EndPanel/Box/Best"), "Best: 5000");
         }
         EXPECT_EQ(Shown("/EndPanel/Box/NewRecord"), c.newRecord);
         EXPECT_EQ(Text("/EndPanel/Box/Stops"), "") << "no station served";
@@ -424,15 +426,16 @@ TEST_F(DriveFeedbackTest, AChangeOfLanguageRewritesTheHudAndTheEndPanel) {
     Game().fuel = -1;
     Run(3);
     ASSERT_TRUE(Shown("/EndPanel"));
-    const int metres = static_cast<int>(Game().currentDistance);
+    const int distance = static_cast<int>(Game().currentDistance);
     EXPECT_EQ(Text("/EndPanel/Box/Summary"),
-              fmt::format("{} м  \u00b7  Пассажиров: 3  \u00b7  Станций: 0", metres));
+              fmt::format("Дистанция: {}  \u00b7  Пассажиров: 3  \u00b7  Станций: 0", distance));
     EXPECT_EQ(Text("/EndPanel/Box/Bonus"), "В кошелёк зачислено: 60");
 
     engine::Strings::SetLanguage("en");
     Run(1);
-    EXPECT_EQ(Text("/EndPanel/Box/Summary"),
-              fmt::format("{} m  \u00b7  3 passengers  \u00b7  0 stations served", metres));
+    EXPECT_EQ(
+        Text("/EndPanel/Box/Summary"),
+        fmt::format("Distance: {}  \u00b7  3 passengers  \u00b7  0 stations served", distance));
     EXPECT_EQ(Text("/EndPanel/Box/Bonus"), "60 added to your wallet");
     EXPECT_TRUE(Warnings().empty()) << testing::PrintToString(Warnings());
 }
@@ -476,6 +479,28 @@ TEST_F(DriveFeedbackTest, TheHudCountsWhatThePassengersWillPayAndFlashesALowTank
     EXPECT_LT(refuelled.color.r, 0.6f);
     Run(30);
     EXPECT_LE(popUps->children().size(), 2u);
+    // A boarding and a refuelling in one frame stack, a line apart, instead of printing over
+    // each other; once both have faded, the next one takes the top line again.
+    Run(60);
+    ASSERT_EQ(popUps->children().size(), 0u);
+    Game().countPickUpItems = 3;
+    Game().fuel = 0.5f;
+    Run(1);
+    Game().fuel = 1;
+    Run(1);
+    ASSERT_EQ(popUps->children().size(), 2u);
+    const engine::UiRect first =
+        popUps->children()[0]->GetComponent<engine::RectTransform>()->Rect();
+    const engine::UiRect second =
+        popUps->children()[1]->GetComponent<engine::RectTransform>()->Rect();
+    EXPECT_LE(second.max().y, first.min.y + 0.5f);
+    Run(90);
+    ASSERT_EQ(popUps->children().size(), 0u);
+    Game().countPickUpItems = 4;
+    Run(1);
+    ASSERT_EQ(popUps->children().size(), 1u);
+    EXPECT_FLOAT_EQ(popUps->children()[0]->GetComponent<engine::RectTransform>()->Rect().max().y,
+                    first.max().y);
 }
 
 TEST_F(DriveFeedbackTest, TheMotorHumRisesInPitchAndVolumeWithTheSpeed) {
