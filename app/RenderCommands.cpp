@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <memory>
+
+#include <fmt/format.h>
+#include <glm/glm.hpp>
 
 #include "app/Console.h"
 #include "engine/platform/Screen.h"
@@ -12,6 +16,8 @@
 namespace app {
 
 namespace {
+
+constexpr int kLargestSide = 8192;  // pixels: larger than any phone or monitor
 
 // The headless run's renderer, made on the first screenshot and kept for the next ones.
 struct Offscreen {
@@ -43,6 +49,13 @@ void AddRenderCommands(Console& console) {
         }
         engine::RenderSystem* renderer = engine::RenderSystem::Current();
         if (!renderer) {
+            // A `screen` change since the last picture: a new canvas at the new size.
+            if (offscreen->window &&
+                offscreen->window->DrawableSize() !=
+                    glm::ivec2(engine::Screen::width(), engine::Screen::height())) {
+                offscreen->renderer.reset();
+                offscreen->window.reset();
+            }
             if (!offscreen->window) {
                 engine::WindowOptions options;
                 options.offscreen = true;
@@ -63,6 +76,26 @@ void AddRenderCommands(Console& console) {
         int height = 0;
         renderer->ReadPixels(&width, &height);
         return nlohmann::json{{"file", path}, {"width", width}, {"height", height}};
+    });
+
+    // A phone turned, or another phone, without a window: the layout follows from the next frame.
+    console.Register("screen", "screen [WIDTH HEIGHT]", 0, 2, [](const ConsoleCommand& c) {
+        if (c.count() == 1) {
+            throw ConsoleError("screen takes a width and a height, or nothing");
+        }
+        if (c.count() == 2) {
+            const double width = c.Number(0);
+            const double height = c.Number(1);
+            for (const double side : {width, height}) {
+                if (!(side >= 1 && side <= kLargestSide) || side != std::floor(side)) {
+                    throw ConsoleError(fmt::format(
+                        "the screen's sides are whole pixels from 1 to {}", kLargestSide));
+                }
+            }
+            engine::Screen::SetSize(static_cast<int>(width), static_cast<int>(height));
+        }
+        return nlohmann::json{{"width", engine::Screen::width()},
+                              {"height", engine::Screen::height()}};
     });
 }
 

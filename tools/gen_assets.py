@@ -365,6 +365,19 @@ def phone_tilt():
                     (cut(ring(32, 32, 28, 3), box(12, 0, 52, 64)), WHITE)])
 
 
+def phone_upright():
+    """A phone held upright, for the turn-your-phone prompt that turns it on its side."""
+    return icon(S, [(box(15, 1, 49, 63, 8), (210, 218, 232, 255)), (box(18, 4, 46, 60, 5), DARK),
+                    (box(20, 9, 44, 53, 2), (120, 190, 240, 255)),
+                    (box(28, 5, 36, 7, 1), GREY), (circle(32, 57, 2.2), GREY)])
+
+
+def turn_arrow():
+    """Three quarters of a circle, clockwise, its head at the bottom."""
+    arc = cut(ring(32, 32, 22, 5), box(0, 32, 32, 64))
+    return icon(S, [(arc, WHITE), (polygon([(37, 44), (37, 64), (25, 54)]), WHITE)])
+
+
 def buttons_icon():
     return icon(S, [(box(4, 20, 26, 44, 5), WHITE), (box(38, 6, 60, 30, 5), GREEN),
                     (box(38, 34, 60, 58, 5), RED)])
@@ -571,6 +584,7 @@ def main():
         "HandBrake": hand_brake, "Pause": pause_icon,
         "SoundOn": lambda: speaker(True), "SoundOff": lambda: speaker(False),
         "Dial": dial, "Needle": needle, "Wheel": wheel, "Tilt": phone_tilt,
+        "PhoneUpright": phone_upright, "TurnArrow": turn_arrow,
         "Buttons": buttons_icon, "ControlsRound": controls_round, "DoorOpen": lambda: door_icon(True),
         "DoorClosed": lambda: door_icon(False), "Horn": horn_icon, "Advert": advert,
         "Car": car_icon, "Train": train_icon,

@@ -98,7 +98,7 @@ SPRITES = {"leverOn": "LeverOn", "leverOff": "LeverOff", "brakeOn": "BrakeOn",
            "fuel": "Fuel", "left": "ArrowLeft", "right": "ArrowRight", "horn": "Horn",
            "advert": "Advert", "coin": "Coin", "padlock": "Padlock", "video": "Video",
            "dial": "Dial", "needle": "Needle", "rounded": "Rounded", "pause": "Pause",
-           "soundOn": "SoundOn",
+           "soundOn": "SoundOn", "turnArrow": "TurnArrow", "phoneUpright": "PhoneUpright",
            "passengers": ["Passenger", "MetroPassengerGreen", "MetroPassengerRed"]}
 
 
@@ -1167,16 +1167,15 @@ def ads_objects():
 def turn_phone_objects():
     """Drives are played in landscape: in portrait this covers the screen and pauses the game."""
     return obj("Orientation", [
-        comp("TurnPhonePrompt", prompt="/Orientation/Prompt", pauseMenu="/Pause#PauseMenu"),
+        comp("TurnPhonePrompt", prompt="/Orientation/Prompt", pauseMenu="/Pause#PauseMenu",
+             phone="/Orientation/Prompt/Phone"),
     ], [obj("Prompt", [rect((0.5, 0.5), (0, 0), FULL)], [
         obj("Backdrop", [rect((0.5, 0.5), (0, 0), FULL),
                          comp("Sprite", color=[0.05, 0.07, 0.12, 0.97]),
                          comp("Button", onClick=[])]),
-        # A phone lying on its side, drawn from two rectangles.
-        obj("Phone", [rect((0.5, 0.5), (0, 130), (220, 120)),
-                      comp("Sprite", color=[0.85, 0.9, 1, 1])], [
-            obj("Screen", [rect((0.5, 0.5), (0, 0), (180, 100)),
-                           comp("Sprite", color=[0.2, 0.45, 0.85, 1])])]),
+        # A phone turning from upright onto its side, inside a clockwise arrow.
+        icon("TurnArrow", (0.5, 0.5), (0, 160), (240, 240), "turnArrow", (1, 0.82, 0.25, 0.85)),
+        icon("Phone", (0.5, 0.5), (0, 160), (120, 120), "phoneUpright"),
         label("Title", (0.5, 0.5), (0, -10), (680, 80), "Turn your phone", 56,
               (1, 0.82, 0.25, 1)),
         label("Hint", (0.5, 0.5), (0, -80), (680, 44), "Drives are played in landscape", 30),

@@ -253,13 +253,15 @@ def turn_phone_prompt():
     holder = Obj("Orientation")
     prompt = ui("Prompt", holder, (0.5, 0.5), (0, 0), FULL)
     blocker(prompt, (0.05, 0.07, 0.12, 0.97))
-    # A phone lying on its side, drawn from two rectangles.
-    phone = ui("Phone", prompt, (0.5, 0.5), (0, 130), (220, 120))
-    sprite(phone, None, [0.85, 0.9, 1, 1])
-    sprite(ui("Screen", phone, (0.5, 0.5), (0, 0), (180, 100)), None, [0.2, 0.45, 0.85, 1])
+    # A phone turning from upright onto its side, inside a clockwise arrow.
+    arrow = ui("TurnArrow", prompt, (0.5, 0.5), (0, 160), (240, 240))
+    sprite(arrow, "TurnArrow", list(GOLD[:3]) + [0.85])
+    phone = ui("Phone", prompt, (0.5, 0.5), (0, 160), (120, 120))
+    sprite(phone, "PhoneUpright")
     text("Title", prompt, "Turn your phone", (0.5, 0.5), (0, -10), (680, 80), 56, GOLD)
     text("Hint", prompt, "Drives are played in landscape", (0.5, 0.5), (0, -80), (680, 44), 30)
-    holder.add("TurnPhonePrompt", prompt=prompt.ref(), pauseMenu="/Pause#PauseMenu")
+    holder.add("TurnPhonePrompt", prompt=prompt.ref(), pauseMenu="/Pause#PauseMenu",
+               phone=phone.ref())
     return holder
 
 

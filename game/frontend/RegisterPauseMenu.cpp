@@ -29,6 +29,7 @@ void RegisterPauseMenu(engine::Registry& registry) {
     registry.Add<TurnPhonePrompt>("TurnPhonePrompt")
         .Field("prompt", &TurnPhonePrompt::prompt)
         .Field("pauseMenu", &TurnPhonePrompt::pauseMenu)
+        .Field("phone", &TurnPhonePrompt::phone)
         .Field("isShowing", &TurnPhonePrompt::isShowing)
         .Field("savedTimeScale", &TurnPhonePrompt::savedTimeScale);
 }
