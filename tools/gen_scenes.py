@@ -650,6 +650,10 @@ CITY_TEXTS = {
     "goal": "Pick up fares at the kerb and fuel on the road: stop on them",
     "keys": "Up/W gas  Down/S brake, held at a stand: reverse  Left/A Right/D steer  "
             "Space hand brake  Esc pause",
+    "touch": "Arrows steer  Green pedal gas  Red pedal brake, held at a stand: reverse  "
+             "(!) hand brake",
+    "tilt": "Steer with the mouse",
+    "tiltTouch": "Tilt the phone to steer",
 }
 
 HALF = 120          # the city spans -HALF..HALF in x and z
@@ -1272,8 +1276,15 @@ def city_scene():
     # The selection's UI hides and shows with the garage.
     select_ui = ui("SelectUI", select, (0.5, 0.5), (0, 0), (1280, 720))
     text("Title", select_ui, "CITY DRIVE", (0.5, 1), (0, -60), (800, 80), 60, shadow=True)
-    text("Hint", select_ui, CITY_TEXTS["keys"], (0.5, 0), (0, 180), (1200, 36), 22,
-         [0.9, 0.95, 1, 1], shadow=True)
+    # The goal and how to drive, on a dark strip so they read over the garage floor; the keys
+    # on a computer, the on-screen controls on a phone.
+    sprite(ui("HintBack", select_ui, (0.5, 0), (0, 199), (1220, 84)), "Rounded",
+           [0.05, 0.07, 0.12, 0.72])
+    hint = text("Hint", select_ui, CITY_TEXTS["keys"], (0.5, 0), (0, 180), (1200, 36), 22,
+                [0.9, 0.95, 1, 1], shadow=True)
+    touch_hint = text("TouchHint", select_ui, CITY_TEXTS["touch"], (0.5, 0), (0, 180),
+                      (1200, 36), 22, [0.9, 0.95, 1, 1], shadow=True, active=False)
+    select_ui.add("InputHint", keys=hint.ref(), touch=touch_hint.ref())
     text("Goal", select_ui, CITY_TEXTS["goal"], (0.5, 0), (0, 216), (1200, 36), 22, GOLD,
          shadow=True)
     best = ui("Best", select_ui, (1, 1), (-150, -50), (260, 56))
@@ -1349,8 +1360,11 @@ def city_scene():
     tilt = ui("AccelerometerControls", hud, (0.5, 0.5), (0, 0), (1280, 720), active=False)
     tilt.add("TiltControl", sensitivity=1.6, deadZone=0.16)
     sprite(ui("Tilt", tilt, (0, 0), (90, 90), (100, 100)), "Tilt")
-    text("Hint", tilt, "Steer with the mouse", (0, 0), (90, 160), (240, 30), 20,
-         [0.9, 0.95, 1, 1], shadow=True)
+    tilt_hint = text("Hint", tilt, CITY_TEXTS["tilt"], (0, 0), (90, 160), (240, 30), 20,
+                     [0.9, 0.95, 1, 1], shadow=True)
+    tilt_touch = text("TouchHint", tilt, CITY_TEXTS["tiltTouch"], (0, 0), (110, 160),
+                      (280, 30), 20, [0.9, 0.95, 1, 1], shadow=True, active=False)
+    tilt.add("InputHint", keys=tilt_hint.ref(), touch=tilt_touch.ref())
     tilt_gas = icon_button("Gas", tilt, "PedalGas", [], (0.5, 0), (55, 80), 110)
     tilt_brake = icon_button("Brake", tilt, "PedalBrake", [], (0.5, 0), (-55, 80), 110)
     for b in (tilt_gas, tilt_brake):

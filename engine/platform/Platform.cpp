@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -15,7 +16,8 @@ namespace engine {
 
 namespace {
 std::string languageOverride;
-}
+std::optional<bool> touchOverride;
+}  // namespace
 
 std::string Platform::LanguageOfLocale(const std::string& locale) {
     // language[_territory][.codeset][@modifier]
@@ -64,6 +66,29 @@ void Platform::SetLanguage(const std::string& code) {
         return;
     }
     languageOverride = language;
+}
+
+bool Platform::TouchFirst() {
+    if (touchOverride) {
+        return *touchOverride;
+    }
+#ifdef __EMSCRIPTEN__
+    return EM_ASM_INT({
+               return (typeof matchMedia == = 'function' && matchMedia('(pointer: coarse)').matches)
+                          ? 1
+                          : 0;
+           }) != 0;
+#else
+    return false;
+#endif
+}
+
+void Platform::SetTouchFirst(bool touch) {
+    touchOverride = touch;
+}
+
+void Platform::ClearTouchFirst() {
+    touchOverride.reset();
 }
 
 }  // namespace engine

@@ -16,6 +16,14 @@ public:
     static void SetLanguage(const std::string& code);
     // "ru_RU.UTF-8" -> "ru"; "" when the locale names no language ("C", "POSIX", "").
     static std::string LanguageOfLocale(const std::string& locale);
+
+    // Whether the device is worked by touch rather than keys: a browser whose main pointer is
+    // coarse (a phone, a tablet). Desktops answer false.
+    static bool TouchFirst();
+    // Answers TouchFirst with `touch` from now on (tests, automation); ClearTouchFirst asks the
+    // device again.
+    static void SetTouchFirst(bool touch);
+    static void ClearTouchFirst();
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "game/frontend/RegisterPauseMenu.h"
 
 #include "engine/data/Registry.h"
+#include "game/frontend/InputHint.h"
 #include "game/frontend/PauseMenu.h"
 #include "game/frontend/TurnPhonePrompt.h"
 
@@ -32,6 +33,10 @@ void RegisterPauseMenu(engine::Registry& registry) {
         .Field("phone", &TurnPhonePrompt::phone)
         .Field("isShowing", &TurnPhonePrompt::isShowing)
         .Field("savedTimeScale", &TurnPhonePrompt::savedTimeScale);
+
+    registry.Add<InputHint>("InputHint")
+        .Field("keys", &InputHint::keys)
+        .Field("touch", &InputHint::touch);
 }
 
 }  // namespace game

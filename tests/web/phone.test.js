@@ -191,6 +191,9 @@ describe('on a phone', () => {
       await game.frames(10);
       await game.skipAd();
       await checkButtons(game, 'City selection');
+      // A phone is told about the on-screen pedals, not about keys it has not got.
+      assert.equal(await game.active('/Select/SelectUI/TouchHint'), true);
+      assert.equal(await game.active('/Select/SelectUI/Hint'), false);
       await game.tap('/Select/SelectUI/Drive');
       await game.until('the HUD', () => game.active('/Canvas/HUD'), 30);
       await showBanner(game);

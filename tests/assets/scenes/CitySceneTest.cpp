@@ -15,6 +15,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
@@ -507,6 +508,45 @@ TEST_F(CitySceneTest, TheHudSwitchesToTheTiltSetAndKeepsTheChoice) {
     Input::SetMousePosition({static_cast<float>(engine::Screen::width()), 0});
     Run(2);
     EXPECT_EQ(Car().GetComponent<vehicles::CarController>()->steerInput, 1);
+}
+
+// A phone is told about the pedals and tilting it, a computer about the keys and the mouse.
+TEST_F(CitySceneTest, TheHintsNameTheControlsOfTheDeviceInHand) {
+    struct Case {
+        bool touch;
+        const char* shown;
+        const char* hidden;
+        const char* tiltShown;
+        const char* tilt;
+    };
+    struct TouchReset {
+        ~TouchReset() { engine::Platform::ClearTouchFirst(); }
+    } reset;
+    for (const Case& c :
+         {Case{false, "Hint", "TouchHint", "Hint", "Steer with the mouse"},
+          Case{true, "TouchHint", "Hint", "TouchHint", "Tilt the phone to steer"}}) {
+        engine::Platform::SetTouchFirst(c.touch);
+        ASSERT_TRUE(Load("City")) << testing::PrintToString(Errors());
+        Run(1);
+        const std::string select = "/Select/SelectUI/";
+        EXPECT_TRUE(engine().Find(select + c.shown)->activeInHierarchy()) << c.touch;
+        EXPECT_FALSE(engine().Find(select + c.hidden)->activeInHierarchy()) << c.touch;
+        const std::string keys =
+            engine().Find(select + "Hint")->GetComponent<engine::Label>()->text;
+        EXPECT_NE(keys.find("Left/A"), std::string::npos);
+        const std::string touch =
+            engine().Find(select + "TouchHint")->GetComponent<engine::Label>()->text;
+        EXPECT_NE(touch.find("pedal"), std::string::npos);
+        Click("/Select/SelectUI/Drive");
+        Run(1);
+        Click("/Canvas/HUD/ControlsButton");
+        Click("/Canvas/HUD/ControlsChooser/Box/Tilt");
+        Run(1);
+        const engine::Object* tiltHint =
+            engine().Find(std::string("/Canvas/HUD/AccelerometerControls/") + c.tiltShown);
+        ASSERT_TRUE(tiltHint->activeInHierarchy()) << c.touch;
+        EXPECT_EQ(tiltHint->GetComponent<engine::Label>()->text, c.tilt);
+    }
 }
 
 }  // namespace
