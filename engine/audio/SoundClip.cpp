@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include <fmt/format.h>
 
+#include "engine/audio/OggVorbisInfo.h"
 #include "engine/core/Log.h"
 
 #define STB_VORBIS_HEADER_ONLY
@@ -199,22 +201,14 @@ std::shared_ptr<SoundClip> SoundClip::FromOgg(const std::string& name,
         clip->lengthSeconds_ = static_cast<float>(frames) / static_cast<float>(clip->sampleRate_);
         return clip;
     }
-    // Only the headers and the length now; the samples when first asked for.
-    int status = 0;
-    stb_vorbis* vorbis =
-        stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &status, nullptr);
-    if (!vorbis) {
+    // Only the headers and the length now, from the pages; the samples when first asked for.
+    const std::optional<OggVorbisInfo> info = OggVorbisInfo::Read(bytes.data(), bytes.size());
+    if (!info) {
         return fail();
     }
-    const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
-    const unsigned int frames = stb_vorbis_stream_length_in_samples(vorbis);
-    stb_vorbis_close(vorbis);
-    if (info.channels <= 0 || info.sample_rate == 0 || frames == 0) {
-        return fail();
-    }
-    clip->channels_ = info.channels;
-    clip->sampleRate_ = static_cast<int>(info.sample_rate);
-    clip->lengthSeconds_ = static_cast<float>(frames) / static_cast<float>(info.sample_rate);
+    clip->channels_ = info->channels;
+    clip->sampleRate_ = info->sampleRate;
+    clip->lengthSeconds_ = static_cast<float>(info->frames) / static_cast<float>(info->sampleRate);
     clip->encoded_ = bytes;
     return clip;
 }
