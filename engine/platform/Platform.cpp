@@ -73,11 +73,9 @@ bool Platform::TouchFirst() {
         return *touchOverride;
     }
 #ifdef __EMSCRIPTEN__
-    return EM_ASM_INT({
-               return (typeof matchMedia == = 'function' && matchMedia('(pointer: coarse)').matches)
-                          ? 1
-                          : 0;
-           }) != 0;
+    return emscripten_run_script_int(
+               "(typeof matchMedia === 'function' && matchMedia('(pointer: coarse)').matches) ? 1 "
+               ": 0") != 0;
 #else
     return false;
 #endif
