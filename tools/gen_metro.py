@@ -995,7 +995,9 @@ def hud_objects(scene, mode):
         # The speed and the drive's time read in either control set.
         label("Speed", (0, 0), (300, 118), (120, 44), "0", 34, (1, 1, 1, 1)),
         label("SpeedName", (0, 0), (300, 92), (120, 24), "speed", 18, (0.8, 0.85, 0.9, 1)),
-        label("Time", (1, 1), (-230, -100), (200, 36), "00:00:00", 26, (1, 1, 1, 1), 5),
+        # Against the clock only the time left shows: two clocks would read as one wrong one.
+        label("Time", (1, 1), (-230, -100), (200, 36), "00:00:00", 26, (1, 1, 1, 1), 5,
+              active=not countdown),
         label("Distance", (0, 1), (170, -40), (300, 40), "0", 30, (1, 1, 1, 1), 3,
               active=not countdown),
         label("DistanceName", (0, 1), (170, -72), (300, 24), "distance", 20,

@@ -362,6 +362,9 @@ TEST_F(DriveFeedbackTest, TheEndPanelTellsTheDriveAndEachModeKeepsItsOwnRecord) 
         StartDrive(c.scene);
         SetLevers(true, false);
         Run(120);
+        // One clock on the HUD: the time left against the clock, else the ride's time.
+        EXPECT_EQ(Shown("/HUD/Timer"), Game().isCollectedItem);
+        EXPECT_EQ(Shown("/HUD/Time"), !Game().isCollectedItem);
         Game().countPickUpItems = 3;
         Game().itemIndex = 1;
         if (Game().isCollectedItem) {
