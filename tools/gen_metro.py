@@ -688,7 +688,7 @@ def templates():
                 if key in c:
                     c[key] = c[key].format(name)
     # A boarding's pop-up on the HUD: what the passenger adds, fading out.
-    t["PopUp"] = obj("PopUp", [rect((0.5, 0.5), (0, 0), (120, 40)),
+    t["PopUp"] = obj("PopUp", [rect((0.5, 0.5), (0, 0), (240, 40)),
                                comp("Label", text="+20", fontSize=30, color=[1, 0.85, 0.3, 1],
                                     alignment=4, shadow=list(TEXT_SHADOW)),
                                comp("ScoreTextScript", fadeTime=1.2)])

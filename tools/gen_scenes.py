@@ -1200,7 +1200,7 @@ def city_scene():
         templates[name] = bot_template(name, color).to_json()
     # A fare's pop-up on the HUD: what the fare adds, drifting up and fading out.
     pop_up = Obj("PopUp", template=True)
-    pop_up.add("RectTransform", anchor=[0.5, 0.5], offset=[0, 0], size=[120, 40])
+    pop_up.add("RectTransform", anchor=[0.5, 0.5], offset=[0, 0], size=[240, 40])
     pop_up.add("Label", text="+20", fontSize=30, color=GOLD, alignment=4,
                shadow=list(TEXT_SHADOW))
     pop_up.add("ScoreTextScript", fadeTime=1.2)
