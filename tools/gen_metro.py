@@ -787,14 +787,15 @@ def showroom_objects():
         box("Turntable", [x, 0.05, z], [18, 0.1, 18], "MetroTurntable", mesh=2),
         obj("Centre", position=centre),
         obj("Trains", children=previews, position=[x, 0.1, z], rotation=[0, SHOWROOM_YAW, 0]),
+        # A showroom's shine: slow glints rising off the whole roof of the train on show.
         obj("Sparkles", [
-            comp("ParticleSystem", emissionRate=14, startLifetime=2.5, startSpeed=1.2,
-                 spreadAngle=70, startSize=0.35, endSize=0.05, startColor=[1, 0.9, 0.4, 1],
-                 endColor=[1, 1, 1, 0], gravity=-0.2, maxParticles=200),
+            comp("ParticleSystem", emissionRate=22, startLifetime=2.2, startSpeed=0.45,
+                 spreadAngle=35, startSize=0.28, endSize=0.04, startColor=[1, 0.92, 0.5, 1],
+                 endColor=[1, 1, 1, 0], gravity=-0.1, maxParticles=200, emitBox=[2.6, 0.3, 13]),
             comp("ParticleSystemRenderer", sortingOrder=0),
             # The carousel runs while the game is paused; the sparkles go on regardless.
             comp("ParticleNoTimeScale"),
-        ], position=[x, 3.6, z]),
+        ], position=[x, 3.9, z], rotation=[0, SHOWROOM_YAW, 0]),
         obj("Camera", [
             # Above every camera of the train, the cab's too (3), which stand ready from the load:
             # the chooser shows the showroom whichever view the player keeps.
@@ -873,11 +874,13 @@ def wallet_objects():
                    [binding(wallet, "ShowSimpleLockDialog")], image="wide", font=22,
                    children=[icon("Video", (0, 0.5), (40, 0), (50, 50), "video")]),
         ], active=False, color=(0.2, 0.2, 0.3, 0.95)),
-        panel("ShopLock", (0.5, 0), (0, BOTTOM + 45), (380, 110), [
+        panel("ShopLock", (0.5, 0), (0, BOTTOM + 45), (420, 110), [
             icon("Padlock", (0, 0.5), (-30, 0), (60, 60), "padlock"),
-            button("Buy", (0.5, 0.5), (-40, 0), (240, 84), "Buy",
+            button("Buy", (0.5, 0.5), (-50, 0), (240, 84), "Buy",
                    [binding(wallet, "ShowShopLockDialog")], image="wide", font=28),
-            label("Price", (0.5, 0.5), (120, 0), (120, 60), "", 28, (1, 0.85, 0.3, 1)),
+            # The price in coins, with the coin beside it as on the wallet.
+            icon("Coin", (0.5, 0.5), (100, 0), (36, 36), "coin"),
+            label("Price", (0.5, 0.5), (165, 0), (90, 60), "", 28, (1, 0.85, 0.3, 1), 3),
         ], active=False, color=(0.2, 0.2, 0.3, 0.95)),
         panel("SimpleLockDialog", (0.5, 0.5), (0, 0), (560, 300), [
             label("Text", (0.5, 1), (0, -80), (500, 90), "Watch a short video to unlock this "

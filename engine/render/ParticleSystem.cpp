@@ -154,10 +154,16 @@ void ParticleSystem::Emit() {
     const float phi = Random01() * glm::two_pi<float>();
     const glm::vec3 local(sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi));
     Particle p;
+    glm::vec3 offset{0, 0, 0};
+    // Only a box draws more numbers, so a point emitter's effect stays as it was for its seed.
+    if (emitBox != glm::vec3(0, 0, 0)) {
+        offset = glm::vec3(Random01() - 0.5f, Random01() - 0.5f, Random01() - 0.5f) * emitBox;
+    }
     if (HasObject()) {
-        p.position = transform().position();
+        p.position = transform().position() + transform().rotation() * offset;
         p.velocity = transform().rotation() * local * startSpeed;
     } else {
+        p.position = offset;
         p.velocity = local * startSpeed;
     }
     p.lifetime = std::max(startLifetime, 1e-3f);

@@ -24,7 +24,10 @@ public:
     float startLifetime = 2;  // seconds
     float startSpeed = 2;     // metres per second
     float spreadAngle = 25;   // degrees off the up axis
-    float startSize = 0.5f;   // metres
+    // Particles start anywhere in a box this size (metres, the object's own axes) round the
+    // object; all zero, at its very position.
+    glm::vec3 emitBox{0, 0, 0};
+    float startSize = 0.5f;  // metres
     float endSize = 0.5f;
     glm::vec4 startColor{1, 1, 1, 1};
     glm::vec4 endColor{1, 1, 1, 0};

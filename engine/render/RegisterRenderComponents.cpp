@@ -45,6 +45,7 @@ void RegisterRenderComponents(Registry& registry) {
         .Field("startLifetime", &ParticleSystem::startLifetime)
         .Field("startSpeed", &ParticleSystem::startSpeed)
         .Field("spreadAngle", &ParticleSystem::spreadAngle)
+        .Field("emitBox", &ParticleSystem::emitBox)
         .Field("startSize", &ParticleSystem::startSize)
         .Field("endSize", &ParticleSystem::endSize)
         .Field("startColor", &ParticleSystem::startColor)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/render/ParticleSystem.h"
 #include "support/EngineFixture.h"
 
@@ -42,6 +44,32 @@ TEST_F(ParticleSystemTest, EmitsAtItsRateOnGameTimeAndMovesItsParticles) {
     Frames(4, 0.25f);
     EXPECT_EQ(ps.particleCount(), 32);
     EXPECT_FLOAT_EQ(ps.time(), 3.0f);
+}
+
+// An emitter box spreads the starts over the box, turned with the object; none leaves it.
+TEST_F(ParticleSystemTest, ABoxEmitterStartsParticlesAllOverItsBox) {
+    ParticleSystem& ps = Make("Shine");
+    ps.startSpeed = 0;
+    ps.emitBox = {2, 0, 8};
+    ps.object().transform().SetPositionAndRotation(
+        {10, 3, 0}, glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 1, 0)));
+    ps.object().SetActive(true);
+    Frames(8, 0.25f);
+    ASSERT_EQ(ps.particleCount(), 32);
+    glm::vec3 low(1e9f);
+    glm::vec3 high(-1e9f);
+    for (const Particle& p : ps.particles()) {
+        low = glm::min(low, p.position);
+        high = glm::max(high, p.position);
+    }
+    // Turned a quarter about y, the box's 8 m run along x and its 2 m along z.
+    EXPECT_GE(low.x, 6.0f - 1e-3f);
+    EXPECT_LE(high.x, 14.0f + 1e-3f);
+    EXPECT_GT(high.x - low.x, 5.0f);
+    EXPECT_GE(low.z, -1.0f - 1e-3f);
+    EXPECT_LE(high.z, 1.0f + 1e-3f);
+    EXPECT_FLOAT_EQ(low.y, 3.0f);
+    EXPECT_FLOAT_EQ(high.y, 3.0f);
 }
 
 TEST_F(ParticleSystemTest, SimulateAdvancesChildrenTooWithoutRestartingWhilePaused) {
