@@ -4,8 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include <fmt/format.h>
@@ -221,13 +219,12 @@ using Decoder = std::shared_ptr<SoundClip> (*)(const std::string&, const std::ve
 // Reads a file and decodes it; an unreadable or bad file is one warning naming it.
 std::shared_ptr<SoundClip> LoadDecoded(const std::string& path, const char* format,
                                        Decoder decode) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::vector<std::uint8_t>> read = Assets::ReadBytes(path);
+    if (!read) {
         Log::Warning(fmt::format("Sound file {} could not be read; skipped", path));
         return nullptr;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t>& bytes = *read;
     std::string error;
     auto clip = decode(std::filesystem::path(path).stem().string(), bytes, &error);
     if (!clip) {

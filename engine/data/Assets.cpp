@@ -266,4 +266,26 @@ std::shared_ptr<engine::Material> Assets::Material(const std::string& name) {
     return it == state.materials.end() ? nullptr : it->second;
 }
 
+std::optional<std::vector<std::uint8_t>> Assets::ReadBytes(const std::string& path) {
+    // A folder opens as a stream too, with a nonsense size: only plain files are read.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (size > 0 &&
+        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 }  // namespace engine

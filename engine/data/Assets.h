@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -46,6 +48,9 @@ public:
         }
         return out;
     }
+
+    // A whole file's bytes in one read; nothing when it cannot be opened or read.
+    static std::optional<std::vector<std::uint8_t>> ReadBytes(const std::string& path);
 
     // The folder that holds assets/; the source tree by default.
     static void SetRoot(const std::string& root);

@@ -4,9 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <fmt/format.h>
@@ -428,14 +427,13 @@ std::shared_ptr<const Model> Model::Load(const std::string& name, std::string* p
         reportOnce(fmt::format("Model \"{}\": not a model name; skipped", name));
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::vector<std::uint8_t>> read = Assets::ReadBytes(path);
+    if (!read) {
         reportOnce(
             fmt::format("Model file {} could not be read; the scene loads without it", path));
         return nullptr;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t>& bytes = *read;
     std::string error;
     auto model = FromGlb(name, bytes, &error);
     if (!model) {

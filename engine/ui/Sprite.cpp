@@ -1,8 +1,6 @@
 #include "engine/ui/Sprite.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -109,13 +107,12 @@ std::shared_ptr<Sprite> Sprite::FromPng(const std::string& name,
 }
 
 std::shared_ptr<Sprite> Sprite::LoadPngFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::vector<std::uint8_t>> read = Assets::ReadBytes(path);
+    if (!read) {
         Log::Warning(fmt::format("Sprite file {} could not be read; skipped", path));
         return nullptr;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t>& bytes = *read;
     std::string error;
     auto sprite = FromPng(std::filesystem::path(path).stem().string(), bytes, &error);
     if (!sprite) {

@@ -96,6 +96,23 @@ protected:
     fs::path root_;
 };
 
+TEST_F(AssetsTest, AFileIsReadWholeAndAMissingOneOrAFolderIsNothing) {
+    std::vector<std::uint8_t> bytes(70000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    }
+    Write("blob.bin", bytes);
+    Write("empty.bin", {});
+    const auto whole = Assets::ReadBytes((root_ / "assets" / "blob.bin").string());
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(*whole == bytes);
+    const auto empty = Assets::ReadBytes((root_ / "assets" / "empty.bin").string());
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+    EXPECT_FALSE(Assets::ReadBytes((root_ / "assets" / "nowhere.bin").string()));
+    EXPECT_FALSE(Assets::ReadBytes((root_ / "assets").string()));
+}
+
 TEST_F(AssetsTest, WavLengthComesFromTheData) {
     struct Case {
         int rate, channels, bits;
