@@ -7,6 +7,7 @@
 
 #include "app/Console.h"
 #include "engine/core/Object.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/UiOrder.h"
@@ -63,9 +64,13 @@ void WebDisplay::Feed() const {
         return Module.display ? Module.display.insets[2] : 0; }));
     const float top = static_cast<float>(EM_ASM_DOUBLE({
         return Module.display ? Module.display.insets[3] : 0; }));
+    const int hidden = EM_ASM_INT({ return Module.display ? Module.display.hiddenCount : 0; });
     // clang-format on
     engine::UiSafeArea::SetInsets(left * toPixels, right * toPixels, bottom * toPixels,
                                   top * toPixels);
+    for (; hiddenSeen_ < hidden; ++hiddenSeen_) {
+        engine::Platform::NoteBackground();
+    }
 }
 
 void WebDisplay::AddCommands(Console& console) {

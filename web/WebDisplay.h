@@ -12,7 +12,8 @@ namespace app {
 
 // What the page decides about the display (web/phone.js, Module.display): the multisampling and
 // the 3D world's render scale, handed to the renderer once; the safe-area insets of the page
-// (CSS env(safe-area-inset-*)), fed to the UI's safe area before each frame in window pixels.
+// (CSS env(safe-area-inset-*)), fed to the UI's safe area before each frame in window pixels;
+// and each time the tab was hidden, for the game to pause.
 class WebDisplay {
 public:
     explicit WebDisplay(engine::RenderSystem* renderer);
@@ -23,6 +24,9 @@ public:
     // The console's `buttons`: every button a finger can press now, its path and its rectangle in
     // CSS pixels from the top-left; and `display`: the page's display settings and the canvas.
     static void AddCommands(Console& console);
+
+private:
+    mutable int hiddenSeen_ = 0;  // Module.display.hiddenCount already told
 };
 
 }  // namespace app

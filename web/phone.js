@@ -12,7 +12,8 @@
 // pixels, read back by the game each frame (web/main.cpp).
 //
 // A hidden tab: the browser stops calling the frame function; the sound is suspended with it
-// and resumed when the tab shows again.
+// and resumed when the tab shows again, and the game is told (display.hiddenCount) so that a
+// drive under way waits on its pause panel.
 (function () {
   if (typeof window === 'undefined') {
     return;
@@ -33,6 +34,7 @@
     msaa: Math.round(number('msaa', phone ? 0 : 4, 0, 8)),
     shadows: Math.round(number('shadows', phone ? 0 : 1, 0, 1)),
     insets: [0, 0, 0, 0],  // left, right, bottom, top, CSS pixels
+    hiddenCount: 0,  // times the tab was hidden: the game pauses a drive under way
   };
   try {
     Object.defineProperty(window, 'devicePixelRatio', {
@@ -67,6 +69,9 @@
   document.addEventListener('visibilitychange', function () {
     var sdl = Module['SDL2'];
     var audio = sdl && sdl.audioContext;
+    if (document.visibilityState === 'hidden') {
+      display.hiddenCount += 1;
+    }
     if (!audio) {
       return;
     }

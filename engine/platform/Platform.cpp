@@ -17,6 +17,7 @@ namespace engine {
 namespace {
 std::string languageOverride;
 std::optional<bool> touchOverride;
+int backgroundCount = 0;
 }  // namespace
 
 std::string Platform::LanguageOfLocale(const std::string& locale) {
@@ -87,6 +88,14 @@ void Platform::SetTouchFirst(bool touch) {
 
 void Platform::ClearTouchFirst() {
     touchOverride.reset();
+}
+
+int Platform::BackgroundCount() {
+    return backgroundCount;
+}
+
+void Platform::NoteBackground() {
+    ++backgroundCount;
 }
 
 }  // namespace engine

@@ -24,6 +24,12 @@ public:
     // device again.
     static void SetTouchFirst(bool touch);
     static void ClearTouchFirst();
+
+    // How many times the game has gone into the background this run: another app or tab in
+    // front, the window minimised or hidden, or (on a computer) another window taking the keys.
+    // A drive under way pauses when it goes up.
+    static int BackgroundCount();
+    static void NoteBackground();  // the platform layer, and tests
 };
 
 }  // namespace engine

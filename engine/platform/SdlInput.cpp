@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "engine/platform/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 
@@ -64,6 +65,14 @@ void SdlInput::Handle(const void* sdlEvent) {
                 UpdateScreenSize();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 ReleaseAll();  // the releases happen elsewhere; nothing may stay held
+#ifndef __EMSCRIPTEN__
+                // A page loses the focus to its own address bar; only a hidden one is away.
+                Platform::NoteBackground();
+#endif
+            } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                       e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                ReleaseAll();
+                Platform::NoteBackground();
             }
             break;
         case SDL_KEYDOWN:

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Platform.h"
 #include "game/drive/MakeGame.h"
 #include "game/frontend/AudioPlayer.h"
 #include "game/frontend/GameText.h"
@@ -17,9 +18,17 @@ void PauseMenu::OnCreate() {
         confirmPanel->SetActive(false);
     }
     UpdateSoundLabel();
+    backgroundSeen_ = engine::Platform::BackgroundCount();
 }
 
 void PauseMenu::OnUpdate() {
+    if (const int away = engine::Platform::BackgroundCount(); away != backgroundSeen_) {
+        backgroundSeen_ = away;
+        const MakeGame* game = MakeGame::Instance.Get();
+        if (game && game->isStart) {
+            Pause();
+        }
+    }
     // Frames run on while paused, so the same key resumes. An open Settings panel takes the
     // key for itself (it closes).
     const bool pressed = (!pauseKey.empty() && engine::Input::GetKeyDown(pauseKey)) ||

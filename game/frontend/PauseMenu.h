@@ -17,7 +17,9 @@ namespace game {
 // the sound player's sources off and on (AudioPlayer.MuteSounds) and goes back to the menu through
 // a scene button (menuLoader), which brings the loading screen and the interstitial as every scene
 // button does. While a drive has passengers aboard, leaving first asks on confirmPanel, since
-// they would be lost unpaid. The panel never opens over a blocking panel (the end panel).
+// they would be lost unpaid. The panel never opens over a blocking panel (the end panel). A drive
+// under way also pauses when the game goes into the background (a call, another app or tab), so
+// the player comes back to the pause panel, not to a train that ran on without them.
 class PauseMenu : public engine::ComponentOf<PauseMenu> {
 public:
     engine::Ref<engine::Object> pausePanel;
@@ -45,6 +47,8 @@ public:
 private:
     void UpdateSoundLabel();
     bool Blocked() const;
+
+    int backgroundSeen_ = 0;  // Platform::BackgroundCount() when last looked at
 };
 
 }  // namespace game

@@ -252,6 +252,17 @@ describe('on a phone', () => {
       await game.tap('/HUD/Cab/Brake');
       assert.equal(await game.get('/HUD#Train isBreak'), false);
       await game.page.screenshot({ path: path.join(output, 'metro-landscape.png') });
+      // Away to another app mid-drive: back on the tab, the drive waits on its pause panel.
+      const visibility = (state) => game.page.evaluate((s) => {
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => s });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, state);
+      await visibility('hidden');
+      await visibility('visible');
+      await game.until('the pause panel', () => game.get('/Pause#PauseMenu isPaused'), 10);
+      assert.equal(await game.active('/Pause/Panel'), true);
+      await game.tap('/Pause/Panel/Box/Resume');
+      assert.equal(await game.get('/Pause#PauseMenu isPaused'), false);
       await game.turn(portrait);
       await game.until('the prompt', () => game.active('/Orientation/Prompt'), 10);
       await checkButtons(game, 'Metro, portrait prompt');

@@ -7,6 +7,7 @@
 
 #include "engine/platform/Input.h"
 #include "engine/platform/InputSystem.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/Window.h"
@@ -177,6 +178,36 @@ TEST_F(SdlInputTest, ResizingTheWindowUpdatesTheScreenSize) {
     EXPECT_EQ(Screen::width(), window_->DrawableSize().x);
     EXPECT_EQ(Screen::width(), 320);
     EXPECT_EQ(Screen::height(), 240);
+}
+
+// Minimised, hidden or left for another window, the game is in the background: each counts once,
+// and a key held at that moment is let go.
+TEST_F(SdlInputTest, LeavingTheWindowCountsAsGoingIntoTheBackground) {
+    for (const Uint8 event :
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.keysym.sym = SDLK_w;
+        Push(down);
+        engine().Frame(0.02f);
+        ASSERT_TRUE(Input::GetKey("w"));
+        const int before = engine::Platform::BackgroundCount();
+        SDL_Event away{};
+        away.type = SDL_WINDOWEVENT;
+        away.window.event = event;
+        Push(away);
+        engine().Frame(0.02f);
+        EXPECT_EQ(engine::Platform::BackgroundCount(), before + 1) << int(event);
+        EXPECT_FALSE(Input::GetKey("w")) << int(event);
+    }
+    // Coming back is no second time away.
+    const int before = engine::Platform::BackgroundCount();
+    SDL_Event back{};
+    back.type = SDL_WINDOWEVENT;
+    back.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    Push(back);
+    engine().Frame(0.02f);
+    EXPECT_EQ(engine::Platform::BackgroundCount(), before);
 }
 
 }  // namespace

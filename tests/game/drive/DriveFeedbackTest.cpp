@@ -643,6 +643,38 @@ TEST_F(DriveFeedbackTest, ThePausePanelNeverOpensOverTheEndPanel) {
     EXPECT_TRUE(Shown("/EndPanel/Box/Again"));
 }
 
+// Gone into the background mid-drive (a call, another app), the player comes back to the pause
+// panel; in the depot or on the results there is nothing to pause.
+TEST_F(DriveFeedbackTest, ADriveGoingIntoTheBackgroundPauses) {
+    ASSERT_TRUE(Load("Metro")) << testing::PrintToString(Errors());
+    Run(2);
+    engine::Platform::NoteBackground();
+    Run(1);
+    EXPECT_FALSE(Shown("/Pause/Panel")) << "still choosing a train";
+    Click("/Select/Start");
+    Run(1);
+    SetLevers(true, false);
+    Run(30);
+    engine::Platform::NoteBackground();
+    Run(1);
+    ASSERT_TRUE(Shown("/Pause/Panel"));
+    EXPECT_EQ(engine().time().timeScale, 0);
+    // Away again while paused: still paused, not toggled back on.
+    engine::Platform::NoteBackground();
+    Run(1);
+    EXPECT_TRUE(Shown("/Pause/Panel"));
+    Click("/Pause/Panel/Box/Resume");
+    Run(1);
+    EXPECT_FALSE(Shown("/Pause/Panel"));
+    EXPECT_EQ(engine().time().timeScale, 1);
+    Game().fuel = -1;
+    Run(2);
+    ASSERT_TRUE(Shown("/EndPanel"));
+    engine::Platform::NoteBackground();
+    Run(1);
+    EXPECT_FALSE(Shown("/Pause/Panel")) << "the drive is over";
+}
+
 // The compact control set hides the cab's levers, not what the driver reads: the speed and the
 // drive's time still show and count, and each button lights while what it works is on.
 TEST_F(DriveFeedbackTest, TheCompactControlsShowTheSpeedTheTimeAndWhatIsOn) {
