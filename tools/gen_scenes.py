@@ -213,7 +213,7 @@ def sun(parent_list, rotation=(50, -30, 0), ambient=(0.45, 0.47, 0.52, 1)):
 
 # The car model of each body colour (tools/models/car_*.py).
 CAR_MODELS = {"CarRed": "car_hatch", "CarBlue": "car_sedan", "CarYellow": "car_van",
-              "CarWhite": "car_sedan"}
+              "CarWhite": "car_sedan", "CarCoupe": "car_coupe"}
 
 
 def car_body(parent, color, cabin="Glass", wheels=True):
@@ -413,33 +413,36 @@ def wallet(canvas, balance_parent, balance_anchor, balance_offset, lock_items, f
         lock_price = None
     else:
         anchor, offset, size = garage
-        multiplier_panel = ui("MultiplierPanel", holder, (0.5, 1), (0, -178), (400, 44),
+        multiplier_panel = ui("MultiplierPanel", holder, (0.5, 1), (0, -178), (460, 44),
                               active=False)
         sprite(multiplier_panel, "Rounded", [0.05, 0.07, 0.12, 0.72])
-        text("Caption", multiplier_panel, "Reward multiplier", (0.5, 0.5), (-50, 0), (260, 40),
+        text("Caption", multiplier_panel, "Reward multiplier", (0.5, 0.5), (-60, 0), (320, 40),
              24, [0.85, 0.9, 1, 1], 5)
-        multiplier = text("Multiplier", multiplier_panel, "1", (0.5, 0.5), (130, 0), (100, 40),
+        multiplier = text("Multiplier", multiplier_panel, "1", (0.5, 0.5), (162, 0), (100, 40),
                           28, GOLD, 3)
-        # Over the start button, a little larger, so a locked car cannot be driven: the click
-        # lands on the way to unlock it instead.
-        cover = (size[0] + 20, size[1] + 16)
-        simple_lock = ui("SimpleLock", holder, anchor, offset, cover, active=False)
-        sprite(simple_lock, "Rounded", [0.08, 0.1, 0.16, 0.95])
+        # A padlock on the car, and over the start button, a little larger, the way to open it:
+        # a locked car cannot be driven, the click lands on its unlock button instead.
+        def lock_overlay(name):
+            o = ui(name, holder, (0.5, 0.5), (0, 0), (1280, 720), active=False)
+            sprite(ui("Padlock", o, (0.5, 0.5), (0, 40), (96, 96)), "Padlock")
+            sprite(ui("Cover", o, anchor, offset, (size[0] + 20, size[1] + 16)), "Rounded",
+                   [0.08, 0.1, 0.16, 0.95])
+            return o
+
+        simple_lock = lock_overlay("SimpleLock")
         button("Unlock", simple_lock, "UNLOCK", [{"target": controller,
                                                  "op": "ShowSimpleLockDialog"}],
-               (0.5, 0.5), (0, 0), size, (0.85, 0.45, 0.15, 1), 30, icon="Video")
-        sprite(ui("Padlock", simple_lock, (0, 1), (4, -4), (44, 44)), "Padlock")
-        shop_lock = ui("ShopLock", holder, anchor, offset, cover, active=False)
-        sprite(shop_lock, "Rounded", [0.08, 0.1, 0.16, 0.95])
-        buy = button("Buy", shop_lock, "", [{"target": controller, "op": "ShowShopLockDialog"}],
-                     (0.5, 0.5), (0, 0), size, (0.2, 0.45, 0.85, 1), 30, icon="Coin")
-        buy.children.remove(buy.children[-1])  # the caption: the price takes its place
-        side = size[1] - 16
-        text("Caption", buy, "Buy", (0, 0.5), (side + 16, 0), (90, size[1]), 30, WHITE, 3,
+               anchor, offset, size, (0.85, 0.45, 0.15, 1), 30, icon="Video")
+        shop_lock = lock_overlay("ShopLock")
+        # "Buy" at the left, the price in coins at the right.
+        buy = ui("Buy", shop_lock, anchor, offset, size)
+        sprite(buy, "ButtonWide", [0.2, 0.45, 0.85, 1])
+        buy.add("Button", onClick=[{"target": controller, "op": "ShowShopLockDialog"}])
+        text("Caption", buy, "Buy", (0, 0.5), (18, 0), (120, size[1]), 26, WHITE, 3,
              pivot=(0, 0.5))
-        lock_price = text("Price", buy, "0", (1, 0.5), (-14, 0), (120, size[1]), 32, GOLD, 5,
+        lock_price = text("Price", buy, "0", (1, 0.5), (-48, 0), (100, size[1]), 30, GOLD, 5,
                           pivot=(1, 0.5))
-        sprite(ui("Padlock", shop_lock, (0, 1), (4, -4), (44, 44)), "Padlock")
+        sprite(ui("Coin", buy, (1, 0.5), (-26, 0), (34, 34)), "Coin")
 
     reward_root, reward_box = panel("RewardDialog", holder, (520, 340), "REWARD")
     sprite(ui("Gift", reward_box, (0.5, 0.5), (-80, 20), (96, 96)), "Gift")
@@ -698,17 +701,18 @@ CITY_TEXTS = {
     "tiltTouch": "Tilt the phone to steer",
 }
 
-# The garage's cars, in the carousel's order: name, body colour, top speed (mph), engine force
-# (N: the faster cars pull harder too), mass (kg), lock. None: always open; ("Shop", price): bought
+# The garage's cars, in the carousel's order: name, object name, body (CAR_MODELS), top speed
+# (mph), engine force (N: the faster cars pull harder too), mass (kg), lock. None: always open; ("Shop", price): bought
 # with coins; ("Simple",): a rewarded video opens it. Their lock items are stored as lockitem_20,
 # lockitem_21, ... in this order (players' saves hold those keys, so the order stays), and the
 # drive pays by the car's index in CITY_MULTIPLIERS. The first car to buy costs about what two or
 # three drives earn.
 CITY_CARS = [
-    ("Red Hatch", "CarRed", 70, 7000, 1500, None),
-    ("Yellow Van", "CarYellow", 76, 8000, 1700, ("Shop", 500)),
-    ("Blue Sedan", "CarBlue", 84, 8600, 1500, ("Simple",)),
-    ("White Cruiser", "CarWhite", 96, 10000, 1550, ("Shop", 3000)),
+    # The starter keeps its object's name: saves, scripts and docs know it.
+    ("Red Hatch", "PlayerCar", "CarRed", 70, 7000, 1500, None),
+    ("Yellow Van", "PlayerCarYellow", "CarYellow", 76, 8000, 1700, ("Shop", 500)),
+    ("Blue Sedan", "PlayerCarBlue", "CarBlue", 84, 8600, 1500, ("Simple",)),
+    ("White Coupe", "PlayerCarWhite", "CarCoupe", 96, 10000, 1450, ("Shop", 3000)),
 ]
 # By car index, as the Metro's trains.
 CITY_CAR_MULTIPLIERS = [1, 1.25, 1.25, 2]
@@ -719,7 +723,7 @@ CITY_MULTIPLIERS = (CITY_CAR_MULTIPLIERS + [1] * (CITY_FIRST_LOCK - 1 - len(CITY
 
 
 def city_car_caption(car, multiplier):
-    return "{}   top speed {} mph   earns x{:g}".format(car[0], car[2], multiplier)
+    return "{}   top speed {} mph   earns x{:g}".format(car[0], car[3], multiplier)
 
 
 HALF = 120          # the city spans -HALF..HALF in x and z
@@ -1296,9 +1300,7 @@ def city_scene():
     chase_camera = world.ref() + "/ChaseCamera#ChaseCamera"
     players = []
     engine_layers = []
-    for i, (_, color, speed, force, mass, _) in enumerate(CITY_CARS):
-        # The starter keeps its name: saves, scripts and docs know it.
-        name = "PlayerCar" if i == 0 else "PlayerCar" + color[3:]
+    for _, name, color, speed, force, mass, _ in CITY_CARS:
         player = Obj(name, world, tag="Player", active=False, position=[LANE, 0.1, -40])
         player.add("Rigidbody", mass=mass)
         player.add("BoxCollider", center=[0, 0.95, 0], size=[1.8, 0.9, 4.2])
@@ -1344,8 +1346,8 @@ def city_scene():
     for i, car in enumerate(CITY_CARS):
         preview = Obj("Car%d" % i, cars, active=False, position=[0, 0, 1000],
                       rotation=[0, 200, 0])
-        car_body(preview, car[1], wheels=False)
-        lock = car[5]
+        car_body(preview, car[2], wheels=False)
+        lock = car[6]
         if lock is None:
             # Open from the first load; it still takes the wallet's multiplier panel.
             preview.add("LockItem", typeLock=0, lockOnStart=False, useGlobalLock=True)
@@ -1568,7 +1570,7 @@ def city_scene():
              endScoreUI=earned.ref("Label"),
              endGame=end.ref(), startEngine="sound:Engine", fuel=1, factor=0.00025,
              jerrycan=0.3, fuelFill=fuel.ref("Slider"), pickUpItemSound="sound:Pickup",
-             itemsSpeed=[car[2] for car in CITY_CARS], itemRewardValue=20)
+             itemsSpeed=[car[3] for car in CITY_CARS], itemRewardValue=20)
     roots.append(game)
     roots.append(settings_panel())  # over the pause panel
     roots.append(music("DriveLoop"))

@@ -552,7 +552,6 @@ TEST_F(CitySceneTest, TheHintsNameTheControlsOfTheDeviceInHand) {
     }
 }
 
-
 // The pavements are solid: a car set on one rests on its slabs, and one driven at the kerb
 // climbs it, rather than sinking into the pavement down to the road.
 TEST_F(CitySceneTest, ACarOnThePavementRidesOnItsSlabs) {
@@ -595,8 +594,7 @@ constexpr GarageCar kGarage[] = {
     {"/World/PlayerCarYellow", 76, "lockitem_21", 500,
      "Yellow Van   top speed 76 mph   earns x1.25"},
     {"/World/PlayerCarBlue", 84, "lockitem_22", -1, "Blue Sedan   top speed 84 mph   earns x1.25"},
-    {"/World/PlayerCarWhite", 96, "lockitem_23", 3000,
-     "White Cruiser   top speed 96 mph   earns x2"},
+    {"/World/PlayerCarWhite", 96, "lockitem_23", 3000, "White Coupe   top speed 96 mph   earns x2"},
 };
 constexpr int kCars = static_cast<int>(std::size(kGarage));
 
@@ -713,6 +711,9 @@ TEST_F(CityGarageTest, ABoughtCarIsPaidOnceAndStaysOpenAfterAReload) {
 }
 
 TEST_F(CityGarageTest, AVideoWatchedToTheEndOpensTheBlueSedanForGood) {
+    // The adverts come with the Menu, which keeps them across loads.
+    ASSERT_TRUE(Load("Menu"));
+    Run(5);
     Open();
     Step("Right", 2);
     ASSERT_TRUE(Shown("/Canvas/Wallet/SimpleLock"));
@@ -721,6 +722,7 @@ TEST_F(CityGarageTest, AVideoWatchedToTheEndOpensTheBlueSedanForGood) {
     ASSERT_TRUE(Shown("/Canvas/Wallet/SimpleLockDialog"));
     Run(60);  // the advert loads
     ASSERT_TRUE(Press("/Canvas/Wallet/SimpleLockDialog/Box/Yes"));
+    Run(30);
     std::string error;
     ASSERT_TRUE(ads_->FinishShownAd(error)) << error;
     Run(5);
@@ -775,6 +777,10 @@ TEST_F(CityGarageTest, EachCarDrivesWithTheViewTheCompassRecoveryAndItsOwnBonus)
         chosen.transform().SetPosition({-60, 0.5f, 60});
         chosen.GetComponent<engine::Rigidbody>()->velocity = {0, 0, 0};
         Run(2);
+        auto& recovery = *chosen.GetComponent<game::CarRecovery>();
+        recovery.stuckTime = recovery.stuckSeconds;  // as after three seconds against a tree
+        Run(1);
+        ASSERT_TRUE(Shown("/Canvas/HUD/Reset"));
         const glm::vec3 starter = engine().Find("/World/PlayerCar")->transform().position();
         Click("/Canvas/HUD/Reset");
         Run(2);
@@ -801,8 +807,8 @@ TEST_F(CityGarageTest, EachCarDrivesWithTheViewTheCompassRecoveryAndItsOwnBonus)
         EXPECT_EQ(Balance() - before, paid);
         const std::string bonus = Text("/Canvas/EndPanel/Box/Bonus");
         if (multiplier > 1) {
-            EXPECT_EQ(bonus, stats.substr(stats.rfind('x')) + " car bonus: " +
-                                 std::to_string(paid) + " added to your wallet");
+            EXPECT_EQ(bonus, stats.substr(stats.rfind('x')) +
+                                 " car bonus: " + std::to_string(paid) + " added to your wallet");
         } else {
             EXPECT_EQ(bonus, "60 added to your wallet");
         }
