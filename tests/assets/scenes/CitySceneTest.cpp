@@ -816,4 +816,49 @@ TEST_F(CityGarageTest, EachCarDrivesWithTheViewTheCompassRecoveryAndItsOwnBonus)
     }
 }
 
+// The lake and the world's floor know every car of the garage, not only the starter.
+TEST_F(CityGarageTest, EveryCarComesBackFromTheLakeAndFromBelowTheWorld) {
+    for (int i = 1; i < kCars; ++i) {
+        const GarageCar& car = kGarage[i];
+        SCOPED_TRACE(car.car);
+        OpenEveryCar();
+        Open();
+        Step("Right", i);
+        ASSERT_TRUE(Press("/Select/SelectUI/Drive"));
+        engine::Object& chosen = *engine().Find(car.car);
+        auto put = [&](const glm::vec3& at, float yaw, const glm::vec3& velocity) {
+            chosen.transform().SetPositionAndRotation(at, engine::math::EulerToQuat({0, yaw, 0}));
+            auto* body = chosen.GetComponent<engine::Rigidbody>();
+            body->velocity = velocity;
+            body->angularVelocity = {0, 0, 0};
+        };
+        auto& water = *chosen.GetComponent<game::Underwater>();
+        auto& zone = *engine().Find("/World/WaterVolume")->GetComponent<game::WaterZone>();
+        put({70, 0.3f, -40}, -90, {0, 0, 0});  // off the east bank
+        Input::SetKey("up", true);
+        for (int frames = 0; !water.isUnderwater && frames < 900; ++frames) {
+            Run(1);
+        }
+        Input::SetKey("up", false);
+        ASSERT_TRUE(water.isUnderwater) << "got down to y " << chosen.transform().position().y;
+        for (int frames = 0; zone.recovered == 0 && frames < 600; ++frames) {
+            Run(1);
+        }
+        EXPECT_EQ(zone.recovered, 1);
+        Run(30);
+        EXPECT_FALSE(water.isUnderwater);
+        EXPECT_GT(chosen.transform().position().y, -0.5f);
+
+        auto& edge = *engine().Find("/World")->GetComponent<game::WorldEdge>();
+        put({-40, -20, -40}, 0, {0, -8, 0});  // under the ground, falling
+        for (int frames = 0; edge.putBack == 0 && frames < 120; ++frames) {
+            Run(1);
+        }
+        EXPECT_EQ(edge.putBack, 1);
+        Run(60);
+        EXPECT_GT(chosen.transform().position().y, -0.5f) << "back on top";
+        EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
+    }
+}
+
 }  // namespace
