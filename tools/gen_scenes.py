@@ -213,7 +213,7 @@ def sun(parent_list, rotation=(50, -30, 0), ambient=(0.45, 0.47, 0.52, 1)):
 
 # The car model of each body colour (tools/models/car_*.py).
 CAR_MODELS = {"CarRed": "car_hatch", "CarBlue": "car_sedan", "CarYellow": "car_van",
-              "CarWhite": "car_sedan"}
+              "CarWhite": "car_sedan", "CarCoupe": "car_coupe"}
 
 
 def car_body(parent, color, cabin="Glass", wheels=True):
@@ -383,24 +383,66 @@ MENU_FIRST_LOCK = 10
 CITY_FIRST_LOCK = 20
 
 
-def wallet(canvas, balance_parent, balance_anchor, balance_offset, lock_items, first_lock):
-    """The wallet controller with its balance, reward dialog, lock overlays and lock dialogs."""
+def wallet(canvas, balance_parent, balance_anchor, balance_offset, lock_items, first_lock,
+           garage=None, multipliers=None):
+    """The wallet controller with its balance, reward dialog, lock overlays and lock dialogs.
+
+    garage: where the carousel's start button sits, as (anchor, offset, size); the lock overlays
+    then cover it, each with the button that unlocks the car on show (a video, or its price in
+    coins), and the multiplier panel names what it is."""
     holder = ui("Wallet", canvas, (0.5, 0.5), (0, 0), (1280, 720))
     coin = ui("Balance", balance_parent, balance_anchor, balance_offset, (220, 56))
     sprite(ui("Coin", coin, (0, 0.5), (28, 0), (48, 48)), "Coin")
     balance = text("Amount", coin, "0", (0, 0.5), (64, 0), (150, 48), 32, GOLD, 3, shadow=True,
                    pivot=(0, 0.5))
+    controller = holder.ref("RewardedVideoController")
 
-    multiplier_panel = ui("MultiplierPanel", holder, (0.5, 0.5), (0, 120), (260, 48), active=False)
-    sprite(multiplier_panel, None, [0, 0, 0, 0.5])
-    multiplier = text("Multiplier", multiplier_panel, "1", (0.5, 0.5), (0, 0), (240, 44), 28, GOLD)
+    if garage is None:
+        multiplier_panel = ui("MultiplierPanel", holder, (0.5, 0.5), (0, 120), (260, 48),
+                              active=False)
+        sprite(multiplier_panel, None, [0, 0, 0, 0.5])
+        multiplier = text("Multiplier", multiplier_panel, "1", (0.5, 0.5), (0, 0), (240, 44), 28,
+                          GOLD)
 
-    simple_lock = ui("SimpleLock", holder, (0.5, 0.5), (0, 0), (120, 120), active=False)
-    sprite(simple_lock, "Padlock")
-    sprite(ui("Video", simple_lock, (1, 0), (-10, 10), (48, 48)), "Video")
-    shop_lock = ui("ShopLock", holder, (0.5, 0.5), (0, 0), (120, 120), active=False)
-    sprite(shop_lock, "Padlock")
-    sprite(ui("Coin", shop_lock, (1, 0), (-10, 10), (48, 48)), "Coin")
+        simple_lock = ui("SimpleLock", holder, (0.5, 0.5), (0, 0), (120, 120), active=False)
+        sprite(simple_lock, "Padlock")
+        sprite(ui("Video", simple_lock, (1, 0), (-10, 10), (48, 48)), "Video")
+        shop_lock = ui("ShopLock", holder, (0.5, 0.5), (0, 0), (120, 120), active=False)
+        sprite(shop_lock, "Padlock")
+        sprite(ui("Coin", shop_lock, (1, 0), (-10, 10), (48, 48)), "Coin")
+        lock_price = None
+    else:
+        anchor, offset, size = garage
+        multiplier_panel = ui("MultiplierPanel", holder, (0.5, 1), (0, -178), (460, 44),
+                              active=False)
+        sprite(multiplier_panel, "Rounded", [0.05, 0.07, 0.12, 0.72])
+        text("Caption", multiplier_panel, "Reward multiplier", (0.5, 0.5), (-60, 0), (320, 40),
+             24, [0.85, 0.9, 1, 1], 5)
+        multiplier = text("Multiplier", multiplier_panel, "1", (0.5, 0.5), (162, 0), (100, 40),
+                          28, GOLD, 3)
+        # A padlock on the car, and over the start button, a little larger, the way to open it:
+        # a locked car cannot be driven, the click lands on its unlock button instead.
+        def lock_overlay(name):
+            o = ui(name, holder, (0.5, 0.5), (0, 0), (1280, 720), active=False)
+            sprite(ui("Padlock", o, (0.5, 0.5), (0, 40), (96, 96)), "Padlock")
+            sprite(ui("Cover", o, anchor, offset, (size[0] + 20, size[1] + 16)), "Rounded",
+                   [0.08, 0.1, 0.16, 0.95])
+            return o
+
+        simple_lock = lock_overlay("SimpleLock")
+        button("Unlock", simple_lock, "UNLOCK", [{"target": controller,
+                                                 "op": "ShowSimpleLockDialog"}],
+               anchor, offset, size, (0.85, 0.45, 0.15, 1), 30, icon="Video")
+        shop_lock = lock_overlay("ShopLock")
+        # "Buy" at the left, the price in coins at the right.
+        buy = ui("Buy", shop_lock, anchor, offset, size)
+        sprite(buy, "ButtonWide", [0.2, 0.45, 0.85, 1])
+        buy.add("Button", onClick=[{"target": controller, "op": "ShowShopLockDialog"}])
+        text("Caption", buy, "Buy", (0, 0.5), (18, 0), (120, size[1]), 26, WHITE, 3,
+             pivot=(0, 0.5))
+        lock_price = text("Price", buy, "0", (1, 0.5), (-48, 0), (100, size[1]), 30, GOLD, 5,
+                          pivot=(1, 0.5))
+        sprite(ui("Coin", buy, (1, 0.5), (-26, 0), (34, 34)), "Coin")
 
     reward_root, reward_box = panel("RewardDialog", holder, (520, 340), "REWARD")
     sprite(ui("Gift", reward_box, (0.5, 0.5), (-80, 20), (96, 96)), "Gift")
@@ -410,8 +452,12 @@ def wallet(canvas, balance_parent, balance_anchor, balance_offset, lock_items, f
     text("Question", simple_box, "Watch a video to unlock?", (0.5, 0.5), (0, 20), (500, 60), 28)
 
     shop_root, shop_box = panel("ShopLockDialog", holder, (560, 340), "BUY")
-    text("Question", shop_box, "Buy it for", (0.5, 0.5), (-80, 40), (240, 50), 28)
-    price = text("Price", shop_box, "0", (0.5, 0.5), (90, 40), (160, 50), 32, GOLD)
+    if lock_price is None:
+        text("Question", shop_box, "Buy it for", (0.5, 0.5), (-80, 40), (240, 50), 28)
+        lock_price = text("Price", shop_box, "0", (0.5, 0.5), (90, 40), (160, 50), 32, GOLD)
+    else:
+        # The price is on the button that opened this; here, what it takes from the wallet.
+        text("Question", shop_box, "Buy this car?", (0.5, 0.5), (0, 40), (500, 50), 30)
     text("Caption", shop_box, "Your wallet:", (0.5, 0.5), (-80, -10), (240, 40), 22)
     buy_price = text("BuyPrice", shop_box, "-0", (0.5, 0.5), (90, -10), (160, 40), 24,
                      [1, 0.45, 0.4, 1])
@@ -419,7 +465,6 @@ def wallet(canvas, balance_parent, balance_anchor, balance_offset, lock_items, f
     not_enough = text("NotEnough", shop_box, "", (0.5, 0.5), (0, -50), (500, 34), 24,
                       [1, 0.45, 0.4, 1])
 
-    controller = holder.ref("RewardedVideoController")
     for box, yes_op, no_op, yes_text in (
             (reward_box, "RewardDialogYes", "CloseRewardDialog", "CLAIM"),
             (simple_box, "SimpleLockDialogYes", "CloseSimpleLockDialog", "WATCH"),
@@ -431,10 +476,10 @@ def wallet(canvas, balance_parent, balance_anchor, balance_offset, lock_items, f
 
     holder.add("RewardedVideoController",
                lockItems=lock_items, firstItemIndex=first_lock,
-               itemsRewardMultiplier=[1, 1.25, 1.25, 2, 3, 4, 5],
+               itemsRewardMultiplier=multipliers or [1, 1.25, 1.25, 2, 3, 4, 5],
                multiplierLabel=multiplier.ref("Label"),
                currencyLabel=balance.ref("Label"),
-               currentLockItemPriceLabel=price.ref("Label"),
+               currentLockItemPriceLabel=lock_price.ref("Label"),
                buyPriceLabel=buy_price.ref("Label"),
                simpleLockUI=simple_lock.ref(), simpleLockDialogUI=simple_root.ref(),
                shopLockUI=shop_lock.ref(), shopLockDialogUI=shop_root.ref(),
@@ -655,6 +700,31 @@ CITY_TEXTS = {
     "tilt": "Steer with the mouse",
     "tiltTouch": "Tilt the phone to steer",
 }
+
+# The garage's cars, in the carousel's order: name, object name, body (CAR_MODELS), top speed
+# (mph), engine force (N: the faster cars pull harder too), mass (kg), lock. None: always open; ("Shop", price): bought
+# with coins; ("Simple",): a rewarded video opens it. Their lock items are stored as lockitem_20,
+# lockitem_21, ... in this order (players' saves hold those keys, so the order stays), and the
+# drive pays by the car's index in CITY_MULTIPLIERS. The first car to buy costs about what two or
+# three drives earn.
+CITY_CARS = [
+    # The starter keeps its object's name: saves, scripts and docs know it.
+    ("Red Hatch", "PlayerCar", "CarRed", 70, 7000, 1500, None),
+    ("Yellow Van", "PlayerCarYellow", "CarYellow", 76, 8000, 1700, ("Shop", 500)),
+    ("Blue Sedan", "PlayerCarBlue", "CarBlue", 84, 8600, 1500, ("Simple",)),
+    ("White Coupe", "PlayerCarWhite", "CarCoupe", 96, 10000, 1450, ("Shop", 3000)),
+]
+# By car index, as the Metro's trains.
+CITY_CAR_MULTIPLIERS = [1, 1.25, 1.25, 2]
+# The wallet's table: the drive reads entry N for car N; a lock item shows the entry before its
+# stored number (lockitem_20 shows entry 19), so entries 19 on repeat the cars' own.
+CITY_MULTIPLIERS = (CITY_CAR_MULTIPLIERS + [1] * (CITY_FIRST_LOCK - 1 - len(CITY_CAR_MULTIPLIERS))
+                    + CITY_CAR_MULTIPLIERS)
+
+
+def city_car_caption(car, multiplier):
+    return "{}   top speed {} mph   earns x{:g}".format(car[0], car[3], multiplier)
+
 
 HALF = 120          # the city spans -HALF..HALF in x and z
 ROADS = (-80, 0, 80)  # road centre lines, both ways
@@ -1225,26 +1295,35 @@ def city_scene():
     street_items(world)
     world.add("WorldEdge", floorHeight=-25, flipSeconds=3)
 
-    player = Obj("PlayerCar", world, tag="Player", active=False, position=[LANE, 0.1, -40])
-    player.add("Rigidbody", mass=1500)
-    player.add("BoxCollider", center=[0, 0.95, 0], size=[1.8, 0.9, 4.2])
-    player.add("CarController", topSpeed=70, maxEngineForce=7000, canReverse=True)
-    # The engine note: three looping layers, blended by speed (EngineSound).
+    # One car per garage choice, each with its own controller, sounds and recovery; the drive
+    # opens the chosen one. The chase camera and the compass follow whichever it opened.
+    chase_camera = world.ref() + "/ChaseCamera#ChaseCamera"
+    players = []
     engine_layers = []
-    for layer in ("EngineLow", "EngineMid", "EngineHigh"):
-        o = Obj(layer, player).add("SoundSource", clip="sound:" + layer, loop=True,
-                                   playOnAwake=True, volume=0)
-        engine_layers.append(o.ref("SoundSource"))
-    player.add("EngineSound", layers=engine_layers, idleVolume=0.35, throttleVolume=0.3)
-    player.add("SoundSource", volume=0.8)  # hits
-    player.add("Underwater", underwaterLevel=UNDERWATER_LEVEL, defaultSkybox="material:Day",
-               noSkybox="material:Deep", fogDensityMyValue=0.08)
-    car_body(player, "CarRed")
+    for _, name, color, speed, force, mass, _ in CITY_CARS:
+        player = Obj(name, world, tag="Player", active=False, position=[LANE, 0.1, -40])
+        player.add("Rigidbody", mass=mass)
+        player.add("BoxCollider", center=[0, 0.95, 0], size=[1.8, 0.9, 4.2])
+        player.add("CarController", topSpeed=speed, maxEngineForce=force, canReverse=True)
+        # The engine note: three looping layers, blended by speed (EngineSound).
+        layers = []
+        for layer in ("EngineLow", "EngineMid", "EngineHigh"):
+            o = Obj(layer, player).add("SoundSource", clip="sound:" + layer, loop=True,
+                                       playOnAwake=True, volume=0)
+            layers.append(o.ref("SoundSource"))
+        engine_layers += layers + [player.ref("SoundSource")]
+        player.add("EngineSound", layers=layers, idleVolume=0.35, throttleVolume=0.3)
+        player.add("SoundSource", volume=0.8)  # hits
+        player.add("Underwater", underwaterLevel=UNDERWATER_LEVEL, defaultSkybox="material:Day",
+                   noSkybox="material:Deep", fogDensityMyValue=0.08)
+        car_body(player, color)
+        player.add("CarImpacts", minImpactSpeed=1.5, aSource=player.ref("SoundSource"),
+                   chaseCamera=chase_camera)
+        players.append(player)
     chase = camera("ChaseCamera", (LANE, 3.7, -49), (13, 0, 0), parent=world)
-    chase.add("ChaseCamera", target=player.ref(), offset=[0, 3.6, -9], lookHeight=1.4,
-              positionLag=0.15, baseFieldOfView=60, extraFieldOfView=14)
-    player.add("CarImpacts", minImpactSpeed=1.5, aSource=player.ref("SoundSource"),
-               chaseCamera=chase.ref("ChaseCamera"))
+    chase.add("ChaseCamera", offset=[0, 3.6, -9], lookHeight=1.4, positionLag=0.15,
+              baseFieldOfView=60, extraFieldOfView=14)
+    assert chase.ref("ChaseCamera") == chase_camera
 
     # --- the selection screen's garage ---
     select = Obj("Select")
@@ -1261,8 +1340,25 @@ def city_scene():
         wall.components[0]["castShadows"] = False
     shape("Turntable", garage, "Cylinder", "MetroTurntable", (0, 0.03, 1000), (7, 0.06, 7))
     garage_dressing(garage)
-    preview = Obj("Preview", garage, active=False, position=[0, 0, 1000], rotation=[0, 200, 0])
-    car_body(preview, "CarRed", wheels=False)
+    # The carousel's previews: a car on the turntable with its line of figures on the screen.
+    cars = Obj("Cars", garage)
+    previews = []
+    for i, car in enumerate(CITY_CARS):
+        preview = Obj("Car%d" % i, cars, active=False, position=[0, 0, 1000],
+                      rotation=[0, 200, 0])
+        car_body(preview, car[2], wheels=False)
+        lock = car[6]
+        if lock is None:
+            # Open from the first load; it still takes the wallet's multiplier panel.
+            preview.add("LockItem", typeLock=0, lockOnStart=False, useGlobalLock=True)
+        elif lock[0] == "Shop":
+            preview.add("LockItem", typeLock=1, lockOnStart=True, useGlobalLock=True,
+                        price=lock[1])
+        else:
+            preview.add("LockItem", typeLock=0, lockOnStart=True, useGlobalLock=True)
+        text("Stats", preview, city_car_caption(car, CITY_CAR_MULTIPLIERS[i]), (0.5, 1),
+             (0, -130), (1100, 44), 30, WHITE, shadow=True)
+        previews.append(preview)
     focus = Obj("Focus", garage, position=[0, 1, 1000])
     garage_cam = camera("Camera", (0, 3, 992), (12, 0, 0), (0.2, 0.22, 0.28, 1), parent=garage)
     garage_cam.add("CameraRotate", targetObject=focus.ref(), averageDistance=8, minDistance=5,
@@ -1291,10 +1387,12 @@ def city_scene():
     sprite(ui("Trophy", best, (0, 0.5), (28, 0), (48, 48)), "Trophy")
     best_label = text("Record", best, "0", (0, 0.5), (64, 0), (180, 40), 30, GOLD, 3,
                       shadow=True, pivot=(0, 0.5))
-    car_lock = ui("Lock", select_ui, (0.5, 0.5), (0, 40), (96, 96), active=False)
-    sprite(car_lock, "Padlock")
-    drive = button("Drive", select_ui, "DRIVE", [], (0.5, 0), (140, 90), (260, 84),
-                   (0.2, 0.7, 0.35, 1), 34)
+    drive_at = ((0.5, 0), (140, 90), (260, 84))
+    drive = button("Drive", select_ui, "DRIVE", [], *drive_at, (0.2, 0.7, 0.35, 1), 34)
+    for side, icon, op, anchor, x in (("Left", "ArrowLeft", "SwitchLeft", (0, 0.5), 90),
+                                      ("Right", "ArrowRight", "SwitchRight", (1, 0.5), -90)):
+        icon_button(side, select_ui, icon, [{"target": "/Carousel#MakeSelect", "op": op}],
+                    anchor, (x, 0), 110)
     scene_button("Menu", select_ui, "MENU", "Menu", anchor=(0.5, 0), offset=(-140, 90),
                  size=(260, 84), color=(0.55, 0.55, 0.6, 1), font=30)
 
@@ -1328,7 +1426,7 @@ def city_scene():
     sprite(arrow, "ArrowRight", GOLD)
     finder_label = text("Label", compass, "", (0.5, 0), (-15, 18), (230, 30), 22, WHITE,
                         shadow=True)
-    hud.add("PickUpFinder", vehicle=player.ref(), items="/World/StreetItems",
+    hud.add("PickUpFinder", items="/World/StreetItems",
             compass=compass.ref(), arrow=arrow.ref(), label=finder_label.ref("Label"),
             tagForFuel="Fuel", lowFuel=0.35, stopReach=7)
     speedo = ui("Speedometer", hud, (0.5, 0), (-230, 95), (170, 170))
@@ -1339,8 +1437,10 @@ def city_scene():
     gear = text("Gear", speedo, "P", (0.5, 0.5), (0, -40), (80, 40), 30, GOLD)
     controls_button = icon_button("ControlsButton", hud, "ControlsRound", [], (1, 1), (-156, -60),
                                   84)
+    # Each car's recovery puts back only a car out on the drive.
     reset = button("Reset", hud, CITY_TEXTS["reset"],
-                   [{"target": player.ref("CarRecovery"), "op": "Reset"}], (0.5, 1), (0, -120),
+                   [{"target": p.ref("CarRecovery"), "op": "Reset"} for p in players],
+                   (0.5, 1), (0, -120),
                    (260, 84), (0.85, 0.35, 0.2, 1), 30, active=False)
     text("Why", reset, CITY_TEXTS["stuck"], (0.5, 0), (0, -20), (420, 30), 22, shadow=True)
     icon_button("PauseButton", hud, "Pause", [{"target": "/Pause#PauseMenu", "op": "Pause"}],
@@ -1406,6 +1506,7 @@ def city_scene():
     # The running score a scene may show; this drive's account above says it all.
     current_score = text("Score", end_box, "", (0.5, 1), (0, -290), (540, 40), 26, active=False)
     end.add("DriveResults", summaryLabel=summary.ref("Label"), bonusLabel=bonus.ref("Label"),
+            bonusKey="drive.bonus.car",
             bestLabel=end_score.ref("Label"), newRecord=new_record.ref(),
             newRecordSound="sound:Success")
     scene_button("Again", end_box, "AGAIN", "City", anchor=(0.5, 0), offset=(-140, 60),
@@ -1434,42 +1535,42 @@ def city_scene():
               pauseKey="escape")
 
     # --- the game's components ---
-    player.add("PlayerCarInput", car=player.ref("CarController"), useKeys=True, steerSpeed=2.5,
-               leftButtons=[left.ref("HoldButton")], rightButtons=[right.ref("HoldButton")],
-               gasButtons=[gas.ref("HoldButton"), tilt_gas.ref("HoldButton")],
-               brakeButtons=[brake.ref("HoldButton"), tilt_brake.ref("HoldButton")],
-               handBrakeButtons=[hand.ref("HoldButton")], tilt=tilt.ref("TiltControl"))
-    player.add("CarRecovery", resetButton=reset.ref(), stuckSeconds=3, progressMetres=2)
-    player.add("LockItem", typeLock=0, lockOnStart=False, useGlobalLock=False,
-               localLockUI=car_lock.ref())
+    for p in players:
+        p.add("PlayerCarInput", car=p.ref("CarController"), useKeys=True, steerSpeed=2.5,
+              leftButtons=[left.ref("HoldButton")], rightButtons=[right.ref("HoldButton")],
+              gasButtons=[gas.ref("HoldButton"), tilt_gas.ref("HoldButton")],
+              brakeButtons=[brake.ref("HoldButton"), tilt_brake.ref("HoldButton")],
+              handBrakeButtons=[hand.ref("HoldButton")], tilt=tilt.ref("TiltControl"))
+        p.add("CarRecovery", resetButton=reset.ref(), stuckSeconds=3, progressMetres=2)
 
     # The pause panel mutes the music too.
-    sound_player(roots, engine_layers + [player.ref("SoundSource"),
-                                         water_volume.ref("SoundSource"), "/Music#SoundSource"])
+    sound_player(roots, engine_layers + [water_volume.ref("SoundSource"), "/Music#SoundSource"])
     records = Obj("Records")
     records.add("BestScore", scoreType=0, recordKey=MENU_RECORDS[2][1],
                 bestScoreLabel=best_label.ref("Label"),
                 currentScoreLabel=current_score.ref("Label"),
                 endGameScoreLabel=end_score.ref("Label"))
     roots.append(records)
-    wallet_holder = wallet(canvas, select_ui, (0, 1), (130, -50), [player.ref("LockItem")],
-                           CITY_FIRST_LOCK)
+    wallet_holder = wallet(canvas, select_ui, (0, 1), (130, -50),
+                           [p.ref("LockItem") for p in previews], CITY_FIRST_LOCK,
+                           garage=drive_at, multipliers=CITY_MULTIPLIERS)
     canvas.children.remove(wallet_holder)
     canvas.children.append(wallet_holder)
 
     carousel = Obj("Carousel")
     carousel.add("MakeSelect", selectContainer=select.ref(), gameContainer=hud.ref(),
-                 items=[preview.ref()])
+                 items=[p.ref() for p in previews])
     roots.append(carousel)
     drive.components[2]["onClick"] = [call(carousel, "MakeSelect", "Load")]
 
     game = Obj("Game")
     game.add("MakeGame", is2dMode=False, isCollectedItem=False,
-             carController=player.ref("CarController"), isOneCarController=False,
-             scene3D=world.ref(), carModels=[player.ref()], endScoreUI=earned.ref("Label"),
+             carController=players[0].ref("CarController"), isOneCarController=False,
+             scene3D=world.ref(), carModels=[p.ref() for p in players],
+             endScoreUI=earned.ref("Label"),
              endGame=end.ref(), startEngine="sound:Engine", fuel=1, factor=0.00025,
              jerrycan=0.3, fuelFill=fuel.ref("Slider"), pickUpItemSound="sound:Pickup",
-             itemsSpeed=[70], itemRewardValue=20)
+             itemsSpeed=[car[3] for car in CITY_CARS], itemRewardValue=20)
     roots.append(game)
     roots.append(settings_panel())  # over the pause panel
     roots.append(music("DriveLoop"))

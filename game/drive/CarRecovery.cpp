@@ -38,6 +38,10 @@ void CarRecovery::OnUpdate() {
 }
 
 void CarRecovery::Reset() {
+    // The Reset button serves every car of the garage; only the one out on the drive moves.
+    if (!object().activeInHierarchy()) {
+        return;
+    }
     if (RoadSnap::PutBack(object())) {
         ++resets;
         engine::Log::Info(fmt::format("{} reset onto the road", object().Path()));

@@ -78,7 +78,7 @@ void DriveResults::Fill() {
     const float multiplier = DriveMultiplier(*game);
     const int32_t paid = DrivePay(*game);
     if (multiplier > 1) {
-        GameText::ShowFormat(*bonusLabel, "drive.bonus",
+        GameText::ShowFormat(*bonusLabel, bonusKey,
                              {fmt::format("{:g}", multiplier), std::to_string(paid)});
     } else {
         GameText::ShowFormat(*bonusLabel, "drive.paid", {std::to_string(paid)});

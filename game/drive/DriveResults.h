@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Component.h"
@@ -19,6 +20,8 @@ class DriveResults : public engine::ComponentOf<DriveResults> {
 public:
     engine::Ref<engine::Label> summaryLabel;  // distance, passengers, stations
     engine::Ref<engine::Label> bonusLabel;
+    // The text of a bonus above x1, with the multiplier and the amount: the train's or the car's.
+    std::string bonusKey = "drive.bonus";
     engine::Ref<engine::Label> bestLabel;
     // Optional: on a line, how well the train stopped (perfect stops, the mean distance from the
     // marks), when the scene has a station guide and a station was served.

@@ -128,6 +128,7 @@ void RegisterDriveFeedback(engine::Registry& registry) {
     registry.Add<R>("DriveResults")
         .Field("summaryLabel", &R::summaryLabel)
         .Field("bonusLabel", &R::bonusLabel)
+        .Field("bonusKey", &R::bonusKey)
         .Field("bestLabel", &R::bestLabel)
         .Field("stopsLabel", &R::stopsLabel)
         .Field("newRecord", &R::newRecord)

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "game/drive/MakeGame.h"
 #include "vehicles/VehicleControllerRef.h"
 
 namespace game {
@@ -25,28 +26,36 @@ void ChaseCamera::Shake(float metres) {
     shake = std::max(shake, metres);
 }
 
-glm::vec3 ChaseCamera::Wanted() const {
-    const engine::Transform& t = target->transform();
+engine::Object* ChaseCamera::Target() const {
+    if (engine::Object* car = target.Get()) {
+        return car;
+    }
+    const MakeGame* game = MakeGame::Instance.Get();
+    return game ? game->player.Get() : nullptr;
+}
+
+glm::vec3 ChaseCamera::Wanted(const engine::Object& car) const {
+    const engine::Transform& t = car.transform();
     const glm::vec3 ahead = Heading(t);
     const glm::vec3 right(ahead.z, 0, -ahead.x);
     return t.position() + right * offset.x + glm::vec3(0, offset.y, 0) + ahead * offset.z;
 }
 
 void ChaseCamera::OnStart() {
-    if (target) {
-        follow_ = Wanted();
+    if (const engine::Object* car = Target()) {
+        follow_ = Wanted(*car);
         transform().SetPosition(follow_);
     }
 }
 
 void ChaseCamera::OnLateUpdate() {
-    engine::Object* car = target.Get();
+    engine::Object* car = Target();
     if (!car || !car->activeInHierarchy()) {
         return;
     }
     const float dt = engine::Engine::Get().time().deltaTime;
     seconds_ += dt;
-    const glm::vec3 wanted = Wanted();
+    const glm::vec3 wanted = Wanted(*car);
     // Far off (a reset, a teleport): jump rather than fly across the city.
     if (glm::distance(follow_, wanted) > 30) {
         follow_ = wanted;

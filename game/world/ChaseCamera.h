@@ -13,6 +13,7 @@ namespace game {
 // and widens its field of view with speed. Shake jolts it for a moment (a collision).
 class ChaseCamera : public engine::ComponentOf<ChaseCamera> {
 public:
+    // Left empty, the car the drive opened (a scene with a choice of cars).
     engine::Ref<engine::Object> target;
     glm::vec3 offset{0, 3.6f, -9};  // metres in the target's heading frame
     float lookHeight = 1.4f;        // metres above the target's origin that it looks at
@@ -28,7 +29,8 @@ public:
     void OnLateUpdate() override;
 
 private:
-    glm::vec3 Wanted() const;
+    engine::Object* Target() const;
+    glm::vec3 Wanted(const engine::Object& car) const;
 
     glm::vec3 follow_{0, 0, 0};
     float seconds_ = 0;

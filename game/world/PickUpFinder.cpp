@@ -29,7 +29,7 @@ void PickUpFinder::Hide() {
 
 void PickUpFinder::OnLateUpdate() {
     const MakeGame* game = MakeGame::Instance.Get();
-    const engine::Object* car = vehicle.Get();
+    const engine::Object* car = vehicle ? vehicle.Get() : (game ? game->player.Get() : nullptr);
     if (!game || !game->isStart || !car || !car->activeInHierarchy()) {
         Hide();
         return;

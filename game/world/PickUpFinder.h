@@ -20,7 +20,7 @@ namespace game {
 // Reads the car, the spawn points and the drive's fuel; writes only its own widgets.
 class PickUpFinder : public engine::ComponentOf<PickUpFinder> {
 public:
-    engine::Ref<engine::Object> vehicle;
+    engine::Ref<engine::Object> vehicle;  // left empty: the car the drive opened
     engine::Ref<engine::Object> items;    // the spawn points are its children
     engine::Ref<engine::Object> compass;  // shown and hidden as a whole
     engine::Ref<engine::Object> arrow;    // turned in the screen's plane; drawn pointing right

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/AutoplayPress.h"
 #include "assets/scenes/ShippedSceneFixture.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -24,7 +25,9 @@
 #include "game/drive/GameSettings.h"
 #include "game/drive/HoldButton.h"
 #include "game/drive/MakeGame.h"
+#include "game/frontend/MakeSelect.h"
 #include "game/frontend/PauseMenu.h"
+#include "game/rewards/RewardedVideoController.h"
 #include "game/world/CarImpacts.h"
 #include "game/world/ChaseCamera.h"
 #include "game/world/EngineSound.h"
@@ -549,8 +552,6 @@ TEST_F(CitySceneTest, TheHintsNameTheControlsOfTheDeviceInHand) {
     }
 }
 
-}  // namespace
-
 // The pavements are solid: a car set on one rests on its slabs, and one driven at the kerb
 // climbs it, rather than sinking into the pavement down to the road.
 TEST_F(CitySceneTest, ACarOnThePavementRidesOnItsSlabs) {
@@ -577,3 +578,287 @@ TEST_F(CitySceneTest, ACarOnThePavementRidesOnItsSlabs) {
     Input::SetKey("up", false);
     EXPECT_NEAR(highest, 0.14f, 0.04f) << "the car reached x " << CarPosition().x;
 }
+
+// The garage's cars in the carousel's order: the car the drive opens, its top speed, the stored
+// key of its lock, its price (0: open from the start, -1: opened by a video) and the start of its
+// line of figures.
+struct GarageCar {
+    const char* car;
+    float topSpeed;
+    const char* key;
+    int price;
+    const char* stats;
+};
+constexpr GarageCar kGarage[] = {
+    {"/World/PlayerCar", 70, "lockitem_20", 0, "Red Hatch   top speed 70 mph   earns x1"},
+    {"/World/PlayerCarYellow", 76, "lockitem_21", 500,
+     "Yellow Van   top speed 76 mph   earns x1.25"},
+    {"/World/PlayerCarBlue", 84, "lockitem_22", -1, "Blue Sedan   top speed 84 mph   earns x1.25"},
+    {"/World/PlayerCarWhite", 96, "lockitem_23", 3000, "White Coupe   top speed 96 mph   earns x2"},
+};
+constexpr int kCars = static_cast<int>(std::size(kGarage));
+
+class CityGarageTest : public CitySceneTest {
+protected:
+    void Open() {
+        ASSERT_TRUE(Load("City")) << testing::PrintToString(Errors());
+        Run(2);
+    }
+    bool Shown(const std::string& path) { return engine().Find(path)->activeInHierarchy(); }
+    std::string Text(const std::string& path) {
+        return engine().Find(path)->GetComponent<engine::Label>()->text;
+    }
+    // A press where a finger would land: refused when another button covers this one.
+    bool Press(const std::string& path) {
+        const bool pressed = app::PressAsPlayer(engine(), path);
+        Run(2);
+        return pressed;
+    }
+    void Step(const char* side, int times) {
+        for (int k = 0; k < times; ++k) {
+            ASSERT_TRUE(Press(std::string("/Select/SelectUI/") + side)) << side;
+        }
+    }
+    int Shown() {
+        int shown = -1;
+        for (int i = 0; i < kCars; ++i) {
+            if (Shown("/Select/Garage/Cars/Car" + std::to_string(i))) {
+                EXPECT_EQ(shown, -1) << "two cars on the turntable";
+                shown = i;
+            }
+        }
+        return shown;
+    }
+    game::MakeGame& Game() { return *engine().Find("/Game")->GetComponent<game::MakeGame>(); }
+    int Balance() { return game::RewardedVideoController::Instance->currency; }
+    void OpenEveryCar() {
+        for (const GarageCar& car : kGarage) {
+            engine().settings().SetInt(car.key, 1);
+        }
+    }
+};
+
+// Each arrow steps one car with wrap-around at both ends, and the screen shows what the car on
+// the turntable is: its figures, its reward multiplier and, while locked, the way to open it in
+// place of the Drive button.
+TEST_F(CityGarageTest, TheArrowsStepThroughTheCarsBothWaysWithWrapAround) {
+    Open();
+    struct Move {
+        const char* side;
+        int shows;
+    };
+    const Move steps[] = {{"Right", 1}, {"Right", 2}, {"Right", 3}, {"Right", 0},
+                          {"Left", 3},  {"Left", 2},  {"Left", 1},  {"Left", 0}};
+    EXPECT_EQ(Shown(), 0);
+    for (const Move& step : steps) {
+        SCOPED_TRACE(std::string(step.side) + " to " + std::to_string(step.shows));
+        Step(step.side, 1);
+        ASSERT_EQ(Shown(), step.shows);
+        EXPECT_EQ(game::MakeSelect::Instance->levelIndex, step.shows);
+        const GarageCar& car = kGarage[step.shows];
+        const std::string preview = "/Select/Garage/Cars/Car" + std::to_string(step.shows);
+        EXPECT_EQ(Text(preview + "/Stats"), car.stats);
+        EXPECT_TRUE(Shown("/Canvas/Wallet/MultiplierPanel"));
+        const std::string multiplier = car.stats;
+        EXPECT_EQ("x" + Text("/Canvas/Wallet/MultiplierPanel/Multiplier"),
+                  multiplier.substr(multiplier.rfind('x')));
+        EXPECT_EQ(Shown("/Canvas/Wallet/ShopLock"), car.price > 0);
+        EXPECT_EQ(Shown("/Canvas/Wallet/SimpleLock"), car.price < 0);
+        if (car.price > 0) {
+            EXPECT_EQ(Text("/Canvas/Wallet/ShopLock/Buy/Price"), std::to_string(car.price));
+        }
+    }
+    EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
+}
+
+// A locked car's Drive button lies under its lock: the press lands on the way to open it. The
+// purchase takes the coins once, and the car stays open after the scene loads again.
+TEST_F(CityGarageTest, ABoughtCarIsPaidOnceAndStaysOpenAfterAReload) {
+    engine().settings().SetInt("shopcurrency", 600);
+    Open();
+    EXPECT_EQ(engine().settings().GetInt("lockitem_20", 0), 1) << "the starter is open";
+    Step("Right", 1);
+    EXPECT_FALSE(Press("/Select/SelectUI/Drive")) << "the van's lock covers Drive";
+    EXPECT_FALSE(Game().isStart);
+    ASSERT_TRUE(Press("/Canvas/Wallet/ShopLock/Buy"));
+    ASSERT_TRUE(Shown("/Canvas/Wallet/ShopLockDialog"));
+    EXPECT_EQ(Text("/Canvas/Wallet/ShopLockDialog/Box/BuyPrice"), "-500");
+    ASSERT_TRUE(Press("/Canvas/Wallet/ShopLockDialog/Box/Yes"));
+    EXPECT_FALSE(Shown("/Canvas/Wallet/ShopLockDialog"));
+    EXPECT_FALSE(Shown("/Canvas/Wallet/ShopLock"));
+    EXPECT_EQ(Balance(), 100);
+    EXPECT_EQ(engine().settings().GetInt("shopcurrency", 0), 100);
+    EXPECT_EQ(engine().settings().GetInt("lockitem_21", 0), 1);
+    // The dearest car is more than is left: refused, still locked, nothing taken.
+    Step("Right", 2);
+    ASSERT_TRUE(Press("/Canvas/Wallet/ShopLock/Buy"));
+    ASSERT_TRUE(Press("/Canvas/Wallet/ShopLockDialog/Box/Yes"));
+    EXPECT_TRUE(Shown("/Canvas/Wallet/ShopLock"));
+    EXPECT_EQ(Balance(), 100);
+    EXPECT_EQ(engine().settings().GetInt("lockitem_23", 0), 0);
+    ASSERT_TRUE(Press("/Canvas/Wallet/ShopLockDialog/Box/No"));
+
+    Open();
+    EXPECT_EQ(Shown(), 0) << "a new load starts on the starter";
+    Step("Left", 3);
+    EXPECT_FALSE(Shown("/Canvas/Wallet/ShopLock"));
+    EXPECT_EQ(Balance(), 100);
+    ASSERT_TRUE(Press("/Select/SelectUI/Drive"));
+    EXPECT_TRUE(Game().isStart);
+    EXPECT_EQ(Game().player.Get(), engine().Find("/World/PlayerCarYellow"));
+    EXPECT_EQ(Balance(), 100);
+    EXPECT_EQ(engine().settings().GetInt("shopcurrency", 0), 100);
+}
+
+TEST_F(CityGarageTest, AVideoWatchedToTheEndOpensTheBlueSedanForGood) {
+    // The adverts come with the Menu, which keeps them across loads.
+    ASSERT_TRUE(Load("Menu"));
+    Run(5);
+    Open();
+    Step("Right", 2);
+    ASSERT_TRUE(Shown("/Canvas/Wallet/SimpleLock"));
+    EXPECT_FALSE(Press("/Select/SelectUI/Drive"));
+    ASSERT_TRUE(Press("/Canvas/Wallet/SimpleLock/Unlock"));
+    ASSERT_TRUE(Shown("/Canvas/Wallet/SimpleLockDialog"));
+    Run(60);  // the advert loads
+    ASSERT_TRUE(Press("/Canvas/Wallet/SimpleLockDialog/Box/Yes"));
+    Run(30);
+    std::string error;
+    ASSERT_TRUE(ads_->FinishShownAd(error)) << error;
+    Run(5);
+    EXPECT_FALSE(Shown("/Canvas/Wallet/SimpleLock"));
+    EXPECT_FALSE(Shown("/Canvas/Wallet/SimpleLockDialog"));
+    EXPECT_EQ(engine().settings().GetInt("lockitem_22", 0), 1);
+    EXPECT_EQ(engine().settings().GetInt("lockitem_21", 0), 0) << "the video opened one car";
+
+    Open();
+    Step("Right", 2);
+    EXPECT_FALSE(Shown("/Canvas/Wallet/SimpleLock"));
+    ASSERT_TRUE(Press("/Select/SelectUI/Drive"));
+    EXPECT_EQ(Game().player.Get(), engine().Find("/World/PlayerCarBlue"));
+}
+
+// Whichever car the garage gives, the drive is that car's: it drives at its own top speed, the
+// chase view and the compass follow it, Reset puts it back (and no other), and the end pays the
+// car's multiplier.
+TEST_F(CityGarageTest, EachCarDrivesWithTheViewTheCompassRecoveryAndItsOwnBonus) {
+    for (int i = 0; i < kCars; ++i) {
+        const GarageCar& car = kGarage[i];
+        SCOPED_TRACE(car.car);
+        OpenEveryCar();
+        Open();
+        Step("Right", i);
+        ASSERT_TRUE(Press("/Select/SelectUI/Drive"));
+        engine::Object& chosen = *engine().Find(car.car);
+        ASSERT_EQ(Game().player.Get(), &chosen);
+        for (const GarageCar& other : kGarage) {
+            EXPECT_EQ(engine().Find(other.car)->activeSelf(), &other == &car) << other.car;
+        }
+        auto& controller = *chosen.GetComponent<vehicles::CarController>();
+        EXPECT_EQ(controller.topSpeed, car.topSpeed);
+
+        const glm::vec3 start = chosen.transform().position();
+        Hold("up", 240);
+        EXPECT_GT(glm::distance(chosen.transform().position(), start), 30.0f);
+        EXPECT_EQ(Text("/Canvas/HUD/Stats/Distance"),
+                  std::to_string(static_cast<int>(Game().currentDistance)));
+        EXPECT_GT(Game().currentDistance, 30.0f);
+        auto& engineNote = *chosen.GetComponent<game::EngineSound>();
+        EXPECT_GT(engineNote.layers[1]->volume() + engineNote.layers[2]->volume(), 0.0f);
+        engine::Object& camera = *engine().Find("/World/ChaseCamera");
+        const glm::vec3 behind = chosen.transform().position() - camera.transform().position();
+        EXPECT_GT(glm::dot(behind, chosen.transform().forward()), 4.0f) << "behind the car";
+        EXPECT_LT(glm::length(behind), 20.0f);
+        const auto& finder = *engine().Find("/Canvas/HUD")->GetComponent<game::PickUpFinder>();
+        EXPECT_TRUE(Shown("/Canvas/HUD/Compass"));
+        EXPECT_EQ(finder.pointing, "Fare");
+
+        // Off the road in the park: Reset puts this car back, and only this one.
+        chosen.transform().SetPosition({-60, 0.5f, 60});
+        chosen.GetComponent<engine::Rigidbody>()->velocity = {0, 0, 0};
+        Run(2);
+        auto& recovery = *chosen.GetComponent<game::CarRecovery>();
+        recovery.stuckTime = recovery.stuckSeconds;  // as after three seconds against a tree
+        Run(1);
+        ASSERT_TRUE(Shown("/Canvas/HUD/Reset"));
+        const glm::vec3 starter = engine().Find("/World/PlayerCar")->transform().position();
+        Click("/Canvas/HUD/Reset");
+        Run(2);
+        EXPECT_GT(glm::distance(chosen.transform().position(), glm::vec3(-60, 0.5f, 60)), 3.0f);
+        EXPECT_EQ(chosen.GetComponent<game::CarRecovery>()->resets, 1);
+        for (const GarageCar& other : kGarage) {
+            if (&other != &car) {
+                EXPECT_EQ(engine().Find(other.car)->GetComponent<game::CarRecovery>()->resets, 0)
+                    << other.car;
+            }
+        }
+        if (i != 0) {
+            EXPECT_EQ(engine().Find("/World/PlayerCar")->transform().position(), starter);
+        }
+
+        const int before = Balance();
+        Game().countPickUpItems = 3;
+        Game().fuel = -1;
+        Run(3);
+        ASSERT_TRUE(Shown("/Canvas/EndPanel"));
+        const std::string stats = car.stats;
+        const float multiplier = std::stof(stats.substr(stats.rfind('x') + 1));
+        const int paid = static_cast<int>(60 * multiplier);
+        EXPECT_EQ(Balance() - before, paid);
+        const std::string bonus = Text("/Canvas/EndPanel/Box/Bonus");
+        if (multiplier > 1) {
+            EXPECT_EQ(bonus, stats.substr(stats.rfind('x')) +
+                                 " car bonus: " + std::to_string(paid) + " added to your wallet");
+        } else {
+            EXPECT_EQ(bonus, "60 added to your wallet");
+        }
+        EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
+    }
+}
+
+// The lake and the world's floor know every car of the garage, not only the starter.
+TEST_F(CityGarageTest, EveryCarComesBackFromTheLakeAndFromBelowTheWorld) {
+    for (int i = 1; i < kCars; ++i) {
+        const GarageCar& car = kGarage[i];
+        SCOPED_TRACE(car.car);
+        OpenEveryCar();
+        Open();
+        Step("Right", i);
+        ASSERT_TRUE(Press("/Select/SelectUI/Drive"));
+        engine::Object& chosen = *engine().Find(car.car);
+        auto put = [&](const glm::vec3& at, float yaw, const glm::vec3& velocity) {
+            chosen.transform().SetPositionAndRotation(at, engine::math::EulerToQuat({0, yaw, 0}));
+            auto* body = chosen.GetComponent<engine::Rigidbody>();
+            body->velocity = velocity;
+            body->angularVelocity = {0, 0, 0};
+        };
+        auto& water = *chosen.GetComponent<game::Underwater>();
+        auto& zone = *engine().Find("/World/WaterVolume")->GetComponent<game::WaterZone>();
+        put({70, 0.3f, -40}, -90, {0, 0, 0});  // off the east bank
+        Input::SetKey("up", true);
+        for (int frames = 0; !water.isUnderwater && frames < 900; ++frames) {
+            Run(1);
+        }
+        Input::SetKey("up", false);
+        ASSERT_TRUE(water.isUnderwater) << "got down to y " << chosen.transform().position().y;
+        for (int frames = 0; zone.recovered == 0 && frames < 600; ++frames) {
+            Run(1);
+        }
+        EXPECT_EQ(zone.recovered, 1);
+        Run(30);
+        EXPECT_FALSE(water.isUnderwater);
+        EXPECT_GT(chosen.transform().position().y, -0.5f);
+
+        auto& edge = *engine().Find("/World")->GetComponent<game::WorldEdge>();
+        put({-40, -20, -40}, 0, {0, -8, 0});  // under the ground, falling
+        for (int frames = 0; edge.putBack == 0 && frames < 120; ++frames) {
+            Run(1);
+        }
+        EXPECT_EQ(edge.putBack, 1);
+        Run(60);
+        EXPECT_GT(chosen.transform().position().y, -0.5f) << "back on top";
+        EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
+    }
+}
+
+}  // namespace
