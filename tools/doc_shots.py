@@ -177,10 +177,25 @@ def city(g):
     g.shot("City")
 
 
+def city_garage(g):
+    g("frames 2")
+    g("click /Select/SelectUI/Right")  # the first car to buy
+    g("frames 20")
+    g.shot("CityGarage")
+
+
+def turn_phone(g):
+    start_metro(g)
+    g("screen 720 1558")  # a phone held upright
+    g("frames 50")
+    g.shot("TurnPhone")
+
+
 SHOTS = [("Menu", "Menu", menu), ("Metro", "Metro", metro), ("MetroCab", "Metro", metro_cab),
          ("MetroStation", "Metro", metro_station), ("MetroHint", "Metro", metro_hint),
          ("MetroResults", "Metro", metro_results), ("MetroRush", "Metro Rush", metro_rush),
-         ("City", "City", city)]
+         ("City", "City", city), ("CityGarage", "City", city_garage),
+         ("TurnPhone", "Metro", turn_phone)]
 
 
 def main():
