@@ -636,6 +636,16 @@ protected:
             engine().settings().SetInt(car.key, 1);
         }
     }
+    // With every car open, the garage's car i driven out; null when Drive could not be pressed.
+    engine::Object* DriveOut(int i) {
+        OpenEveryCar();
+        Open();
+        Step("Right", i);
+        if (!Press("/Select/SelectUI/Drive")) {
+            return nullptr;
+        }
+        return engine().Find(kGarage[i].car);
+    }
 };
 
 // Each arrow steps one car with wrap-around at both ends, and the screen shows what the car on
@@ -745,11 +755,9 @@ TEST_F(CityGarageTest, EachCarDrivesWithTheViewTheCompassRecoveryAndItsOwnBonus)
     for (int i = 0; i < kCars; ++i) {
         const GarageCar& car = kGarage[i];
         SCOPED_TRACE(car.car);
-        OpenEveryCar();
-        Open();
-        Step("Right", i);
-        ASSERT_TRUE(Press("/Select/SelectUI/Drive"));
-        engine::Object& chosen = *engine().Find(car.car);
+        engine::Object* out = DriveOut(i);
+        ASSERT_TRUE(out);
+        engine::Object& chosen = *out;
         ASSERT_EQ(Game().player.Get(), &chosen);
         for (const GarageCar& other : kGarage) {
             EXPECT_EQ(engine().Find(other.car)->activeSelf(), &other == &car) << other.car;
@@ -821,11 +829,9 @@ TEST_F(CityGarageTest, EveryCarComesBackFromTheLakeAndFromBelowTheWorld) {
     for (int i = 1; i < kCars; ++i) {
         const GarageCar& car = kGarage[i];
         SCOPED_TRACE(car.car);
-        OpenEveryCar();
-        Open();
-        Step("Right", i);
-        ASSERT_TRUE(Press("/Select/SelectUI/Drive"));
-        engine::Object& chosen = *engine().Find(car.car);
+        engine::Object* out = DriveOut(i);
+        ASSERT_TRUE(out);
+        engine::Object& chosen = *out;
         auto put = [&](const glm::vec3& at, float yaw, const glm::vec3& velocity) {
             chosen.transform().SetPositionAndRotation(at, engine::math::EulerToQuat({0, yaw, 0}));
             auto* body = chosen.GetComponent<engine::Rigidbody>();

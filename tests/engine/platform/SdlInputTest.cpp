@@ -183,6 +183,13 @@ TEST_F(SdlInputTest, ResizingTheWindowUpdatesTheScreenSize) {
 // Minimised, hidden or left for another window, the game is in the background: each counts once,
 // and a key held at that moment is let go.
 TEST_F(SdlInputTest, LeavingTheWindowCountsAsGoingIntoTheBackground) {
+    auto windowEvent = [this](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        Push(e);
+        engine().Frame(0.02f);
+    };
     for (const Uint8 event :
          {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
         SDL_Event down{};
@@ -192,21 +199,13 @@ TEST_F(SdlInputTest, LeavingTheWindowCountsAsGoingIntoTheBackground) {
         engine().Frame(0.02f);
         ASSERT_TRUE(Input::GetKey("w"));
         const int before = engine::Platform::BackgroundCount();
-        SDL_Event away{};
-        away.type = SDL_WINDOWEVENT;
-        away.window.event = event;
-        Push(away);
-        engine().Frame(0.02f);
+        windowEvent(event);
         EXPECT_EQ(engine::Platform::BackgroundCount(), before + 1) << int(event);
         EXPECT_FALSE(Input::GetKey("w")) << int(event);
     }
     // Coming back is no second time away.
     const int before = engine::Platform::BackgroundCount();
-    SDL_Event back{};
-    back.type = SDL_WINDOWEVENT;
-    back.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    Push(back);
-    engine().Frame(0.02f);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_EQ(engine::Platform::BackgroundCount(), before);
 }
 
