@@ -38,17 +38,15 @@ public:
         ignore_ = &chassis;
     }
 
-    void SetVehicle(const btRaycastVehicle& vehicle, const CarController& owner) {
+    void SetVehicle(const engine::WheelVehicle& vehicle, const CarController& owner) {
         vehicle_ = &vehicle;
         owner_ = &owner;
     }
 
     // The wheels' records and the controller's inputs, which the vehicle's update reads first.
     void Ahead() const override {
-        if (vehicle_ && vehicle_->getNumWheels() > 0) {
-            engine::Prefetch(
-                &vehicle_->getWheelInfo(0),
-                sizeof(btWheelInfo) * static_cast<std::size_t>(vehicle_->getNumWheels()));
+        if (vehicle_) {
+            engine::Prefetch(vehicle_->HotBegin(), vehicle_->HotBytes());
         }
         engine::Prefetch(owner_, sizeof(CarController));
     }
@@ -155,7 +153,7 @@ private:
     }
 
     engine::PhysicsWorld& world_;
-    const btRaycastVehicle* vehicle_ = nullptr;
+    const engine::WheelVehicle* vehicle_ = nullptr;
     const CarController* owner_ = nullptr;
     mutable int rays_ = 0;
     mutable WheelRay wheelRays_[kMostWheels];
@@ -172,16 +170,15 @@ private:
     std::vector<const btCollisionObject*> own_;  // when the world gathered none for this box
 };
 
-// The held inputs as wheel steering, engine forces and brakes: the fields that Bullet's
-// setSteeringValue, applyEngineForce and setBrake write, written directly. This runs at the start
-// of each vehicle update, in the step, where the wheels are read anyway; Move itself only keeps
-// the inputs.
-void WriteInputs(const CarController& c, btRaycastVehicle& vehicle) {
-    btWheelInfo* wheels = &vehicle.m_wheelInfo[0];
+// The held inputs as wheel steering, engine forces and brakes, as Bullet's setSteeringValue,
+// applyEngineForce and setBrake take them, written into the vehicle's own wheel records. This runs
+// at the start of each vehicle update, in the step, where the wheels are read anyway; Move itself
+// only keeps the inputs.
+void WriteInputs(const CarController& c, engine::WheelVehicle& vehicle) {
     const float dt = engine::Engine::Get().time().fixedDeltaTime;
     const float steer = c.steerInput * glm::radians(c.maxSteerAngle);
-    wheels[0].m_steering = steer;
-    wheels[1].m_steering = steer;
+    vehicle.SetWheelSteering(0, steer);
+    vehicle.SetWheelSteering(1, steer);
     const DriveType drive = c.driveType;
     const bool driven[4] = {drive != DriveType::RearWheel, drive != DriveType::RearWheel,
                             drive != DriveType::FrontWheel, drive != DriveType::FrontWheel};
@@ -210,8 +207,7 @@ void WriteInputs(const CarController& c, btRaycastVehicle& vehicle) {
             engineForce = 0;
             brake = std::max(brake, c.handBrakeInput * c.handBrakeForce / 2 * dt);
         }
-        wheels[i].m_engineForce = engineForce;
-        wheels[i].m_brake = std::max(brake, 0.0f);
+        vehicle.SetWheelDrive(i, engineForce, std::max(brake, 0.0f));
     }
 }
 
@@ -382,7 +378,7 @@ int CarController::WheelsOnGround() const {
     }
     int count = 0;
     for (int i = 0; i < rig->vehicle->getNumWheels(); ++i) {
-        count += rig->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+        count += rig->vehicle->WheelOnGround(i) ? 1 : 0;
     }
     return count;
 }
