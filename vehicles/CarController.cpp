@@ -120,32 +120,23 @@ public:
     }
 
 private:
-    // A wheel's ray in the chassis frame: from its suspension point, along its direction, as
-    // long as the rest length and the radius.
-    struct WheelRay {
-        btVector3 from;
-        btVector3 direction;
-        btScalar length;
-    };
     static constexpr int kMostWheels = 4;  // a CarController's
 
-    // Copies of the wheels' fields the box is made of, so a box reads one small block instead
-    // of every wheel's whole record.
+    // The box of the wheels' rays in the chassis frame: each from its suspension point, along
+    // its direction, as long as the rest length and the radius.
     void KeepWheelRays(const btRaycastVehicle& vehicle) const {
         rays_ = std::min(vehicle.getNumWheels(), kMostWheels);
-        for (int i = 0; i < rays_; ++i) {
-            const btWheelInfo& wheel = vehicle.getWheelInfo(i);
-            wheelRays_[i] = {wheel.m_chassisConnectionPointCS, wheel.m_wheelDirectionCS,
-                             wheel.getSuspensionRestLength() + wheel.m_wheelsRadius};
-        }
         btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
         btVector3 hi = -lo;
         for (int i = 0; i < rays_; ++i) {
-            const WheelRay& ray = wheelRays_[i];
-            const btVector3 to = ray.from + ray.direction * ray.length;
-            lo.setMin(ray.from);
+            const btWheelInfo& wheel = vehicle.getWheelInfo(i);
+            const btVector3& from = wheel.m_chassisConnectionPointCS;
+            const btVector3 to =
+                from +
+                wheel.m_wheelDirectionCS * (wheel.getSuspensionRestLength() + wheel.m_wheelsRadius);
+            lo.setMin(from);
             lo.setMin(to);
-            hi.setMax(ray.from);
+            hi.setMax(from);
             hi.setMax(to);
         }
         rayCentre_ = (lo + hi) * btScalar(0.5);
@@ -156,7 +147,6 @@ private:
     const engine::WheelVehicle* vehicle_ = nullptr;
     const CarController* owner_ = nullptr;
     mutable int rays_ = 0;
-    mutable WheelRay wheelRays_[kMostWheels];
     // The box of all the rays in the chassis frame.
     mutable btVector3 rayCentre_{0, 0, 0};
     mutable btVector3 rayHalf_{0, 0, 0};

@@ -74,13 +74,6 @@ void Put(float* to, const btVector3& v) {
 
 }  // namespace
 
-WheelVehicle::Wheel* WheelVehicle::Records() {
-    if (built_ != getNumWheels()) {
-        BuildRecords();
-    }
-    return wheels_;
-}
-
 void WheelVehicle::BuildRecords() {
     if (built_ > 0) {
         SyncWheelInfo();  // the wheels there keep what they had

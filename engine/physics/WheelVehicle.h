@@ -102,7 +102,12 @@ private:
     static constexpr int kInlineWheels = 4;
 
     // The records, made from Bullet's wheels when their number changed.
-    Wheel* Records();
+    Wheel* Records() {
+        if (built_ != getNumWheels()) {
+            BuildRecords();
+        }
+        return wheels_;
+    }
     Wheel& Record(int i) { return Records()[i]; }
     const Wheel& Record(int i) const { return const_cast<WheelVehicle*>(this)->Record(i); }
     void BuildRecords();
