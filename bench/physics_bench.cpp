@@ -195,6 +195,24 @@ void BM_OurStack(benchmark::State& state) {
     for (int i = 0; i < kWarmUpSteps; ++i) {
         engine->Frame(0.02f);
     }
+    // Where the warm-up left every car, as a check that a faster step moves them the same: a
+    // change to any bit of a pose or velocity changes the label.
+    std::uint64_t poses = 14695981039346656037ull;
+    for (vehicles::CarController* c : cars) {
+        const btRigidBody* body = c->object().GetComponent<engine::Rigidbody>()->NativeBody();
+        const btTransform& pose = body->getWorldTransform();
+        const btVector3 parts[] = {pose.getOrigin(),          pose.getBasis()[0],
+                                   pose.getBasis()[1],        pose.getBasis()[2],
+                                   body->getLinearVelocity(), body->getAngularVelocity()};
+        for (const btVector3& v : parts) {
+            for (int k = 0; k < 3; ++k) {
+                std::uint32_t bits = 0;
+                std::memcpy(&bits, &v[k], sizeof bits);
+                poses = (poses ^ bits) * 1099511628211ull;
+            }
+        }
+    }
+    state.SetLabel(fmt::format("poses {:016x}", poses));
     const auto begin = std::chrono::steady_clock::now();
     STEPS_MEASURED_BEGIN();
     for (auto _ : state) {

@@ -38,17 +38,15 @@ public:
         ignore_ = &chassis;
     }
 
-    void SetVehicle(const btRaycastVehicle& vehicle, const CarController& owner) {
+    void SetVehicle(const engine::WheelVehicle& vehicle, const CarController& owner) {
         vehicle_ = &vehicle;
         owner_ = &owner;
     }
 
     // The wheels' records and the controller's inputs, which the vehicle's update reads first.
     void Ahead() const override {
-        if (vehicle_ && vehicle_->getNumWheels() > 0) {
-            engine::Prefetch(
-                &vehicle_->getWheelInfo(0),
-                sizeof(btWheelInfo) * static_cast<std::size_t>(vehicle_->getNumWheels()));
+        if (vehicle_) {
+            engine::Prefetch(vehicle_->HotBegin(), vehicle_->HotBytes());
         }
         engine::Prefetch(owner_, sizeof(CarController));
     }
@@ -122,32 +120,23 @@ public:
     }
 
 private:
-    // A wheel's ray in the chassis frame: from its suspension point, along its direction, as
-    // long as the rest length and the radius.
-    struct WheelRay {
-        btVector3 from;
-        btVector3 direction;
-        btScalar length;
-    };
     static constexpr int kMostWheels = 4;  // a CarController's
 
-    // Copies of the wheels' fields the box is made of, so a box reads one small block instead
-    // of every wheel's whole record.
+    // The box of the wheels' rays in the chassis frame: each from its suspension point, along
+    // its direction, as long as the rest length and the radius.
     void KeepWheelRays(const btRaycastVehicle& vehicle) const {
         rays_ = std::min(vehicle.getNumWheels(), kMostWheels);
-        for (int i = 0; i < rays_; ++i) {
-            const btWheelInfo& wheel = vehicle.getWheelInfo(i);
-            wheelRays_[i] = {wheel.m_chassisConnectionPointCS, wheel.m_wheelDirectionCS,
-                             wheel.getSuspensionRestLength() + wheel.m_wheelsRadius};
-        }
         btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
         btVector3 hi = -lo;
         for (int i = 0; i < rays_; ++i) {
-            const WheelRay& ray = wheelRays_[i];
-            const btVector3 to = ray.from + ray.direction * ray.length;
-            lo.setMin(ray.from);
+            const btWheelInfo& wheel = vehicle.getWheelInfo(i);
+            const btVector3& from = wheel.m_chassisConnectionPointCS;
+            const btVector3 to =
+                from +
+                wheel.m_wheelDirectionCS * (wheel.getSuspensionRestLength() + wheel.m_wheelsRadius);
+            lo.setMin(from);
             lo.setMin(to);
-            hi.setMax(ray.from);
+            hi.setMax(from);
             hi.setMax(to);
         }
         rayCentre_ = (lo + hi) * btScalar(0.5);
@@ -155,10 +144,9 @@ private:
     }
 
     engine::PhysicsWorld& world_;
-    const btRaycastVehicle* vehicle_ = nullptr;
+    const engine::WheelVehicle* vehicle_ = nullptr;
     const CarController* owner_ = nullptr;
     mutable int rays_ = 0;
-    mutable WheelRay wheelRays_[kMostWheels];
     // The box of all the rays in the chassis frame.
     mutable btVector3 rayCentre_{0, 0, 0};
     mutable btVector3 rayHalf_{0, 0, 0};
@@ -172,16 +160,15 @@ private:
     std::vector<const btCollisionObject*> own_;  // when the world gathered none for this box
 };
 
-// The held inputs as wheel steering, engine forces and brakes: the fields that Bullet's
-// setSteeringValue, applyEngineForce and setBrake write, written directly. This runs at the start
-// of each vehicle update, in the step, where the wheels are read anyway; Move itself only keeps
-// the inputs.
-void WriteInputs(const CarController& c, btRaycastVehicle& vehicle) {
-    btWheelInfo* wheels = &vehicle.m_wheelInfo[0];
+// The held inputs as wheel steering, engine forces and brakes, as Bullet's setSteeringValue,
+// applyEngineForce and setBrake take them, written into the vehicle's own wheel records. This runs
+// at the start of each vehicle update, in the step, where the wheels are read anyway; Move itself
+// only keeps the inputs.
+void WriteInputs(const CarController& c, engine::WheelVehicle& vehicle) {
     const float dt = engine::Engine::Get().time().fixedDeltaTime;
     const float steer = c.steerInput * glm::radians(c.maxSteerAngle);
-    wheels[0].m_steering = steer;
-    wheels[1].m_steering = steer;
+    vehicle.SetWheelSteering(0, steer);
+    vehicle.SetWheelSteering(1, steer);
     const DriveType drive = c.driveType;
     const bool driven[4] = {drive != DriveType::RearWheel, drive != DriveType::RearWheel,
                             drive != DriveType::FrontWheel, drive != DriveType::FrontWheel};
@@ -210,8 +197,7 @@ void WriteInputs(const CarController& c, btRaycastVehicle& vehicle) {
             engineForce = 0;
             brake = std::max(brake, c.handBrakeInput * c.handBrakeForce / 2 * dt);
         }
-        wheels[i].m_engineForce = engineForce;
-        wheels[i].m_brake = std::max(brake, 0.0f);
+        vehicle.SetWheelDrive(i, engineForce, std::max(brake, 0.0f));
     }
 }
 
@@ -382,7 +368,7 @@ int CarController::WheelsOnGround() const {
     }
     int count = 0;
     for (int i = 0; i < rig->vehicle->getNumWheels(); ++i) {
-        count += rig->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+        count += rig->vehicle->WheelOnGround(i) ? 1 : 0;
     }
     return count;
 }

@@ -6,9 +6,17 @@
 
 #include <algorithm>
 
+#include "engine/core/JobSystem.h"
 #include "engine/physics/Prefetch.h"
 
 namespace engine {
+
+namespace {
+
+// Moving a body alone is quick: a job is worth it only for this many.
+constexpr std::size_t kMovesPerJob = 512;
+
+}  // namespace
 
 btScalar ContactSolver::solveGroup(btCollisionObject** bodies, int numBodies,
                                    btPersistentManifold** manifolds, int numManifolds,
@@ -29,22 +37,50 @@ btScalar ContactSolver::solveGroup(btCollisionObject** bodies, int numBodies,
     std::sort(touched_.begin(), touched_.end());
     rest_.clear();
     free_ = 0;
-    for (int i = 0; i < numBodies; ++i) {
-        if (i + 4 < numBodies) {
-            Prefetch(bodies[i + 4], sizeof(btRigidBody));
-        }
-        btCollisionObject* object = bodies[i];
-        btRigidBody* body = btRigidBody::upcast(object);
-        const bool alone = body && body->getInvMass() != 0 && !body->isStaticOrKinematicObject() &&
-                           !std::binary_search(touched_.begin(), touched_.end(), object);
-        if (alone) {
-            MoveFree(*body, info);
-            if (moved_) {
-                moved_(movedContext_, *body);
+    const auto alone = [&](btCollisionObject* object) {
+        const btRigidBody* body = btRigidBody::upcast(object);
+        return body && body->getInvMass() != 0 && !body->isStaticOrKinematicObject() &&
+               !std::binary_search(touched_.begin(), touched_.end(), object);
+    };
+    if (moved_) {
+        // One thread: each body moved alone is handed on at once, while its memory is at hand.
+        for (int i = 0; i < numBodies; ++i) {
+            if (i + 4 < numBodies) {
+                Prefetch(bodies[i + 4], sizeof(btRigidBody));
             }
-            ++free_;
-        } else {
-            rest_.push_back(object);
+            btCollisionObject* object = bodies[i];
+            if (alone(object)) {
+                btRigidBody& body = *btRigidBody::upcast(object);
+                MoveFree(body, info);
+                moved_(movedContext_, body);
+                ++free_;
+            } else {
+                rest_.push_back(object);
+            }
+        }
+    } else {
+        // The bodies moved alone read and write only themselves: split over the job system's
+        // threads, then the others are listed in their order.
+        isAlone_.resize(static_cast<std::size_t>(std::max(numBodies, 0)));
+        JobSystem::Shared().ParallelFor(isAlone_.size(), kMovesPerJob,
+                                        [&](std::size_t begin, std::size_t end) {
+                                            for (std::size_t i = begin; i < end; ++i) {
+                                                if (i + 4 < end) {
+                                                    Prefetch(bodies[i + 4], sizeof(btRigidBody));
+                                                }
+                                                btCollisionObject* object = bodies[i];
+                                                isAlone_[i] = alone(object);
+                                                if (isAlone_[i]) {
+                                                    MoveFree(*btRigidBody::upcast(object), info);
+                                                }
+                                            }
+                                        });
+        for (int i = 0; i < numBodies; ++i) {
+            if (isAlone_[static_cast<std::size_t>(i)]) {
+                ++free_;
+            } else {
+                rest_.push_back(bodies[i]);
+            }
         }
     }
     solved_ = static_cast<int>(rest_.size());

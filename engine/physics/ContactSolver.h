@@ -24,7 +24,7 @@ public:
 
     // While set, each body moved alone is handed to `moved` at once, while its memory is at
     // hand, and the bodies given to Bullet's solver are kept in Solved() until the next
-    // BeginStep.
+    // BeginStep. While not, the bodies moved alone are split over the shared job system.
     using Moved = void (*)(void* context, btRigidBody& body);
     void FollowFreeBodies(Moved moved, void* context) {
         moved_ = moved;
@@ -39,6 +39,7 @@ private:
 
     std::vector<const btCollisionObject*> touched_;  // sorted
     std::vector<btCollisionObject*> rest_;
+    std::vector<char> isAlone_;  // per body of the group, on several threads
     std::vector<btCollisionObject*> solvedInStep_;
     Moved moved_ = nullptr;
     void* movedContext_ = nullptr;

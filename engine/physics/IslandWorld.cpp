@@ -9,11 +9,15 @@
 
 #include <algorithm>
 
+#include "engine/core/JobSystem.h"
 #include "engine/physics/Prefetch.h"
 
 namespace engine {
 
 namespace {
+
+// Settling a body is quick: a job is worth it only for this many.
+constexpr std::size_t kBodiesPerJob = 512;
 
 // The island a contact or joint belongs to: its first body's, unless that one is static or
 // kinematic (Bullet's rule).
@@ -217,6 +221,34 @@ int IslandWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fix
     return steps;
 }
 
+// One body's part of Bullet's updateActivationState, synchronizeSingleMotionState and
+// clearForces.
+void IslandWorld::SettleBody(btRigidBody* body, btScalar timeStep) {
+    if (!body) {
+        return;
+    }
+    body->updateDeactivation(timeStep);
+    if (body->wantsSleeping()) {
+        if (body->isStaticOrKinematicObject()) {
+            body->setActivationState(ISLAND_SLEEPING);
+        } else {
+            if (body->getActivationState() == ACTIVE_TAG) {
+                body->setActivationState(WANTS_DEACTIVATION);
+            }
+            if (body->getActivationState() == ISLAND_SLEEPING) {
+                body->setAngularVelocity(btVector3(0, 0, 0));
+                body->setLinearVelocity(btVector3(0, 0, 0));
+            }
+        }
+    } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
+        body->setActivationState(ACTIVE_TAG);
+    }
+    if (body->isActive()) {
+        synchronizeSingleMotionState(body);
+    }
+    body->clearForces();
+}
+
 // Bullet's updateActivationState, synchronizeMotionStates and clearForces, body by body: none of
 // them reads another body, and nothing runs between them in a step without substeps or a tick
 // callback.
@@ -225,36 +257,18 @@ void IslandWorld::updateActivationState(btScalar timeStep) {
         btDiscreteDynamicsWorld::updateActivationState(timeStep);
         return;
     }
-    const int count = m_nonStaticRigidBodies.size();
-    for (int i = 0; i < count; ++i) {
-        if (i + 4 < count) {
-            Prefetch(m_nonStaticRigidBodies[i + 4], sizeof(btRigidBody));
-        }
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (!body) {
-            continue;
-        }
-        body->updateDeactivation(timeStep);
-        if (body->wantsSleeping()) {
-            if (body->isStaticOrKinematicObject()) {
-                body->setActivationState(ISLAND_SLEEPING);
-            } else {
-                if (body->getActivationState() == ACTIVE_TAG) {
-                    body->setActivationState(WANTS_DEACTIVATION);
-                }
-                if (body->getActivationState() == ISLAND_SLEEPING) {
-                    body->setAngularVelocity(btVector3(0, 0, 0));
-                    body->setLinearVelocity(btVector3(0, 0, 0));
-                }
-            }
-        } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
-            body->setActivationState(ACTIVE_TAG);
-        }
-        if (body->isActive()) {
-            synchronizeSingleMotionState(body);
-        }
-        body->clearForces();
-    }
+    // Split over the job system's threads: each body's part reads and writes that body alone
+    // (and its own motion state).
+    btRigidBody** bodies = m_nonStaticRigidBodies.size() ? &m_nonStaticRigidBodies[0] : nullptr;
+    JobSystem::Shared().ParallelFor(static_cast<std::size_t>(m_nonStaticRigidBodies.size()),
+                                    kBodiesPerJob, [&](std::size_t begin, std::size_t end) {
+                                        for (std::size_t i = begin; i < end; ++i) {
+                                            if (i + 4 < end) {
+                                                Prefetch(bodies[i + 4], sizeof(btRigidBody));
+                                            }
+                                            SettleBody(bodies[i], timeStep);
+                                        }
+                                    });
     tailDone_ = true;
 }
 

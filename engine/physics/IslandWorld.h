@@ -22,7 +22,7 @@ public:
     void solveConstraints(btContactSolverInfo& info) override;
     // A step of the given length alone (no substeps) ends in one pass over the moving bodies
     // instead of three: each body's sleep rule, its motion state's pose and its forces cleared
-    // together, as Bullet's passes leave them.
+    // together, as Bullet's passes leave them, the bodies split over the shared job system.
     int stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) override;
     void synchronizeMotionStates() override;
     void clearForces() override;
@@ -43,6 +43,7 @@ private:
     void SolveIsland(btCollisionObject** bodies, int bodyCount, btPersistentManifold** manifolds,
                      int manifoldCount, int islandId);
     void SolveBatch();
+    void SettleBody(btRigidBody* body, btScalar timeStep);
 
     bool single_ = false;    // this step's islands are single bodies
     bool foldTail_ = false;  // the step's last passes may be one

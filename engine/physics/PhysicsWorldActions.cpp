@@ -1,6 +1,8 @@
 // The vehicle package's hooks: Bullet actions that live and go with a body.
 #include "engine/physics/PhysicsWorld.h"
 
+#include <atomic>
+
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include "engine/core/JobSystem.h"
@@ -119,25 +121,34 @@ void SteppedWorld::applyGravity() {
 }
 
 // Bullet's saveKinematicState and then its applyGravity, body by body: neither reads another
-// body, and the step calls the one right after the other.
+// body, and the step calls the one right after the other. The bodies are split over the job
+// system's threads.
 void SteppedWorld::saveKinematicState(btScalar timeStep) {
-    const int count = m_nonStaticRigidBodies.size();
-    bool sweeps = false;
-    for (int i = 0; i < count; ++i) {
-        if (i + 4 < count) {
-            Prefetch(m_nonStaticRigidBodies[i + 4], sizeof(btRigidBody));
-        }
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) {
-            body->saveKinematicState(timeStep);
-        }
-        if (body->isActive()) {
-            body->applyGravity();
-        }
-        sweeps = sweeps || body->getCcdSquareMotionThreshold() != 0;
-    }
+    btRigidBody** moving = m_nonStaticRigidBodies.size() ? &m_nonStaticRigidBodies[0] : nullptr;
+    std::atomic<bool> sweeps{false};
+    JobSystem::Shared().ParallelFor(
+        static_cast<std::size_t>(m_nonStaticRigidBodies.size()), kMovesPerJob,
+        [&](std::size_t begin, std::size_t end) {
+            bool any = false;
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i + 4 < end) {
+                    Prefetch(moving[i + 4], sizeof(btRigidBody));
+                }
+                btRigidBody* body = moving[i];
+                if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) {
+                    body->saveKinematicState(timeStep);
+                }
+                if (body->isActive()) {
+                    body->applyGravity();
+                }
+                any = any || body->getCcdSquareMotionThreshold() != 0;
+            }
+            if (any) {
+                sweeps.store(true, std::memory_order_relaxed);
+            }
+        });
     gravityDone_ = true;
-    sweepsSeen_ = sweeps;
+    sweepsSeen_ = sweeps.load(std::memory_order_relaxed);
 }
 
 // As Bullet's, whose bodies never touch each other here.

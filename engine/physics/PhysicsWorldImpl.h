@@ -286,6 +286,7 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderEntry*> standalones;
     bool standalonesDirty = true;
     std::vector<BodyEntry*> byDepth;  // parents before children, for writing poses back
+    std::vector<char> deferred;       // per root of byDepth, in a step's WriteBack
     std::vector<physics_detail::TriggerPair> triggerPairs;  // overlapping after the last step
     std::vector<physics_detail::ContactPair> contactPairs;  // touching after the last step
     std::vector<physics_detail::PendingEvent> events;
@@ -382,6 +383,10 @@ struct PhysicsWorld::Impl {
     void PrefetchBodyAhead(std::size_t i) const;
 
     void WriteBack();
+    // byDepth[begin, end) in order; with `roots`, one whose object has a parent is marked in
+    // `deferred` instead.
+    void WriteBackRange(std::size_t begin, std::size_t end, bool roots);
+    void WriteBackBody(BodyEntry& b);
 
     // Compares what overlaps and touches now with the last step and queues the events.
     void CollectEvents();

@@ -3,6 +3,7 @@
 
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include "engine/core/JobSystem.h"
 #include "engine/physics/Prefetch.h"
 
 namespace engine {
@@ -10,6 +11,9 @@ namespace engine {
 using namespace physics_detail;
 
 namespace {
+
+// Writing a pose back is quick: a job is worth it only for this many bodies.
+constexpr std::size_t kWriteBacksPerJob = 512;
 
 bool IsTrigger(const PhysicsProxy* p) {
     return p->kind == PhysicsProxy::Kind::Collider && static_cast<const ColliderEntry*>(p)->trigger;
@@ -146,44 +150,72 @@ void PhysicsWorld::Impl::SyncBeforeStep(float seconds) {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-    const std::size_t count = byDepth.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    // Bodies on objects without a parent come first in byDepth; each of them writes its own
+    // object's pose and the kept poses below it, so they are split over the job system's
+    // threads. The others read their parents' poses: after those, in order. (One whose object
+    // was given a parent since it joined waits for that second pass too.)
+    std::size_t roots = 0;
+    while (roots < byDepth.size() && byDepth[roots]->depth == 0) {
+        ++roots;
+    }
+    deferred.assign(roots, 0);
+    JobSystem::Shared().ParallelFor(
+        roots, kWriteBacksPerJob,
+        [&](std::size_t begin, std::size_t end) { WriteBackRange(begin, end, true); });
+    for (std::size_t i = 0; i < roots; ++i) {
+        if (deferred[i]) {
+            WriteBackBody(*byDepth[i]);
+        }
+    }
+    WriteBackRange(roots, byDepth.size(), false);
+}
+
+void PhysicsWorld::Impl::WriteBackRange(std::size_t begin, std::size_t end, bool roots) {
+    for (std::size_t i = begin; i < end; ++i) {
         // The entry, then its Bullet body, then the component and its object's pose.
-        if (i + 8 < count) {
+        if (i + 8 < end) {
             Prefetch(byDepth[i + 8], 128);
         }
-        if (i + 4 < count) {
+        if (i + 4 < end) {
             const BodyEntry* ahead = byDepth[i + 4];
             Prefetch(ahead->body.get(), sizeof(btRigidBody));
             Prefetch(ahead->rb, 64);
         }
-        if (i + 2 < count) {
+        if (i + 2 < end) {
             Prefetch(&byDepth[i + 2]->rb->object().transform(), 128);
         }
-        BodyEntry* b = byDepth[i];
-        if (b->kinematic || !b->inWorld) {
+        BodyEntry& b = *byDepth[i];
+        if (roots && b.rb->object().parent()) {
+            deferred[i] = 1;
             continue;
         }
-        btRigidBody* body = b->body.get();
-        const bool active = body->isActive();
-        if (!active && !b->wasActive) {
-            continue;
-        }
-        b->wasActive = active;
-        Rigidbody& rb = *b->rb;
-        const btTransform& pose = body->getWorldTransform();
-        Transform& t = rb.transform();
-        t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
-        ObjectPose(rb.object(), b->position, b->rotation);
-        // The velocities it moved with in this step. Actions (the wheels) leave impulses on
-        // the body after moving it, meant for the next step: a car standing on its springs
-        // carries the one that cancels the next step's gravity.
-        rb.velocity = ToGlm(active ? body->getInterpolationLinearVelocity() : btVector3(0, 0, 0));
-        rb.angularVelocity =
-            ToGlm(active ? body->getInterpolationAngularVelocity() : btVector3(0, 0, 0));
-        b->velocity = rb.velocity;
-        b->angularVelocity = rb.angularVelocity;
+        WriteBackBody(b);
     }
+}
+
+void PhysicsWorld::Impl::WriteBackBody(BodyEntry& b) {
+    if (b.kinematic || !b.inWorld) {
+        return;
+    }
+    btRigidBody* body = b.body.get();
+    const bool active = body->isActive();
+    if (!active && !b.wasActive) {
+        return;
+    }
+    b.wasActive = active;
+    Rigidbody& rb = *b.rb;
+    const btTransform& pose = body->getWorldTransform();
+    Transform& t = rb.transform();
+    t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
+    ObjectPose(rb.object(), b.position, b.rotation);
+    // The velocities it moved with in this step. Actions (the wheels) leave impulses on the
+    // body after moving it, meant for the next step: a car standing on its springs carries the
+    // one that cancels the next step's gravity.
+    rb.velocity = ToGlm(active ? body->getInterpolationLinearVelocity() : btVector3(0, 0, 0));
+    rb.angularVelocity =
+        ToGlm(active ? body->getInterpolationAngularVelocity() : btVector3(0, 0, 0));
+    b.velocity = rb.velocity;
+    b.angularVelocity = rb.angularVelocity;
 }
 
 // Compares what overlaps and touches now with the last step and queues the events.

@@ -3,6 +3,7 @@
 #include <BulletDynamics/ConstraintSolver/btContactConstraint.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -18,26 +19,6 @@ btRigidBody& FixedGround() {
         return body;
     }();
     return fixed;
-}
-
-// The impulse along `direction` at `at` that stops the wheel rolling there, shared by the wheels
-// on the ground and within what the brake holds (Bullet's rolling friction of a wheel).
-btScalar RollingFriction(btRigidBody& chassis, btRigidBody& ground, const btVector3& at,
-                         const btVector3& direction, btScalar maxImpulse, int wheelsOnGround) {
-    const btScalar denominator0 = chassis.computeImpulseDenominator(at, direction);
-    const btScalar denominator1 = ground.computeImpulseDenominator(at, direction);
-    const btScalar relaxation = 1.f;
-    const btScalar jacobianInverse = relaxation / (denominator0 + denominator1);
-    const btVector3 relative0 = at - chassis.getCenterOfMassPosition();
-    const btVector3 relative1 = at - ground.getCenterOfMassPosition();
-    const btVector3 velocity0 = chassis.getVelocityInLocalPoint(relative0);
-    const btVector3 velocity1 = ground.getVelocityInLocalPoint(relative1);
-    const btVector3 velocity = velocity0 - velocity1;
-    const btScalar relativeVelocity = direction.dot(velocity);
-    btScalar j = -relativeVelocity * jacobianInverse / btScalar(wheelsOnGround);
-    btSetMin(j, maxImpulse);
-    btSetMax(j, -maxImpulse);
-    return j;
 }
 
 // Bullet's resolveSingleBilateral for a wheel against the fixed ground, to the bit: what the
@@ -59,7 +40,9 @@ btScalar SideImpulse(const btRigidBody& chassis, const btVector3& at, const btVe
     return -damping * relativeVelocity * diagonalInverse;
 }
 
-// RollingFriction against the fixed ground, whose denominator and velocity are exact zeros.
+// Bullet's rolling friction of a wheel (the impulse along `direction` at `at` that stops it
+// rolling there, within what the brake holds) against the fixed ground, whose denominator and
+// velocity are exact zeros.
 btScalar RollingFrictionOnFixed(const btRigidBody& chassis, const btVector3& at,
                                 const btVector3& direction, btScalar maxImpulse,
                                 int wheelsOnGround) {
@@ -75,223 +58,356 @@ btScalar RollingFrictionOnFixed(const btRigidBody& chassis, const btVector3& at,
     return j;
 }
 
-bool SameBits(const btVector3& a, const btVector3& b) {
-    return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0;
+bool SameBits(const float* a, const float* b) {
+    return std::memcmp(a, b, 3 * sizeof(float)) == 0;
+}
+
+btVector3 Vec(const float* v) {
+    return btVector3(v[0], v[1], v[2]);
+}
+
+void Put(float* to, const btVector3& v) {
+    to[0] = v.x();
+    to[1] = v.y();
+    to[2] = v.z();
 }
 
 }  // namespace
 
-// Bullet's updateVehicle step for step, with SetFrictionAxle for its updateWheelTransform.
-void WheelVehicle::updateVehicle(btScalar step) {
-    btRigidBody* chassis = getRigidBody();
-    for (int i = 0; i < getNumWheels(); ++i) {
-        const btWheelInfo* before = i > 0 ? &m_wheelInfo[i - 1] : nullptr;
-        CastWheel(m_wheelInfo[i], before);
-        SetFrictionAxle(m_wheelInfo[i], before);
+void WheelVehicle::BuildRecords() {
+    if (built_ > 0) {
+        SyncWheelInfo();  // the wheels there keep what they had
     }
-    updateSuspension(step);
-    for (int i = 0; i < getNumWheels(); ++i) {
-        btWheelInfo& wheel = m_wheelInfo[i];
-        btScalar force = wheel.m_wheelsSuspensionForce;
-        if (force > wheel.m_maxSuspensionForce) {
-            force = wheel.m_maxSuspensionForce;
-        }
-        const btVector3 impulse = wheel.m_raycastInfo.m_contactNormalWS * force * step;
-        const btVector3 at =
-            wheel.m_raycastInfo.m_contactPointWS - chassis->getCenterOfMassPosition();
-        chassis->applyImpulse(impulse, at);
+    const int count = getNumWheels();
+    if (count > kInlineWheels) {
+        spill_.resize(static_cast<std::size_t>(count));
+        wheels_ = spill_.data();
+    } else {
+        spill_.clear();
+        wheels_ = inline_;
     }
-    updateFriction(step);
-    const btTransform& pose = getChassisWorldTransform();
-    const int f = getForwardAxis();
-    for (int i = 0; i < getNumWheels(); ++i) {
-        btWheelInfo& wheel = m_wheelInfo[i];
-        const btVector3 at = wheel.m_raycastInfo.m_hardPointWS - chassis->getCenterOfMassPosition();
-        const btVector3 velocity = chassis->getVelocityInLocalPoint(at);
-        if (wheel.m_raycastInfo.m_isInContact) {
-            btVector3 forward(pose.getBasis()[0][f], pose.getBasis()[1][f], pose.getBasis()[2][f]);
-            forward -= wheel.m_raycastInfo.m_contactNormalWS *
-                       forward.dot(wheel.m_raycastInfo.m_contactNormalWS);
-            wheel.m_deltaRotation = (forward.dot(velocity) * step) / wheel.m_wheelsRadius;
-        }
-        wheel.m_rotation += wheel.m_deltaRotation;
-        wheel.m_deltaRotation *= btScalar(0.99);  // spinning down while off the ground
+    const int r = getRightAxis();
+    for (int i = 0; i < count; ++i) {
+        const btWheelInfo& from = m_wheelInfo[i];
+        const btWheelInfo::RaycastInfo& info = from.m_raycastInfo;
+        Wheel& w = wheels_[i];
+        Put(w.point, from.m_chassisConnectionPointCS);
+        Put(w.direction, from.m_wheelDirectionCS);
+        Put(w.axle, from.m_wheelAxleCS);
+        w.rest = from.m_suspensionRestLength1;
+        w.radius = from.m_wheelsRadius;
+        w.travelCm = from.m_maxSuspensionTravelCm;
+        Put(w.contactPoint, info.m_contactPointWS);
+        Put(w.contactNormal, info.m_contactNormalWS);
+        w.suspensionLength = info.m_suspensionLength;
+        w.relativeVelocity = from.m_suspensionRelativeVelocity;
+        w.clippedInvContactDotSuspension = from.m_clippedInvContactDotSuspension;
+        w.stiffness = from.m_suspensionStiffness;
+        w.compression = from.m_wheelsDampingCompression;
+        w.relaxation = from.m_wheelsDampingRelaxation;
+        w.maxForce = from.m_maxSuspensionForce;
+        w.suspensionForce = from.m_wheelsSuspensionForce;
+        w.steering = from.m_steering;
+        const btMatrix3x3& basis = from.m_worldTransform.getBasis();
+        w.frictionAxle[0] = basis[0][r];
+        w.frictionAxle[1] = basis[1][r];
+        w.frictionAxle[2] = basis[2][r];
+        w.engineForce = from.m_engineForce;
+        w.brake = from.m_brake;
+        w.frictionSlip = from.m_frictionSlip;
+        w.rollInfluence = from.m_rollInfluence;
+        w.skid = from.m_skidInfo;
+        w.rotation = from.m_rotation;
+        w.deltaRotation = from.m_deltaRotation;
+        w.inContact = info.m_isInContact;
+    }
+    built_ = count;
+}
+
+void WheelVehicle::SyncWheelInfo() {
+    const int count = std::min(built_, getNumWheels());
+    const btTransform& pose = getRigidBody()->getCenterOfMassTransform();
+    const int r = getRightAxis();
+    for (int i = 0; i < count; ++i) {
+        const Wheel& w = wheels_[i];
+        btWheelInfo& to = m_wheelInfo[i];
+        btWheelInfo::RaycastInfo& info = to.m_raycastInfo;
+        // The frame the last cast worked in: the chassis has not moved since its vehicle step.
+        info.m_hardPointWS = pose(Vec(w.point));
+        info.m_wheelDirectionWS = pose.getBasis() * Vec(w.direction);
+        info.m_wheelAxleWS = pose.getBasis() * Vec(w.axle);
+        info.m_contactPointWS = Vec(w.contactPoint);
+        info.m_contactNormalWS = Vec(w.contactNormal);
+        info.m_suspensionLength = w.suspensionLength;
+        info.m_isInContact = w.inContact;
+        info.m_groundObject = w.inContact ? &FixedGround() : nullptr;
+        to.m_suspensionRelativeVelocity = w.relativeVelocity;
+        to.m_clippedInvContactDotSuspension = w.clippedInvContactDotSuspension;
+        to.m_wheelsSuspensionForce = w.suspensionForce;
+        to.m_steering = w.steering;
+        btMatrix3x3& basis = to.m_worldTransform.getBasis();
+        basis[0][r] = w.frictionAxle[0];
+        basis[1][r] = w.frictionAxle[1];
+        basis[2][r] = w.frictionAxle[2];
+        to.m_engineForce = w.engineForce;
+        to.m_brake = w.brake;
+        to.m_skidInfo = w.skid;
+        to.m_rotation = w.rotation;
+        to.m_deltaRotation = w.deltaRotation;
     }
 }
 
-void WheelVehicle::updateFriction(btScalar step) {
-    const int count = getNumWheels();
+void WheelVehicle::setSteeringValue(btScalar steering, int wheel) {
+    btRaycastVehicle::setSteeringValue(steering, wheel);
+    Record(wheel).steering = steering;
+}
+
+void WheelVehicle::applyEngineForce(btScalar force, int wheel) {
+    btRaycastVehicle::applyEngineForce(force, wheel);
+    Record(wheel).engineForce = force;
+}
+
+void WheelVehicle::setBrake(btScalar brake, int wheel) {
+    btRaycastVehicle::setBrake(brake, wheel);
+    Record(wheel).brake = brake;
+}
+
+std::size_t WheelVehicle::HotBytes() const {
+    const Wheel* end = wheels_ == inline_ ? inline_ + std::max(built_, 0) : inline_;
+    return static_cast<std::size_t>(reinterpret_cast<const char*>(end) -
+                                    reinterpret_cast<const char*>(&rays_));
+}
+
+// Bullet's updateVehicle step for step, on the records, with SetFrictionAxle for its
+// updateWheelTransform.
+void WheelVehicle::updateVehicle(btScalar step) {
+    Wheel* wheels = Records();
+    const int count = built_;
+    constexpr int kMost = 8;
+    Cast onStack[kMost];
+    std::vector<Cast> more;
+    Cast* casts = onStack;
+    if (count > kMost) {
+        more.resize(static_cast<std::size_t>(count));
+        casts = more.data();
+    }
+    btRigidBody* chassis = getRigidBody();
+    for (int i = 0; i < count; ++i) {
+        const Wheel* before = i > 0 ? &wheels[i - 1] : nullptr;
+        const Cast* beforeCast = i > 0 ? &casts[i - 1] : nullptr;
+        CastWheel(wheels[i], casts[i], before, beforeCast);
+        SetFrictionAxle(wheels[i], casts[i], before, beforeCast);
+    }
+    ApplySuspension();
+    for (int i = 0; i < count; ++i) {
+        const Wheel& wheel = wheels[i];
+        btScalar force = wheel.suspensionForce;
+        if (force > wheel.maxForce) {
+            force = wheel.maxForce;
+        }
+        const btVector3 impulse = Vec(wheel.contactNormal) * force * step;
+        const btVector3 at = Vec(wheel.contactPoint) - chassis->getCenterOfMassPosition();
+        chassis->applyImpulse(impulse, at);
+    }
+    ApplyFriction(step);
+    const btTransform& pose = getChassisWorldTransform();
+    const int f = getForwardAxis();
+    for (int i = 0; i < count; ++i) {
+        Wheel& wheel = wheels[i];
+        const btVector3 at = casts[i].hardPoint - chassis->getCenterOfMassPosition();
+        const btVector3 velocity = chassis->getVelocityInLocalPoint(at);
+        if (wheel.inContact) {
+            const btVector3 normal = Vec(wheel.contactNormal);
+            btVector3 forward(pose.getBasis()[0][f], pose.getBasis()[1][f], pose.getBasis()[2][f]);
+            forward -= normal * forward.dot(normal);
+            wheel.deltaRotation = (forward.dot(velocity) * step) / wheel.radius;
+        }
+        wheel.rotation += wheel.deltaRotation;
+        wheel.deltaRotation *= btScalar(0.99);  // spinning down while off the ground
+    }
+}
+
+// Bullet's updateSuspension: the spring and the damper of each wheel on the ground.
+void WheelVehicle::ApplySuspension() {
+    Wheel* wheels = Records();
+    const btScalar chassisMass = btScalar(1.) / getRigidBody()->getInvMass();
+    for (int i = 0; i < built_; ++i) {
+        Wheel& wheel = wheels[i];
+        if (!wheel.inContact) {
+            wheel.suspensionForce = btScalar(0.0);
+            continue;
+        }
+        const btScalar lengthDiff = wheel.rest - wheel.suspensionLength;
+        btScalar force = wheel.stiffness * lengthDiff * wheel.clippedInvContactDotSuspension;
+        const btScalar projected = wheel.relativeVelocity;
+        const btScalar damping = projected < btScalar(0.0) ? wheel.compression : wheel.relaxation;
+        force -= damping * projected;
+        wheel.suspensionForce = force * chassisMass;
+        if (wheel.suspensionForce < btScalar(0.)) {
+            wheel.suspensionForce = btScalar(0.);
+        }
+    }
+}
+
+void WheelVehicle::ApplyFriction(btScalar step) {
+    Wheel* wheels = Records();
+    const int count = built_;
     if (count == 0) {
         return;
     }
+    struct Along {
+        btVector3 forward;
+        btVector3 axle;
+        btScalar forwardImpulse;
+        btScalar sideImpulse;
+    };
     constexpr int kMost = 8;
+    Along onStack[kMost];
+    std::vector<Along> more;
+    Along* along = onStack;
     if (count > kMost) {
-        btRaycastVehicle::updateFriction(step);
-        return;
+        more.resize(static_cast<std::size_t>(count));
+        along = more.data();
     }
     btRigidBody& chassis = *getRigidBody();
-    const btRigidBody& fixed = FixedGround();
-    const int right = getRightAxis();
-    btVector3 forward[kMost];
-    btVector3 axle[kMost];
-    btScalar forwardImpulse[kMost];
-    btScalar sideImpulse[kMost];
     int onGround = 0;
     for (int i = 0; i < count; ++i) {
-        if (m_wheelInfo[i].m_raycastInfo.m_groundObject) {
+        if (wheels[i].inContact) {
             ++onGround;
         }
-        sideImpulse[i] = btScalar(0.);
-        forwardImpulse[i] = btScalar(0.);
+        along[i].sideImpulse = btScalar(0.);
+        along[i].forwardImpulse = btScalar(0.);
     }
     for (int i = 0; i < count; ++i) {
-        btWheelInfo& wheel = m_wheelInfo[i];
-        auto* ground = static_cast<btRigidBody*>(wheel.m_raycastInfo.m_groundObject);
-        if (!ground) {
+        const Wheel& wheel = wheels[i];
+        if (!wheel.inContact) {
             continue;
         }
-        const btMatrix3x3& basis = wheel.m_worldTransform.getBasis();
-        axle[i] = -btVector3(basis[0][right], basis[1][right], basis[2][right]);
-        const btVector3& normal = wheel.m_raycastInfo.m_contactNormalWS;
-        const btScalar projection = axle[i].dot(normal);
-        axle[i] -= normal * projection;
-        axle[i] = axle[i].normalize();
-        forward[i] = normal.cross(axle[i]);
-        forward[i].normalize();
-        if (ground == &fixed) {
-            sideImpulse[i] = SideImpulse(chassis, wheel.m_raycastInfo.m_contactPointWS, axle[i]);
-        } else {
-            resolveSingleBilateral(chassis, wheel.m_raycastInfo.m_contactPointWS, *ground,
-                                   wheel.m_raycastInfo.m_contactPointWS, btScalar(0.), axle[i],
-                                   sideImpulse[i], step);
-        }
-        sideImpulse[i] *= btScalar(1.);  // Bullet's side friction stiffness
+        btVector3& axle = along[i].axle;
+        axle = -Vec(wheel.frictionAxle);
+        const btVector3 normal = Vec(wheel.contactNormal);
+        const btScalar projection = axle.dot(normal);
+        axle -= normal * projection;
+        axle = axle.normalize();
+        along[i].forward = normal.cross(axle);
+        along[i].forward.normalize();
+        along[i].sideImpulse = SideImpulse(chassis, Vec(wheel.contactPoint), axle);
+        along[i].sideImpulse *= btScalar(1.);  // Bullet's side friction stiffness
     }
     const btScalar sideFactor = btScalar(1.);
     const btScalar forwardFactor = 0.5;
     bool sliding = false;
     for (int i = 0; i < count; ++i) {
-        btWheelInfo& wheel = m_wheelInfo[i];
-        auto* ground = static_cast<btRigidBody*>(wheel.m_raycastInfo.m_groundObject);
+        Wheel& wheel = wheels[i];
         btScalar rolling = 0.f;
-        if (ground) {
-            if (wheel.m_engineForce != 0.f) {
-                rolling = wheel.m_engineForce * step;
+        if (wheel.inContact) {
+            if (wheel.engineForce != 0.f) {
+                rolling = wheel.engineForce * step;
             } else {
                 const btScalar defaultRolling = 0.f;
-                const btScalar maxImpulse = wheel.m_brake ? wheel.m_brake : defaultRolling;
-                rolling =
-                    ground == &fixed
-                        ? RollingFrictionOnFixed(chassis, wheel.m_raycastInfo.m_contactPointWS,
-                                                 forward[i], maxImpulse, onGround)
-                        : RollingFriction(chassis, *ground, wheel.m_raycastInfo.m_contactPointWS,
-                                          forward[i], maxImpulse, onGround);
+                const btScalar maxImpulse = wheel.brake ? wheel.brake : defaultRolling;
+                rolling = RollingFrictionOnFixed(chassis, Vec(wheel.contactPoint), along[i].forward,
+                                                 maxImpulse, onGround);
             }
         }
-        forwardImpulse[i] = btScalar(0.);
-        wheel.m_skidInfo = btScalar(1.);
-        if (ground) {
-            wheel.m_skidInfo = btScalar(1.);
-            const btScalar most = wheel.m_wheelsSuspensionForce * step * wheel.m_frictionSlip;
+        along[i].forwardImpulse = btScalar(0.);
+        wheel.skid = btScalar(1.);
+        if (wheel.inContact) {
+            wheel.skid = btScalar(1.);
+            const btScalar most = wheel.suspensionForce * step * wheel.frictionSlip;
             const btScalar mostSide = most;
             const btScalar mostSquared = most * mostSide;
-            forwardImpulse[i] = rolling;
-            const btScalar x = forwardImpulse[i] * forwardFactor;
-            const btScalar y = sideImpulse[i] * sideFactor;
+            along[i].forwardImpulse = rolling;
+            const btScalar x = along[i].forwardImpulse * forwardFactor;
+            const btScalar y = along[i].sideImpulse * sideFactor;
             const btScalar squared = x * x + y * y;
             if (squared > mostSquared) {
                 sliding = true;
                 const btScalar factor = most / btSqrt(squared);
-                wheel.m_skidInfo *= factor;
+                wheel.skid *= factor;
             }
         }
     }
     if (sliding) {
         for (int i = 0; i < count; ++i) {
-            if (sideImpulse[i] != btScalar(0.) && m_wheelInfo[i].m_skidInfo < btScalar(1.)) {
-                forwardImpulse[i] *= m_wheelInfo[i].m_skidInfo;
-                sideImpulse[i] *= m_wheelInfo[i].m_skidInfo;
+            if (along[i].sideImpulse != btScalar(0.) && wheels[i].skid < btScalar(1.)) {
+                along[i].forwardImpulse *= wheels[i].skid;
+                along[i].sideImpulse *= wheels[i].skid;
             }
         }
     }
     const int up = getUpAxis();
     for (int i = 0; i < count; ++i) {
-        btWheelInfo& wheel = m_wheelInfo[i];
-        btVector3 at = wheel.m_raycastInfo.m_contactPointWS - chassis.getCenterOfMassPosition();
-        if (forwardImpulse[i] != btScalar(0.)) {
-            chassis.applyImpulse(forward[i] * forwardImpulse[i], at);
+        const Wheel& wheel = wheels[i];
+        btVector3 at = Vec(wheel.contactPoint) - chassis.getCenterOfMassPosition();
+        if (along[i].forwardImpulse != btScalar(0.)) {
+            chassis.applyImpulse(along[i].forward * along[i].forwardImpulse, at);
         }
-        if (sideImpulse[i] != btScalar(0.)) {
-            auto* ground = static_cast<btRigidBody*>(wheel.m_raycastInfo.m_groundObject);
-            const btVector3 side = axle[i] * sideImpulse[i];
+        if (along[i].sideImpulse != btScalar(0.)) {
+            const btVector3 side = along[i].axle * along[i].sideImpulse;
             const btVector3 chassisUp = chassis.getCenterOfMassTransform().getBasis().getColumn(up);
-            at -= chassisUp * (chassisUp.dot(at) * (1.f - wheel.m_rollInfluence));
-            chassis.applyImpulse(side, at);
-            if (ground != &fixed) {  // the fixed ground takes no impulse
-                ground->applyImpulse(-side, wheel.m_raycastInfo.m_contactPointWS -
-                                                ground->getCenterOfMassPosition());
-            }
+            at -= chassisUp * (chassisUp.dot(at) * (1.f - wheel.rollInfluence));
+            chassis.applyImpulse(side, at);  // the fixed ground takes no impulse
         }
     }
 }
 
-void WheelVehicle::CastWheel(btWheelInfo& wheel, const btWheelInfo* before) {
+void WheelVehicle::CastWheel(Wheel& wheel, Cast& cast, const Wheel* before,
+                             const Cast* beforeCast) {
     // Bullet's updateWheelTransformsWS(wheel, false), inline and without copying the pose. The
     // wheels of a car point the same way: a direction or axle the wheel before had in the chassis
     // frame comes out the same in the world, and is taken from it.
-    btWheelInfo::RaycastInfo& info = wheel.m_raycastInfo;
-    info.m_isInContact = false;
+    wheel.inContact = false;
     const btTransform& chassisPose = getRigidBody()->getCenterOfMassTransform();
-    info.m_hardPointWS = chassisPose(wheel.m_chassisConnectionPointCS);
-    info.m_wheelDirectionWS =
-        before && SameBits(before->m_wheelDirectionCS, wheel.m_wheelDirectionCS)
-            ? before->m_raycastInfo.m_wheelDirectionWS
-            : chassisPose.getBasis() * wheel.m_wheelDirectionCS;
-    info.m_wheelAxleWS = before && SameBits(before->m_wheelAxleCS, wheel.m_wheelAxleCS)
-                             ? before->m_raycastInfo.m_wheelAxleWS
-                             : chassisPose.getBasis() * wheel.m_wheelAxleCS;
-    // The field getSuspensionRestLength returns, read here rather than through a library call.
-    const btScalar rest = wheel.m_suspensionRestLength1;
-    const btScalar length = rest + wheel.m_wheelsRadius;
-    const btVector3 from = info.m_hardPointWS;
-    const btVector3 to = from + info.m_wheelDirectionWS * length;
-    info.m_contactPointWS = to;
+    cast.hardPoint = chassisPose(Vec(wheel.point));
+    cast.direction = before && SameBits(before->direction, wheel.direction)
+                         ? beforeCast->direction
+                         : chassisPose.getBasis() * Vec(wheel.direction);
+    cast.axle = before && SameBits(before->axle, wheel.axle)
+                    ? beforeCast->axle
+                    : chassisPose.getBasis() * Vec(wheel.axle);
+    const btScalar rest = wheel.rest;
+    const btScalar length = rest + wheel.radius;
+    const btVector3 from = cast.hardPoint;
+    const btVector3 to = from + cast.direction * length;
     btVehicleRaycaster::btVehicleRaycasterResult hit;
-    info.m_groundObject = nullptr;
     if (!rays_->castRay(from, to, hit)) {
         // The wheel hangs at rest.
-        info.m_suspensionLength = rest;
-        wheel.m_suspensionRelativeVelocity = 0;
-        info.m_contactNormalWS = -info.m_wheelDirectionWS;
-        wheel.m_clippedInvContactDotSuspension = 1;
+        Put(wheel.contactPoint, to);
+        wheel.suspensionLength = rest;
+        wheel.relativeVelocity = 0;
+        Put(wheel.contactNormal, -cast.direction);
+        wheel.clippedInvContactDotSuspension = 1;
         return;
     }
-    info.m_contactNormalWS = hit.m_hitNormalInWorld;
-    info.m_isInContact = true;
-    info.m_groundObject = &FixedGround();
-    info.m_suspensionLength = hit.m_distFraction * length - wheel.m_wheelsRadius;
-    const btScalar travel = wheel.m_maxSuspensionTravelCm * btScalar(0.01);
+    const btVector3& normal = hit.m_hitNormalInWorld;
+    Put(wheel.contactNormal, normal);
+    wheel.inContact = true;
+    btScalar length2 = hit.m_distFraction * length - wheel.radius;
+    const btScalar travel = wheel.travelCm * btScalar(0.01);
     const btScalar shortest = rest - travel;
     const btScalar longest = rest + travel;
-    if (info.m_suspensionLength < shortest) {
-        info.m_suspensionLength = shortest;
+    if (length2 < shortest) {
+        length2 = shortest;
     }
-    if (info.m_suspensionLength > longest) {
-        info.m_suspensionLength = longest;
+    if (length2 > longest) {
+        length2 = longest;
     }
-    info.m_contactPointWS = hit.m_hitPointInWorld;
-    const btScalar denominator = info.m_contactNormalWS.dot(info.m_wheelDirectionWS);
+    wheel.suspensionLength = length2;
+    const btVector3& point = hit.m_hitPointInWorld;
+    Put(wheel.contactPoint, point);
+    const btScalar denominator = normal.dot(cast.direction);
     const btRigidBody* chassis = getRigidBody();
-    const btVector3 velocity = chassis->getVelocityInLocalPoint(info.m_contactPointWS -
-                                                                chassis->getCenterOfMassPosition());
-    const btScalar projected = info.m_contactNormalWS.dot(velocity);
+    const btVector3 velocity =
+        chassis->getVelocityInLocalPoint(point - chassis->getCenterOfMassPosition());
+    const btScalar projected = normal.dot(velocity);
     if (denominator >= btScalar(-0.1)) {
-        wheel.m_suspensionRelativeVelocity = 0;
-        wheel.m_clippedInvContactDotSuspension = btScalar(1) / btScalar(0.1);
+        wheel.relativeVelocity = 0;
+        wheel.clippedInvContactDotSuspension = btScalar(1) / btScalar(0.1);
     } else {
         const btScalar inv = btScalar(-1) / denominator;
-        wheel.m_suspensionRelativeVelocity = projected * inv;
-        wheel.m_clippedInvContactDotSuspension = inv;
+        wheel.relativeVelocity = projected * inv;
+        wheel.clippedInvContactDotSuspension = inv;
     }
 }
 
@@ -302,51 +418,43 @@ void WheelVehicle::CastWheel(btWheelInfo& wheel, const btWheelInfo* before) {
 // a zero component.
 // A wheel steered as the one before it (the other front wheel), about the same direction and
 // from the same axle, to the bit, comes out with the same column: it is taken from that wheel.
-void WheelVehicle::SetFrictionAxle(btWheelInfo& wheel, const btWheelInfo* before) {
-    btMatrix3x3& basis = wheel.m_worldTransform.getBasis();
-    const int r = getRightAxis();
-    if (before && std::memcmp(&before->m_steering, &wheel.m_steering, sizeof(btScalar)) == 0 &&
-        SameBits(before->m_raycastInfo.m_wheelDirectionWS,
-                 wheel.m_raycastInfo.m_wheelDirectionWS) &&
-        SameBits(before->m_raycastInfo.m_wheelAxleWS, wheel.m_raycastInfo.m_wheelAxleWS)) {
-        const btMatrix3x3& same = before->m_worldTransform.getBasis();
-        basis[0][r] = same[0][r];
-        basis[1][r] = same[1][r];
-        basis[2][r] = same[2][r];
+void WheelVehicle::SetFrictionAxle(Wheel& wheel, const Cast& cast, const Wheel* before,
+                                   const Cast* beforeCast) {
+    if (before && std::memcmp(&before->steering, &wheel.steering, sizeof(float)) == 0 &&
+        std::memcmp(&beforeCast->direction, &cast.direction, 3 * sizeof(btScalar)) == 0 &&
+        std::memcmp(&beforeCast->axle, &cast.axle, 3 * sizeof(btScalar)) == 0) {
+        std::memcpy(wheel.frictionAxle, before->frictionAxle, sizeof wheel.frictionAxle);
         return;
     }
-    const btVector3 up = -wheel.m_raycastInfo.m_wheelDirectionWS;
-    const btVector3 column =
-        wheel.m_steering == btScalar(0.)
-            ? -wheel.m_raycastInfo.m_wheelAxleWS
-            : quatRotate(btQuaternion(up, wheel.m_steering), -wheel.m_raycastInfo.m_wheelAxleWS);
-    basis[0][r] = column.x();
-    basis[1][r] = column.y();
-    basis[2][r] = column.z();
+    const btVector3 up = -cast.direction;
+    const btVector3 column = wheel.steering == btScalar(0.)
+                                 ? -cast.axle
+                                 : quatRotate(btQuaternion(up, wheel.steering), -cast.axle);
+    Put(wheel.frictionAxle, column);
 }
 
-// Bullet's updateWheelTransform, on copies of the wheel's world-space frame, so the contact it
-// found in the last step stays as it was.
+// Bullet's updateWheelTransform, into the btWheelInfo's world transform (which the step no
+// longer reads).
 const btTransform& WheelVehicle::WheelPose(int i) {
-    btWheelInfo& wheel = m_wheelInfo[i];
+    const Wheel& wheel = Record(i);
     const btTransform& chassis = getChassisWorldTransform();
-    const btVector3 hardPoint = chassis(wheel.m_chassisConnectionPointCS);
-    const btVector3 direction = chassis.getBasis() * wheel.m_wheelDirectionCS;
-    const btVector3 right = chassis.getBasis() * wheel.m_wheelAxleCS;
+    const btVector3 hardPoint = chassis(Vec(wheel.point));
+    const btVector3 direction = chassis.getBasis() * Vec(wheel.direction);
+    const btVector3 right = chassis.getBasis() * Vec(wheel.axle);
     const btVector3 up = -direction;
     const btVector3 forward = up.cross(right).normalize();
-    const btMatrix3x3 steering(btQuaternion(up, wheel.m_steering));
-    const btMatrix3x3 spin(btQuaternion(right, -wheel.m_rotation));
+    const btMatrix3x3 steering(btQuaternion(up, wheel.steering));
+    const btMatrix3x3 spin(btQuaternion(right, -wheel.rotation));
     btMatrix3x3 frame;
     for (int row = 0; row < 3; ++row) {
         frame[row][getRightAxis()] = -right[row];
         frame[row][getUpAxis()] = up[row];
         frame[row][getForwardAxis()] = forward[row];
     }
-    wheel.m_worldTransform.setBasis(steering * spin * frame);
-    wheel.m_worldTransform.setOrigin(hardPoint +
-                                     direction * wheel.m_raycastInfo.m_suspensionLength);
-    return wheel.m_worldTransform;
+    btTransform& pose = m_wheelInfo[i].m_worldTransform;
+    pose.setBasis(steering * spin * frame);
+    pose.setOrigin(hardPoint + direction * wheel.suspensionLength);
+    return pose;
 }
 
 }  // namespace engine

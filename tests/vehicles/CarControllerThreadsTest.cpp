@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <btBulletDynamicsCommon.h>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -22,11 +24,22 @@ struct Outcome {
     std::vector<float> poses;  // position, rotation and velocity of every car, in order
     int wheelsOnGround = 0;
     float farthest = 0;  // metres any car got from its start
+    int asleep = 0;      // cars whose bodies have gone to sleep
 };
 
-// A crowd of cars on one ground, each on its own steering and throttle, close enough that
-// some run into each other, stepped with the physics world's jobs on this many threads.
-Outcome Drive(int threads) {
+// How the cars stand at the start: in rows of `perRow`, `gap` metres apart across and twice that
+// along; every `standing`-th car gets no inputs (none if 0).
+struct Crowd {
+    int cars = 300;
+    int perRow = 20;
+    float gap = 3;
+    int standing = 0;
+    int frames = 150;
+};
+
+// A crowd of cars on one ground, each on its own steering and throttle, stepped with the
+// physics world's jobs on this many threads.
+Outcome Drive(int threads, const Crowd& crowd = {}) {
     JobSystem::SetSharedThreadCount(threads);
     Log::SetEchoToStderr(false);
     auto engine = std::make_unique<Engine>();
@@ -36,11 +49,11 @@ Outcome Drive(int threads) {
     ground.AddComponent<BoxCollider>().size = {1000, 1, 1000};
     std::vector<CarController*> cars;
     std::vector<glm::vec3> starts;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < crowd.cars; ++i) {
         Object& o = engine->CreateObject("Car");
         o.SetActive(false);
-        const glm::vec3 start(static_cast<float>(i % 20) * 3.0f, 0.1f,
-                              static_cast<float>(i / 20) * 6.0f);
+        const glm::vec3 start(static_cast<float>(i % crowd.perRow) * crowd.gap, 0.1f,
+                              static_cast<float>(i / crowd.perRow) * crowd.gap * 2);
         o.transform().SetPosition(start);
         o.AddComponent<Rigidbody>().mass = 1500;
         BoxCollider& chassis = o.AddComponent<BoxCollider>();
@@ -54,11 +67,14 @@ Outcome Drive(int threads) {
         engine->Frame(0.02f);
     }
     for (std::size_t i = 0; i < cars.size(); ++i) {
+        if (crowd.standing > 0 && i % static_cast<std::size_t>(crowd.standing) == 0) {
+            continue;
+        }
         const float f = static_cast<float>(i);
         cars[i]->Move(std::sin(f * 0.7f), 0.3f + 0.7f * std::fmod(f * 0.37f, 1.0f),
                       i % 17 == 0 ? -0.5f : 0.0f, 0);
     }
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < crowd.frames; ++i) {
         engine->Frame(0.02f);
     }
     Outcome out;
@@ -70,6 +86,7 @@ Outcome Drive(int threads) {
         out.poses.insert(out.poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w, v.x, v.y, v.z});
         out.wheelsOnGround += cars[i]->WheelsOnGround();
         out.farthest = std::max(out.farthest, glm::length(p - starts[i]));
+        out.asleep += cars[i]->object().GetComponent<Rigidbody>()->NativeBody()->isActive() ? 0 : 1;
     }
     engine.reset();
     JobSystem::SetSharedThreadCount(0);
@@ -95,6 +112,28 @@ TEST(CarControllerThreads, ACrowdDrivesTheSameOnOneAndOnSeveralThreads) {
     EXPECT_TRUE(Identical(four.poses, fourAgain.poses));
     const Outcome three = Drive(3);
     EXPECT_TRUE(Identical(one.poses, three.poses));
+}
+
+// Cars far enough apart that none touches another: each is an island of its own, moved by the
+// solver alone, and the passes over every body (gravity, the solver's lone bodies, the sleep
+// rule, the poses written back) are split over the threads too once there are enough of them.
+// Every fifth car stands, and falls asleep.
+TEST(CarControllerThreads, ASpreadCrowdDrivesAndSleepsTheSameOnOneAndOnSeveralThreads) {
+    Crowd spread;
+    spread.cars = 1100;
+    spread.perRow = 50;
+    spread.gap = 12;
+    spread.standing = 5;
+    spread.frames = 130;
+    const Outcome one = Drive(1, spread);
+    ASSERT_EQ(one.poses.size(), 1100u * 10);
+    EXPECT_GT(one.farthest, 10.0f);
+    EXPECT_GT(one.wheelsOnGround, 1100 * 4 * 3 / 4);
+    EXPECT_GT(one.asleep, 100);
+    const Outcome four = Drive(4, spread);
+    EXPECT_TRUE(Identical(one.poses, four.poses));
+    EXPECT_EQ(one.wheelsOnGround, four.wheelsOnGround);
+    EXPECT_EQ(one.asleep, four.asleep);
 }
 
 }  // namespace

@@ -91,7 +91,8 @@ protected:
     }
 
     // Settles, then drives with the wheels turned and brakes, as the same inputs for both.
-    Drive Run(btRaycastVehicle& v) {
+    template <class Vehicle>
+    Drive Run(Vehicle& v) {
         Drive out;
         for (int step = 0; step < 300; ++step) {
             const bool braking = step >= 220;
@@ -104,12 +105,16 @@ protected:
             out.positions.push_back(v.getRigidBody()->getCenterOfMassPosition());
             int on = 0;
             for (int i = 0; i < 4; ++i) {
-                on += v.getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+                on += OnGround(v, i) ? 1 : 0;
             }
             out.contacts.push_back(on);
         }
         return out;
     }
+    static bool OnGround(const btRaycastVehicle& v, int i) {
+        return v.getWheelInfo(i).m_raycastInfo.m_isInContact;
+    }
+    static bool OnGround(const WheelVehicle& v, int i) { return v.WheelOnGround(i); }
 
     ~WheelVehicleTest() override {
         if (vehicle_ && PhysicsWorld::Find()) {
@@ -158,22 +163,24 @@ TEST_F(WheelVehicleTest, FrictionIsBulletsToTheBit) {
         Frames(1);
         const btVector3 linear = chassis.getLinearVelocity();
         const btVector3 angular = chassis.getAngularVelocity();
+        // Bullet's friction on Bullet's wheels, given the state the step left in the records.
+        v.SyncWheelInfo();
         btScalar skid[4];
         v.btRaycastVehicle::updateFriction(0.02f);
         const btVector3 bulletLinear = chassis.getLinearVelocity();
         const btVector3 bulletAngular = chassis.getAngularVelocity();
         for (int i = 0; i < 4; ++i) {
             skid[i] = v.getWheelInfo(i).m_skidInfo;
-            v.getWheelInfo(i).m_skidInfo = 0.5f;
         }
         chassis.setLinearVelocity(linear);
         chassis.setAngularVelocity(angular);
-        v.updateFriction(0.02f);
+        v.ApplyFriction(0.02f);
         SCOPED_TRACE(step);
         ASSERT_TRUE(SameBits(chassis.getLinearVelocity(), bulletLinear));
         ASSERT_TRUE(SameBits(chassis.getAngularVelocity(), bulletAngular));
         for (int i = 0; i < 4; ++i) {
-            ASSERT_EQ(std::memcmp(&skid[i], &v.getWheelInfo(i).m_skidInfo, sizeof skid[i]), 0);
+            const btScalar ours = v.WheelSkid(i);
+            ASSERT_EQ(std::memcmp(&skid[i], &ours, sizeof skid[i]), 0);
             sliding += skid[i] < 1 ? 1 : 0;
             rolling += v.getWheelInfo(i).m_raycastInfo.m_isInContact &&
                                v.getWheelInfo(i).m_engineForce == 0
@@ -192,16 +199,17 @@ TEST_F(WheelVehicleTest, FrictionIsBulletsToTheBit) {
 TEST_F(WheelVehicleTest, FrictionAxleAndDrawingPoseAreBulletsWheelTransform) {
     WheelVehicle& v = Car<WheelVehicle>();
     Run(v);
+    v.SyncWheelInfo();
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         btWheelInfo& wheel = v.getWheelInfo(i);
         const btVector3 axle = wheel.m_worldTransform.getBasis().getColumn(v.getRightAxis());
-        const btWheelInfo before = wheel;
+        const bool onGround = v.WheelOnGround(i);
+        const btScalar length = v.WheelSuspensionLength(i);
         const btTransform pose = v.WheelPose(i);
         // Drawing it changes nothing the next step reads.
-        EXPECT_EQ(wheel.m_raycastInfo.m_isInContact, before.m_raycastInfo.m_isInContact);
-        EXPECT_EQ(wheel.m_raycastInfo.m_contactPointWS, before.m_raycastInfo.m_contactPointWS);
-        EXPECT_EQ(wheel.m_raycastInfo.m_suspensionLength, before.m_raycastInfo.m_suspensionLength);
+        EXPECT_EQ(v.WheelOnGround(i), onGround);
+        EXPECT_EQ(v.WheelSuspensionLength(i), length);
         v.btRaycastVehicle::updateWheelTransform(i, false);
         const btTransform& bullet = v.getWheelTransformWS(i);
         EXPECT_LT((bullet.getOrigin() - pose.getOrigin()).length(), 1e-5f);
@@ -212,6 +220,81 @@ TEST_F(WheelVehicleTest, FrictionAxleAndDrawingPoseAreBulletsWheelTransform) {
         }
         // The one column the step's friction reads was right without the rest.
         EXPECT_LT((bullet.getBasis().getColumn(v.getRightAxis()) - axle).length(), 1e-5f);
+    }
+}
+
+// The springs and dampers push as Bullet's do, to the bit, in every state of a drive: settling,
+// over the kerb, compressing and rebounding, and the wheels in the air after a jump.
+TEST_F(WheelVehicleTest, SuspensionIsBulletsToTheBit) {
+    WheelVehicle& v = Car<WheelVehicle>();
+    int compressing = 0;
+    int rebounding = 0;
+    int inAir = 0;
+    for (int step = 0; step < 300; ++step) {
+        for (int i = 0; i < 4; ++i) {
+            v.setSteeringValue(i < 2 && step >= 50 ? 0.3f : 0.0f, i);
+            v.applyEngineForce(step >= 20 ? 3000.0f : 0.0f, i);
+        }
+        if (step == 150) {
+            rb_->velocity.y = 5;  // off the ground for a while
+        }
+        Frames(1);
+        v.SyncWheelInfo();
+        v.btRaycastVehicle::updateSuspension(0.02f);
+        btScalar bullet[4];
+        for (int i = 0; i < 4; ++i) {
+            bullet[i] = v.getWheelInfo(i).m_wheelsSuspensionForce;
+            v.getWheelInfo(i).m_wheelsSuspensionForce = -1;
+        }
+        v.ApplySuspension();
+        v.SyncWheelInfo();
+        SCOPED_TRACE(step);
+        for (int i = 0; i < 4; ++i) {
+            const btWheelInfo& wheel = v.getWheelInfo(i);
+            ASSERT_EQ(std::memcmp(&bullet[i], &wheel.m_wheelsSuspensionForce, sizeof bullet[i]), 0);
+            if (!wheel.m_raycastInfo.m_isInContact) {
+                ++inAir;
+            } else if (wheel.m_suspensionRelativeVelocity < 0) {
+                ++compressing;
+            } else if (wheel.m_suspensionRelativeVelocity > 0) {
+                ++rebounding;
+            }
+        }
+    }
+    EXPECT_GT(compressing, 10);
+    EXPECT_GT(rebounding, 10);
+    EXPECT_GT(inAir, 10);
+    EXPECT_GT(v.getRigidBody()->getCenterOfMassPosition().length(), 10);
+}
+
+// A wheel added to a vehicle that has stepped joins the next step, and the others keep their
+// spin and inputs.
+TEST_F(WheelVehicleTest, AWheelAddedLaterJoinsAndTheOthersKeepTheirState) {
+    WheelVehicle& v = Car<WheelVehicle>();
+    for (int i = 0; i < 4; ++i) {
+        v.applyEngineForce(2000.0f, i);
+    }
+    Frames(60);
+    v.SyncWheelInfo();
+    btScalar spin[4];
+    for (int i = 0; i < 4; ++i) {
+        spin[i] = v.getWheelInfo(i).m_rotation;
+        ASSERT_NE(spin[i], 0) << "wheel " << i << " rolled";
+    }
+    btRaycastVehicle::btVehicleTuning tuning;
+    v.addWheel({0, 0.5f, 0}, {0, -1, 0}, {-1, 0, 0}, 0.3f, 0.35f, tuning, false);
+    ASSERT_EQ(v.getNumWheels(), 5);
+    EXPECT_FALSE(v.WheelOnGround(4));  // not cast yet
+    v.SyncWheelInfo();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(v.getWheelInfo(i).m_rotation, spin[i]) << "wheel " << i;
+        EXPECT_EQ(v.getWheelInfo(i).m_engineForce, 2000.0f) << "wheel " << i;
+    }
+    Frames(1);
+    EXPECT_TRUE(v.WheelOnGround(4));
+    v.SyncWheelInfo();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NE(v.getWheelInfo(i).m_rotation, spin[i]) << "wheel " << i << " rolls on";
     }
 }
 
