@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
 
 namespace vehicles {
 
@@ -159,6 +160,21 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
         const float inverse = 1 / lengthSq;
         s.invLengthSq = lengthSq > 0 && std::isfinite(inverse) ? inverse : 0;
         s.length = std::sqrt(lengthSq);
+    }
+    Columns& c = route.columns;
+    for (std::vector<float>* column : {&c.x, &c.y, &c.z, &c.tx, &c.ty, &c.tz, &c.inverse}) {
+        column->clear();
+    }
+    const std::size_t m = route.samples.size();
+    for (std::size_t i = 0; i < m + 3; ++i) {
+        const Sample& s = route.samples[(i + m - 1) % m];
+        c.x.push_back(s.position.x);
+        c.y.push_back(s.position.y);
+        c.z.push_back(s.position.z);
+        c.tx.push_back(s.toNext.x);
+        c.ty.push_back(s.toNext.y);
+        c.tz.push_back(s.toNext.z);
+        c.inverse.push_back(s.invLengthSq);
     }
 }
 
@@ -354,7 +370,55 @@ float WaypointCircuit::NearestDistanceFrom(const glm::vec3& position, int& hint,
     // nearer, backward the same way. At most once round the route.
     int k = Wrap(hint, m);
     float t = 0;
-    float bestSq = distanceSq(k, t);
+    float bestSq = 0;
+    // Most steps end within one segment of the hint: the four around it are formed together
+    // (the very operations of distanceSq), and the walk below is taken only when they do not
+    // settle where it would stop.
+    if (m >= 4) {
+        const Columns& c = r.columns;
+        const std::size_t first = static_cast<std::size_t>(k);
+        const float* sx = c.x.data() + first;
+        const float* sy = c.y.data() + first;
+        const float* sz = c.z.data() + first;
+        const float* tx = c.tx.data() + first;
+        const float* ty = c.ty.data() + first;
+        const float* tz = c.tz.data() + first;
+        const float* inverse = c.inverse.data() + first;
+        float sq[4], along[4];
+        for (int i = 0; i < 4; ++i) {
+            const float ex = px - sx[i];
+            const float ey = py - sy[i];
+            const float ez = pz - sz[i];
+            float a = (ex * tx[i] + ey * ty[i] + ez * tz[i]) * inverse[i];
+            a = engine::math::Pick(a < 0.0f, 0.0f, engine::math::Pick(1.0f < a, 1.0f, a));
+            along[i] = a;
+            const float ox = px - (sx[i] + tx[i] * a);
+            const float oy = py - (sy[i] + ty[i] * a);
+            const float oz = pz - (sz[i] + tz[i] * a);
+            sq[i] = ox * ox + oy * oy + oz * oz;
+        }
+        // sq[1] is the hint's segment, sq[0] the one before, sq[2] and sq[3] the two after.
+        int settled = -1;
+        if (sq[2] < sq[1]) {
+            if (!(sq[3] < sq[2])) {
+                settled = 2;
+            }
+        } else if (!(sq[0] < sq[1])) {
+            settled = 1;
+        }
+        if (settled >= 0) {
+            k = settled == 2 ? (k + 1 == m ? 0 : k + 1) : k;
+            bestSq = sq[settled];
+            t = along[settled];
+            hint = k;
+            if (offset) {
+                *offset = std::sqrt(bestSq);
+            }
+            const Sample& s = samples[k];
+            return WrapDistance(s.distance + t * s.length, r.length);
+        }
+    }
+    bestSq = distanceSq(k, t);
     float nextT = 0;
     int next = k + 1 == m ? 0 : k + 1;
     float sq = distanceSq(next, nextT);

@@ -92,10 +92,19 @@ private:
         glm::vec3 lo, hi;
         int first, end;
     };
+    // What the nearest-point lookup reads of each segment, a column each, with the last
+    // segment copied before the first and the first two after the last: the four segments from
+    // k - 1 to k + 2 lie side by side from column k, so that one pass over them forms all four.
+    struct Columns {
+        std::vector<float> x, y, z;     // the sample's position
+        std::vector<float> tx, ty, tz;  // toNext
+        std::vector<float> inverse;     // invLengthSq
+    };
     struct Route {
         std::vector<glm::vec3> points;  // the waypoints' positions
         std::vector<Leg> legs;          // legs[i] runs from points[i] to the next
         std::vector<Sample> samples;
+        Columns columns;
         std::vector<LegBox> boxes;  // boxes[i] around legs[i]'s samples
         float extent = 0;           // the largest coordinate of any sample, either sign
         float length = 0;
