@@ -172,7 +172,7 @@ void CarAIControlBatch::Resolve(Resolved& r, CarAIControl& driver) {
 }
 
 bool CarAIControlBatch::Gather(Lanes& lanes, std::size_t j, CarAIControl& driver, const Resolved& r,
-                               float now) {
+                               float now, NoiseColumn& noise) {
     const engine::Object* target = r.step.target;
     const engine::Object& me = driver.object();
     if (!r.step.car || !r.step.body || !target || !driver.m_Driving || me.parent()) {
@@ -227,10 +227,11 @@ bool CarAIControlBatch::Gather(Lanes& lanes, std::size_t j, CarAIControl& driver
     // Both wanders read the same noise when their speeds are equal (the defaults).
     const float lateralX = now * driver.m_LateralWanderSpeed;
     const float accelX = now * driver.m_AccelWanderSpeed;
-    const float lateral = avoiding ? 0.5f : driver.wander_.At(lateralX, driver.m_RandomPerlin);
+    const float lateral =
+        avoiding ? 0.5f : driver.wander_.At(noise.Of(lateralX), driver.m_RandomPerlin);
     const float accelNoise = !avoiding && lateralX == accelX
                                  ? lateral
-                                 : driver.wander_.At(accelX, driver.m_RandomPerlin);
+                                 : driver.wander_.At(noise.Of(accelX), driver.m_RandomPerlin);
     put(Lanes::kLateralNoise, lateral);
     put(Lanes::kAccelNoise, accelNoise);
     put(Lanes::kAccelSensitivity, driver.m_AccelSensitivity);
@@ -301,6 +302,7 @@ void CarAIControlBatch::Step() {
     // A block of lanes at a time: gathered in member order (each lane's inputs read before any
     // of the block's vehicles is moved), driven, written back while its lines are still at
     // hand. A driver that cannot be gathered steps on its own where it comes.
+    NoiseColumn noise;
     std::size_t i = 0;
     while (i < n) {
         lanes_.member.clear();
@@ -339,7 +341,7 @@ void CarAIControlBatch::Step() {
             }
             engine.Guard(*driver, "OnPhysicsStep", [&] {
                 const std::size_t j = lanes_.member.size();
-                if (Gather(lanes_, j, *driver, r, now)) {
+                if (Gather(lanes_, j, *driver, r, now, noise)) {
                     lanes_.member.push_back(i);
                 } else if (r.step.car) {
                     driver->DrivingStep(r.step, now);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "engine/core/PerlinNoise.h"
 #include "engine/core/PhysicsBatch.h"
 #include "game/world/CarAIControl.h"
 
@@ -110,10 +112,24 @@ private:
         std::vector<Block> blocks;
         std::vector<std::size_t> member;  // the member each lane is
     };
+    // The noise column of the last x a wander read: the drivers of a pass mostly share one.
+    struct NoiseColumn {
+        const engine::PerlinNoise::Column& Of(float x) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &x, sizeof bits);
+            if (!kept || bits != column.bits) {
+                column = engine::PerlinNoise::Column::Of(x);
+                kept = true;
+            }
+            return column;
+        }
+        engine::PerlinNoise::Column column;
+        bool kept = false;
+    };
     // Gathers member i into lane j; false when its step takes the plain path (a vehicle under
     // another object, no target, not driving, no body).
     static bool Gather(Lanes& lanes, std::size_t j, CarAIControl& driver, const Resolved& r,
-                       float now);
+                       float now, NoiseColumn& noise);
     static void WriteBack(Lanes& lanes, std::size_t j, CarAIControl& driver, const Resolved& r);
     Lanes lanes_;
 
