@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/LaneBlock.h"
 #include "engine/core/PerlinNoise.h"
 #include "engine/core/PhysicsBatch.h"
 #include "game/world/CarAIControl.h"
@@ -99,18 +100,8 @@ private:
             kSteer,
             kColumns
         };
-        // Lanes in blocks of a fixed width, so that the loops over a block's columns are
-        // plainly free of overlaps.
-        static constexpr std::size_t kLanes = 32;
-        struct Block {
-            float at[kColumns][kLanes];
-        };
-        void Reserve(std::size_t count) { blocks.resize((count + kLanes - 1) / kLanes); }
-        void Drive(std::size_t count);
-        static void DriveBlock(Block& block, std::size_t count);
-
-        std::vector<Block> blocks;
-        std::vector<std::size_t> member;  // the member each lane is
+        using Block = engine::LaneBlock<kColumns>;
+        static void DriveBlock(Block& block);
     };
     // The noise column of the last x a wander read: the drivers of a pass mostly share one.
     struct NoiseColumn {
@@ -128,15 +119,14 @@ private:
     };
     // Gathers member i into lane j; false when its step takes the plain path (a vehicle under
     // another object, no target, not driving, no body).
-    static bool Gather(Lanes& lanes, std::size_t j, CarAIControl& driver, const Resolved& r,
+    static bool Gather(Lanes::Block& lanes, std::size_t j, CarAIControl& driver, const Resolved& r,
                        float now, NoiseColumn& noise);
-    static void WriteBack(Lanes& lanes, std::size_t j, CarAIControl& driver, const Resolved& r);
-    Lanes lanes_;
+    static void WriteBack(const Lanes::Block& lanes, std::size_t j, CarAIControl& driver,
+                          const Resolved& r);
+    Lanes::Block lanes_;
 
     engine::PhysicsBatchMembers<CarAIControl> members_;
     std::vector<Resolved> resolved_;
-    std::uint64_t structureVersion_ = 0;
-    unsigned long long changes_ = ~0ull;
 };
 
 }  // namespace game
