@@ -167,7 +167,7 @@ void CarAIControlBatch::Resolve(Resolved& r, CarAIControl& driver) {
 }
 
 bool CarAIControlBatch::Gather(Lanes::Block& lanes, std::size_t j, CarAIControl& driver,
-                               const Resolved& r, float now, NoiseColumn& noise) {
+                               Resolved& r, float now, NoiseColumn& noise) {
     const engine::Object* target = r.step.target;
     const engine::Object& me = driver.object();
     if (!r.step.car || !r.step.body || !target || !driver.m_Driving || me.parent()) {
@@ -220,11 +220,10 @@ bool CarAIControlBatch::Gather(Lanes::Block& lanes, std::size_t j, CarAIControl&
     // Both wanders read the same noise when their speeds are equal (the defaults).
     const float lateralX = now * driver.m_LateralWanderSpeed;
     const float accelX = now * driver.m_AccelWanderSpeed;
-    const float lateral =
-        avoiding ? 0.5f : driver.wander_.At(noise.Of(lateralX), driver.m_RandomPerlin);
+    const float lateral = avoiding ? 0.5f : r.wander.At(noise.Of(lateralX), driver.m_RandomPerlin);
     const float accelNoise = !avoiding && lateralX == accelX
                                  ? lateral
-                                 : driver.wander_.At(noise.Of(accelX), driver.m_RandomPerlin);
+                                 : r.wander.At(noise.Of(accelX), driver.m_RandomPerlin);
     put(Lanes::kLateralNoise, lateral);
     put(Lanes::kAccelNoise, accelNoise);
     put(Lanes::kAccelSensitivity, driver.m_AccelSensitivity);

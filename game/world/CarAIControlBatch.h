@@ -34,6 +34,9 @@ private:
         const void* bodyAddress = nullptr;
         const void* carAddress = nullptr;
         const void* fastBodyAddress = nullptr;  // the CarController's body as last read
+        // The driver's wander row, kept here rather than on the driver: it gives Perlin's very
+        // values whatever it kept before, and read in member order it costs no line of its own.
+        engine::PerlinNoise::Row wander;
     };
     static void Resolve(Resolved& r, CarAIControl& driver);
 
@@ -119,7 +122,7 @@ private:
     };
     // Gathers member i into lane j; false when its step takes the plain path (a vehicle under
     // another object, no target, not driving, no body).
-    static bool Gather(Lanes::Block& lanes, std::size_t j, CarAIControl& driver, const Resolved& r,
+    static bool Gather(Lanes::Block& lanes, std::size_t j, CarAIControl& driver, Resolved& r,
                        float now, NoiseColumn& noise);
     static void WriteBack(const Lanes::Block& lanes, std::size_t j, CarAIControl& driver,
                           const Resolved& r);
