@@ -162,7 +162,8 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
         s.length = std::sqrt(lengthSq);
     }
     Columns& c = route.columns;
-    for (std::vector<float>* column : {&c.x, &c.y, &c.z, &c.tx, &c.ty, &c.tz, &c.inverse}) {
+    for (std::vector<float>* column :
+         {&c.x, &c.y, &c.z, &c.tx, &c.ty, &c.tz, &c.inverse, &c.distance, &c.length}) {
         column->clear();
     }
     const std::size_t m = route.samples.size();
@@ -175,6 +176,8 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
         c.ty.push_back(s.toNext.y);
         c.tz.push_back(s.toNext.z);
         c.inverse.push_back(s.invLengthSq);
+        c.distance.push_back(s.distance);
+        c.length.push_back(s.length);
     }
 }
 
@@ -414,8 +417,8 @@ float WaypointCircuit::NearestDistanceFrom(const glm::vec3& position, int& hint,
             if (offset) {
                 *offset = std::sqrt(bestSq);
             }
-            const Sample& s = samples[k];
-            return WrapDistance(s.distance + t * s.length, r.length);
+            const std::size_t column = first + static_cast<std::size_t>(settled);
+            return WrapDistance(c.distance[column] + t * c.length[column], r.length);
         }
     }
     bestSq = distanceSq(k, t);

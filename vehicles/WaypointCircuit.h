@@ -51,6 +51,19 @@ public:
     // Changes whenever the route is rebuilt, so hints from before can be dropped.
     std::uint64_t version() const { return Built().version; }
 
+    // Asks for what NearestDistanceFrom reads from `hint` on (its segments' columns) ahead of
+    // the lookup; nothing for a hint outside the route. Neighbouring vehicles share most lines.
+    void PrefetchNearest(int hint) const {
+        const Route& route = route_.value;
+        if (hint >= 0 && static_cast<std::size_t>(hint) < route.samples.size()) {
+            const Columns& c = route.columns;
+            const std::size_t at = static_cast<std::size_t>(hint);
+            for (const std::vector<float>* column :
+                 {&c.x, &c.y, &c.z, &c.tx, &c.ty, &c.tz, &c.inverse, &c.distance, &c.length}) {
+                __builtin_prefetch(column->data() + at);
+            }
+        }
+    }
     // Asks for the cache lines of the sample `hint` names (as NearestDistance gives it) ahead of
     // a lookup from there; nothing for a hint outside the route.
     void PrefetchSample(int hint) const {
@@ -99,6 +112,7 @@ private:
         std::vector<float> x, y, z;     // the sample's position
         std::vector<float> tx, ty, tz;  // toNext
         std::vector<float> inverse;     // invLengthSq
+        std::vector<float> distance, length;
     };
     struct Route {
         std::vector<glm::vec3> points;  // the waypoints' positions

@@ -19,15 +19,10 @@ constexpr std::size_t kSamplesAhead = 4;
 
 using engine::math::Pick;
 
-// Asks for this many cache lines from p on.
-void PrefetchLines(const void* p, int lines) {
-    engine::Prefetch(p, static_cast<std::size_t>(lines) * 64);
-}
-
-// A transform's first fields (the local pose, the kept world one) and its object's parent, just
-// before it.
+// A transform's local pose and its object's parent, just before it: the lines the pass reads
+// and writes of a root vehicle and a target under it, and no more.
 void PrefetchPose(const engine::Transform* t) {
-    PrefetchLines(reinterpret_cast<const char*>(t) - 16, 3);
+    engine::PrefetchSpan(reinterpret_cast<const char*>(t) - 8, t->LocalPoseEnd());
 }
 }  // namespace
 
@@ -134,7 +129,8 @@ void WaypointProgressTrackerBatch::Step() {
         for (; i < n && !lanes_.Full(); ++i) {
             if (i + kAhead < n) {
                 const Resolved& ahead = resolved[i + kAhead];
-                PrefetchLines(ahead.tracker, 3);
+                // From the references to the kept state (the base's fields are not read).
+                engine::PrefetchSpan(&ahead.tracker->circuit, ahead.tracker + 1);
                 PrefetchPose(ahead.self);
                 if (ahead.target) {
                     PrefetchPose(&ahead.target->transform());
@@ -145,7 +141,7 @@ void WaypointProgressTrackerBatch::Step() {
                 const WaypointProgressTracker* t = members_.At(i + kSamplesAhead);
                 if (t && ahead.circuit && t->state_.value.circuit == ahead.circuit) {
                     const WaypointProgressTracker::State& s = t->state_.value;
-                    ahead.circuit->PrefetchSample(s.hint);
+                    ahead.circuit->PrefetchNearest(s.hint);
                     ahead.circuit->PrefetchSample(s.targetHint);
                 }
             }

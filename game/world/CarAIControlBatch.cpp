@@ -22,9 +22,11 @@ void PrefetchLines(const void* p, int lines) {
     engine::Prefetch(p, static_cast<std::size_t>(lines) * 64);
 }
 
-// An object's parent and the first fields of its transform (the local pose, the kept world one).
+// An object's parent and its transform's local pose, just after it: the lines the pass reads of a
+// root vehicle and a target under it, and no more.
 void PrefetchPose(const engine::Object& o) {
-    PrefetchLines(reinterpret_cast<const char*>(&o.transform()) - 16, 3);
+    const engine::Transform& t = o.transform();
+    engine::PrefetchSpan(reinterpret_cast<const char*>(&t) - 8, t.LocalPoseEnd());
 }
 }  // namespace
 
@@ -290,7 +292,8 @@ void CarAIControlBatch::Step() {
             if (i + kAhead < n) {
                 const Resolved& ahead = resolved[i + kAhead];
                 if (const CarAIControl* driver = members_.At(i + kAhead)) {
-                    PrefetchLines(driver, 4);
+                    // Up to the fields a step reads and writes (the wander row is ours).
+                    engine::PrefetchSpan(driver, &driver->batchSlot);
                     PrefetchPose(driver->object());
                 }
                 if (ahead.step.target) {
