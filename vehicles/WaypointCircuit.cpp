@@ -125,7 +125,7 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
                 static_cast<float>(i) + static_cast<float>(j) / static_cast<float>(count);
             route.samples.push_back({route.legs[static_cast<std::size_t>(i)].Position(
                                          static_cast<float>(j) / static_cast<float>(count)),
-                                     0, u, glm::vec3(0), 0, 0});
+                                     0, u, glm::vec3(0), 0, 0, 0, 0});
         }
         route.boxes.back().end = static_cast<int>(route.samples.size());
     }
@@ -160,6 +160,10 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
         const float inverse = 1 / lengthSq;
         s.invLengthSq = lengthSq > 0 && std::isfinite(inverse) ? inverse : 0;
         s.length = std::sqrt(lengthSq);
+        const bool last = k + 1 == route.samples.size();
+        s.nextDistance = last ? route.length : route.samples[k + 1].distance;
+        s.nextParameter =
+            last ? static_cast<float>(route.points.size()) : route.samples[k + 1].parameter;
     }
     Columns& c = route.columns;
     for (std::vector<float>* column :
@@ -235,7 +239,7 @@ bool WaypointCircuit::FindRoutePoint(float distance, int& hint, LegPoint& at) co
     // The sample k with samples[k].distance <= d < the next one's: walked to from a near hint,
     // else searched for.
     auto holds = [&](std::size_t i) {
-        return samples[i].distance <= d && (i + 1 == m || d < samples[i + 1].distance);
+        return samples[i].distance <= d && (i + 1 == m || d < samples[i].nextDistance);
     };
     std::size_t k =
         hint >= 0 && static_cast<std::size_t>(hint) < m ? static_cast<std::size_t>(hint) : 0;
@@ -255,11 +259,10 @@ bool WaypointCircuit::FindRoutePoint(float distance, int& hint, LegPoint& at) co
     }
     hint = static_cast<int>(k);
     const Sample& here = samples[k];
-    const bool last = k + 1 == m;
     const float d0 = here.distance;
-    const float d1 = last ? r.length : samples[k + 1].distance;
+    const float d1 = here.nextDistance;
     const float u0 = here.parameter;
-    const float u1 = last ? static_cast<float>(r.points.size()) : samples[k + 1].parameter;
+    const float u1 = here.nextParameter;
     const float f = d1 > d0 ? (d - d0) / (d1 - d0) : 0;
     const float u = u0 + (u1 - u0) * f;
     const int whole = Whole(u);
@@ -269,7 +272,7 @@ bool WaypointCircuit::FindRoutePoint(float distance, int& hint, LegPoint& at) co
     at.c = leg.c;
     at.d = leg.d;
     at.t = u - static_cast<float>(whole);
-    at.chord = (last ? samples[0] : samples[k + 1]).position - here.position;
+    at.chord = here.toNext;  // the next sample's position less this one's, as Build forms it
     return true;
 }
 

@@ -71,7 +71,7 @@ public:
         if (hint >= 0 && static_cast<std::size_t>(hint) < route.samples.size()) {
             const Sample* at = route.samples.data() + hint;
             __builtin_prefetch(at);
-            __builtin_prefetch(reinterpret_cast<const char*>(at + 2) - 1);
+            __builtin_prefetch(reinterpret_cast<const char*>(at + 1) - 1);
         }
     }
 
@@ -99,6 +99,10 @@ private:
         // many vehicles each lookup's are likely out of the cache.
         float invLengthSq;
         float length;  // of toNext
+        // The next sample's distance and parameter; after the last, the route's length and its
+        // waypoint count. A route lookup then reads one sample.
+        float nextDistance;
+        float nextParameter;
     };
     // The box around one leg's segments, samples[first] to samples[end] (wrapping at the end).
     struct LegBox {
