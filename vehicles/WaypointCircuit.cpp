@@ -166,22 +166,19 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
             last ? static_cast<float>(route.points.size()) : route.samples[k + 1].parameter;
     }
     Columns& c = route.columns;
-    for (std::vector<float>* column :
-         {&c.x, &c.y, &c.z, &c.tx, &c.ty, &c.tz, &c.inverse, &c.distance, &c.length}) {
-        column->clear();
-    }
     const std::size_t m = route.samples.size();
+    std::size_t lines = (m + 3 + 15) / 16;
+    lines += 1 - lines % 2;
+    c.stride = lines * 16;
+    c.values.assign(c.stride * Columns::kCount, 0.0f);
     for (std::size_t i = 0; i < m + 3; ++i) {
         const Sample& s = route.samples[(i + m - 1) % m];
-        c.x.push_back(s.position.x);
-        c.y.push_back(s.position.y);
-        c.z.push_back(s.position.z);
-        c.tx.push_back(s.toNext.x);
-        c.ty.push_back(s.toNext.y);
-        c.tz.push_back(s.toNext.z);
-        c.inverse.push_back(s.invLengthSq);
-        c.distance.push_back(s.distance);
-        c.length.push_back(s.length);
+        const float row[Columns::kCount] = {s.position.x,  s.position.y, s.position.z,
+                                            s.toNext.x,    s.toNext.y,   s.toNext.z,
+                                            s.invLengthSq, s.distance,   s.length};
+        for (int column = 0; column < Columns::kCount; ++column) {
+            c.values[static_cast<std::size_t>(column) * c.stride + i] = row[column];
+        }
     }
 }
 
@@ -383,13 +380,13 @@ float WaypointCircuit::NearestDistanceFrom(const glm::vec3& position, int& hint,
     if (m >= 4) {
         const Columns& c = r.columns;
         const std::size_t first = static_cast<std::size_t>(k);
-        const float* sx = c.x.data() + first;
-        const float* sy = c.y.data() + first;
-        const float* sz = c.z.data() + first;
-        const float* tx = c.tx.data() + first;
-        const float* ty = c.ty.data() + first;
-        const float* tz = c.tz.data() + first;
-        const float* inverse = c.inverse.data() + first;
+        const float* sx = c[Columns::kX] + first;
+        const float* sy = c[Columns::kY] + first;
+        const float* sz = c[Columns::kZ] + first;
+        const float* tx = c[Columns::kTx] + first;
+        const float* ty = c[Columns::kTy] + first;
+        const float* tz = c[Columns::kTz] + first;
+        const float* inverse = c[Columns::kInverse] + first;
         float sq[4], along[4];
         for (int i = 0; i < 4; ++i) {
             const float ex = px - sx[i];
@@ -421,7 +418,8 @@ float WaypointCircuit::NearestDistanceFrom(const glm::vec3& position, int& hint,
                 *offset = std::sqrt(bestSq);
             }
             const std::size_t column = first + static_cast<std::size_t>(settled);
-            return WrapDistance(c.distance[column] + t * c.length[column], r.length);
+            return WrapDistance(c[Columns::kDistance][column] + t * c[Columns::kLength][column],
+                                r.length);
         }
     }
     bestSq = distanceSq(k, t);

@@ -57,10 +57,8 @@ public:
         const Route& route = route_.value;
         if (hint >= 0 && static_cast<std::size_t>(hint) < route.samples.size()) {
             const Columns& c = route.columns;
-            const std::size_t at = static_cast<std::size_t>(hint);
-            for (const std::vector<float>* column :
-                 {&c.x, &c.y, &c.z, &c.tx, &c.ty, &c.tz, &c.inverse, &c.distance, &c.length}) {
-                __builtin_prefetch(column->data() + at);
+            for (int column = 0; column < Columns::kCount; ++column) {
+                __builtin_prefetch(c[column] + hint);
             }
         }
     }
@@ -112,11 +110,16 @@ private:
     // What the nearest-point lookup reads of each segment, a column each, with the last
     // segment copied before the first and the first two after the last: the four segments from
     // k - 1 to k + 2 lie side by side from column k, so that one pass over them forms all four.
+    // The columns share one block, each an odd number of cache lines long: as separate
+    // vectors of a power-of-two size they would map onto the same cache sets and push each
+    // other out.
     struct Columns {
-        std::vector<float> x, y, z;     // the sample's position
-        std::vector<float> tx, ty, tz;  // toNext
-        std::vector<float> inverse;     // invLengthSq
-        std::vector<float> distance, length;
+        enum Column : int { kX, kY, kZ, kTx, kTy, kTz, kInverse, kDistance, kLength, kCount };
+        const float* operator[](int column) const {
+            return values.data() + static_cast<std::size_t>(column) * stride;
+        }
+        std::vector<float> values;
+        std::size_t stride = 0;  // floats from one column to the next
     };
     struct Route {
         std::vector<glm::vec3> points;  // the waypoints' positions
