@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
 
 namespace vehicles {
 
@@ -124,7 +125,7 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
                 static_cast<float>(i) + static_cast<float>(j) / static_cast<float>(count);
             route.samples.push_back({route.legs[static_cast<std::size_t>(i)].Position(
                                          static_cast<float>(j) / static_cast<float>(count)),
-                                     0, u, glm::vec3(0), 0, 0});
+                                     0, u, glm::vec3(0), 0, 0, 0, 0});
         }
         route.boxes.back().end = static_cast<int>(route.samples.size());
     }
@@ -159,6 +160,25 @@ void WaypointCircuit::Build(Route& route, std::vector<glm::vec3> points) const {
         const float inverse = 1 / lengthSq;
         s.invLengthSq = lengthSq > 0 && std::isfinite(inverse) ? inverse : 0;
         s.length = std::sqrt(lengthSq);
+        const bool last = k + 1 == route.samples.size();
+        s.nextDistance = last ? route.length : route.samples[k + 1].distance;
+        s.nextParameter =
+            last ? static_cast<float>(route.points.size()) : route.samples[k + 1].parameter;
+    }
+    Columns& c = route.columns;
+    const std::size_t m = route.samples.size();
+    std::size_t lines = (m + 3 + 15) / 16;
+    lines += 1 - lines % 2;
+    c.stride = lines * 16;
+    c.values.assign(c.stride * Columns::kCount, 0.0f);
+    for (std::size_t i = 0; i < m + 3; ++i) {
+        const Sample& s = route.samples[(i + m - 1) % m];
+        const float row[Columns::kCount] = {s.position.x,  s.position.y, s.position.z,
+                                            s.toNext.x,    s.toNext.y,   s.toNext.z,
+                                            s.invLengthSq, s.distance,   s.length};
+        for (int column = 0; column < Columns::kCount; ++column) {
+            c.values[static_cast<std::size_t>(column) * c.stride + i] = row[column];
+        }
     }
 }
 
@@ -216,7 +236,7 @@ bool WaypointCircuit::FindRoutePoint(float distance, int& hint, LegPoint& at) co
     // The sample k with samples[k].distance <= d < the next one's: walked to from a near hint,
     // else searched for.
     auto holds = [&](std::size_t i) {
-        return samples[i].distance <= d && (i + 1 == m || d < samples[i + 1].distance);
+        return samples[i].distance <= d && (i + 1 == m || d < samples[i].nextDistance);
     };
     std::size_t k =
         hint >= 0 && static_cast<std::size_t>(hint) < m ? static_cast<std::size_t>(hint) : 0;
@@ -236,11 +256,10 @@ bool WaypointCircuit::FindRoutePoint(float distance, int& hint, LegPoint& at) co
     }
     hint = static_cast<int>(k);
     const Sample& here = samples[k];
-    const bool last = k + 1 == m;
     const float d0 = here.distance;
-    const float d1 = last ? r.length : samples[k + 1].distance;
+    const float d1 = here.nextDistance;
     const float u0 = here.parameter;
-    const float u1 = last ? static_cast<float>(r.points.size()) : samples[k + 1].parameter;
+    const float u1 = here.nextParameter;
     const float f = d1 > d0 ? (d - d0) / (d1 - d0) : 0;
     const float u = u0 + (u1 - u0) * f;
     const int whole = Whole(u);
@@ -250,7 +269,7 @@ bool WaypointCircuit::FindRoutePoint(float distance, int& hint, LegPoint& at) co
     at.c = leg.c;
     at.d = leg.d;
     at.t = u - static_cast<float>(whole);
-    at.chord = (last ? samples[0] : samples[k + 1]).position - here.position;
+    at.chord = here.toNext;  // the next sample's position less this one's, as Build forms it
     return true;
 }
 
@@ -354,7 +373,56 @@ float WaypointCircuit::NearestDistanceFrom(const glm::vec3& position, int& hint,
     // nearer, backward the same way. At most once round the route.
     int k = Wrap(hint, m);
     float t = 0;
-    float bestSq = distanceSq(k, t);
+    float bestSq = 0;
+    // Most steps end within one segment of the hint: the four around it are formed together
+    // (the very operations of distanceSq), and the walk below is taken only when they do not
+    // settle where it would stop.
+    if (m >= 4) {
+        const Columns& c = r.columns;
+        const std::size_t first = static_cast<std::size_t>(k);
+        const float* sx = c[Columns::kX] + first;
+        const float* sy = c[Columns::kY] + first;
+        const float* sz = c[Columns::kZ] + first;
+        const float* tx = c[Columns::kTx] + first;
+        const float* ty = c[Columns::kTy] + first;
+        const float* tz = c[Columns::kTz] + first;
+        const float* inverse = c[Columns::kInverse] + first;
+        float sq[4], along[4];
+        for (int i = 0; i < 4; ++i) {
+            const float ex = px - sx[i];
+            const float ey = py - sy[i];
+            const float ez = pz - sz[i];
+            float a = (ex * tx[i] + ey * ty[i] + ez * tz[i]) * inverse[i];
+            a = engine::math::Pick(a < 0.0f, 0.0f, engine::math::Pick(1.0f < a, 1.0f, a));
+            along[i] = a;
+            const float ox = px - (sx[i] + tx[i] * a);
+            const float oy = py - (sy[i] + ty[i] * a);
+            const float oz = pz - (sz[i] + tz[i] * a);
+            sq[i] = ox * ox + oy * oy + oz * oz;
+        }
+        // sq[1] is the hint's segment, sq[0] the one before, sq[2] and sq[3] the two after.
+        int settled = -1;
+        if (sq[2] < sq[1]) {
+            if (!(sq[3] < sq[2])) {
+                settled = 2;
+            }
+        } else if (!(sq[0] < sq[1])) {
+            settled = 1;
+        }
+        if (settled >= 0) {
+            k = settled == 2 ? (k + 1 == m ? 0 : k + 1) : k;
+            bestSq = sq[settled];
+            t = along[settled];
+            hint = k;
+            if (offset) {
+                *offset = std::sqrt(bestSq);
+            }
+            const std::size_t column = first + static_cast<std::size_t>(settled);
+            return WrapDistance(c[Columns::kDistance][column] + t * c[Columns::kLength][column],
+                                r.length);
+        }
+    }
+    bestSq = distanceSq(k, t);
     float nextT = 0;
     int next = k + 1 == m ? 0 : k + 1;
     float sq = distanceSq(next, nextT);

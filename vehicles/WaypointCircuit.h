@@ -51,6 +51,17 @@ public:
     // Changes whenever the route is rebuilt, so hints from before can be dropped.
     std::uint64_t version() const { return Built().version; }
 
+    // Asks for what NearestDistanceFrom reads from `hint` on (its segments' columns) ahead of
+    // the lookup; nothing for a hint outside the route. Neighbouring vehicles share most lines.
+    void PrefetchNearest(int hint) const {
+        const Route& route = route_.value;
+        if (hint >= 0 && static_cast<std::size_t>(hint) < route.samples.size()) {
+            const Columns& c = route.columns;
+            for (int column = 0; column < Columns::kCount; ++column) {
+                __builtin_prefetch(c[column] + hint);
+            }
+        }
+    }
     // Asks for the cache lines of the sample `hint` names (as NearestDistance gives it) ahead of
     // a lookup from there; nothing for a hint outside the route.
     void PrefetchSample(int hint) const {
@@ -58,7 +69,7 @@ public:
         if (hint >= 0 && static_cast<std::size_t>(hint) < route.samples.size()) {
             const Sample* at = route.samples.data() + hint;
             __builtin_prefetch(at);
-            __builtin_prefetch(reinterpret_cast<const char*>(at + 2) - 1);
+            __builtin_prefetch(reinterpret_cast<const char*>(at + 1) - 1);
         }
     }
 
@@ -86,16 +97,35 @@ private:
         // many vehicles each lookup's are likely out of the cache.
         float invLengthSq;
         float length;  // of toNext
+        // The next sample's distance and parameter; after the last, the route's length and its
+        // waypoint count. A route lookup then reads one sample.
+        float nextDistance;
+        float nextParameter;
     };
     // The box around one leg's segments, samples[first] to samples[end] (wrapping at the end).
     struct LegBox {
         glm::vec3 lo, hi;
         int first, end;
     };
+    // What the nearest-point lookup reads of each segment, a column each, with the last
+    // segment copied before the first and the first two after the last: the four segments from
+    // k - 1 to k + 2 lie side by side from column k, so that one pass over them forms all four.
+    // The columns share one block, each an odd number of cache lines long: as separate
+    // vectors of a power-of-two size they would map onto the same cache sets and push each
+    // other out.
+    struct Columns {
+        enum Column : int { kX, kY, kZ, kTx, kTy, kTz, kInverse, kDistance, kLength, kCount };
+        const float* operator[](int column) const {
+            return values.data() + static_cast<std::size_t>(column) * stride;
+        }
+        std::vector<float> values;
+        std::size_t stride = 0;  // floats from one column to the next
+    };
     struct Route {
         std::vector<glm::vec3> points;  // the waypoints' positions
         std::vector<Leg> legs;          // legs[i] runs from points[i] to the next
         std::vector<Sample> samples;
+        Columns columns;
         std::vector<LegBox> boxes;  // boxes[i] around legs[i]'s samples
         float extent = 0;           // the largest coordinate of any sample, either sign
         float length = 0;

@@ -19,15 +19,10 @@ constexpr std::size_t kSamplesAhead = 4;
 
 using engine::math::Pick;
 
-// Asks for this many cache lines from p on.
-void PrefetchLines(const void* p, int lines) {
-    engine::Prefetch(p, static_cast<std::size_t>(lines) * 64);
-}
-
-// A transform's first fields (the local pose, the kept world one) and its object's parent, just
-// before it.
+// A transform's local pose and its object's parent, just before it: the lines the pass reads
+// and writes of a root vehicle and a target under it, and no more.
 void PrefetchPose(const engine::Transform* t) {
-    PrefetchLines(reinterpret_cast<const char*>(t) - 16, 3);
+    engine::PrefetchSpan(reinterpret_cast<const char*>(t) - 8, t->LocalPoseEnd());
 }
 }  // namespace
 
@@ -42,17 +37,12 @@ void WaypointProgressTrackerBatch::Resolve(Resolved& r, WaypointProgressTracker&
     r.root = !self.parent();
 }
 
-void WaypointProgressTrackerBatch::Lanes::Place(std::size_t count) {
-    for (std::size_t first = 0; first < count; first += kLanes) {
-        PlaceBlock(blocks[first / kLanes], std::min(kLanes, count - first));
-    }
-}
-
 // The route point (WaypointCircuit::GetRoutePoint's arithmetic), its look rotation
 // (math::LookRotationUnit's, both half-angle forms formed and one taken) and the pose under the
 // parent (the conjugate undoes a unit rotation), as one straight loop.
-void WaypointProgressTrackerBatch::Lanes::PlaceBlock(Block& block, std::size_t count) {
+void WaypointProgressTrackerBatch::Lanes::PlaceBlock(Block& block) {
     auto& c = block.at;
+    const std::size_t count = block.size();
     for (std::size_t j = 0; j < count; ++j) {
         const float t = c[kT][j];
         const float ax = c[kAx][j], ay = c[kAy][j], az = c[kAz][j];
@@ -128,28 +118,19 @@ void WaypointProgressTrackerBatch::Lanes::PlaceBlock(Block& block, std::size_t c
 void WaypointProgressTrackerBatch::Step() {
     engine::Engine& engine = engine::Engine::Get();
     const float step = engine.time().fixedDeltaTime;
-    members_.BeginPass();
+    members_.BeginPass(resolved_, engine.structureVersion(), Resolve);
     const std::size_t n = members_.PassSize();
-    if (engine.structureVersion() != structureVersion_ || members_.changes() != changes_ ||
-        resolved_.size() != n) {
-        resolved_.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            Resolve(resolved_[i], *members_.At(i));
-        }
-        structureVersion_ = engine.structureVersion();
-        changes_ = members_.changes();
-    }
     Resolved* resolved = resolved_.data();
-    lanes_.Reserve(Lanes::kLanes);
     // A block of lanes at a time: each tracker followed in member order, then the block's targets
     // placed while their lines are still at hand.
     std::size_t i = 0;
     while (i < n) {
-        lanes_.member.clear();
-        for (; i < n && lanes_.member.size() < Lanes::kLanes; ++i) {
+        lanes_.Clear();
+        for (; i < n && !lanes_.Full(); ++i) {
             if (i + kAhead < n) {
                 const Resolved& ahead = resolved[i + kAhead];
-                PrefetchLines(ahead.tracker, 3);
+                // From the references to the kept state (the base's fields are not read).
+                engine::PrefetchSpan(&ahead.tracker->circuit, ahead.tracker + 1);
                 PrefetchPose(ahead.self);
                 if (ahead.target) {
                     PrefetchPose(&ahead.target->transform());
@@ -160,7 +141,7 @@ void WaypointProgressTrackerBatch::Step() {
                 const WaypointProgressTracker* t = members_.At(i + kSamplesAhead);
                 if (t && ahead.circuit && t->state_.value.circuit == ahead.circuit) {
                     const WaypointProgressTracker::State& s = t->state_.value;
-                    ahead.circuit->PrefetchSample(s.hint);
+                    ahead.circuit->PrefetchNearest(s.hint);
                     ahead.circuit->PrefetchSample(s.targetHint);
                 }
             }
@@ -186,12 +167,8 @@ void WaypointProgressTrackerBatch::Step() {
                     tracker->PlaceTarget(*r.circuit, r.target);
                     return;
                 }
-                const std::size_t j = lanes_.member.size();
-                Lanes::Block& block = lanes_.blocks[j / Lanes::kLanes];
-                const std::size_t lane = j % Lanes::kLanes;
-                auto put = [&block, lane](int column, float value) {
-                    block.at[column][lane] = value;
-                };
+                const std::size_t j = lanes_.Add(i);
+                auto put = [this, j](int column, float value) { lanes_.Put(j, column, value); };
                 put(Lanes::kAx, at.a.x);
                 put(Lanes::kAy, at.a.y);
                 put(Lanes::kAz, at.a.z);
@@ -229,22 +206,18 @@ void WaypointProgressTrackerBatch::Step() {
                 put(Lanes::kParentSy, parentScale.y);
                 put(Lanes::kParentSz, parentScale.z);
                 put(Lanes::kUnder, under ? 1.0f : 0.0f);
-                lanes_.member.push_back(i);
             });
         }
         // The targets placed, in member order.
-        const std::size_t count = lanes_.member.size();
-        lanes_.Place(count);
-        for (std::size_t j = 0; j < count; ++j) {
-            const std::size_t m = lanes_.member[j];
+        Lanes::PlaceBlock(lanes_);
+        for (std::size_t j = 0; j < lanes_.size(); ++j) {
+            const std::size_t m = lanes_.Member(j);
             WaypointProgressTracker* tracker = members_.At(m);
             if (!tracker) {
                 continue;
             }
             const Resolved& r = resolved[m];
-            const Lanes::Block& block = lanes_.blocks[j / Lanes::kLanes];
-            const std::size_t lane = j % Lanes::kLanes;
-            auto get = [&block, lane](int column) { return block.at[column][lane]; };
+            auto get = [this, j](int column) { return lanes_.Get(j, column); };
             engine::Transform& place = r.target->transform();
             if (get(Lanes::kVertical) > 0.5f) {
                 tracker->PlaceTarget(*r.circuit, r.target);  // a look rotation of its own

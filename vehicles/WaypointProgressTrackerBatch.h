@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/LaneBlock.h"
 #include "engine/core/PhysicsBatch.h"
 
 namespace engine {
@@ -73,16 +74,8 @@ public:
             kVertical,
             kColumns
         };
-        static constexpr std::size_t kLanes = 32;
-        struct Block {
-            float at[kColumns][kLanes];
-        };
-        void Reserve(std::size_t count) { blocks.resize((count + kLanes - 1) / kLanes); }
-        void Place(std::size_t count);
-        static void PlaceBlock(Block& block, std::size_t count);
-
-        std::vector<Block> blocks;
-        std::vector<std::size_t> member;  // the member each lane is
+        using Block = engine::LaneBlock<kColumns>;
+        static void PlaceBlock(Block& block);
     };
 
 private:
@@ -100,9 +93,7 @@ private:
 
     engine::PhysicsBatchMembers<WaypointProgressTracker> members_;
     std::vector<Resolved> resolved_;
-    Lanes lanes_;
-    std::uint64_t structureVersion_ = 0;
-    unsigned long long changes_ = ~0ull;
+    Lanes::Block lanes_;
 };
 
 }  // namespace vehicles

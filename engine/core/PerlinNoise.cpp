@@ -101,50 +101,44 @@ float PerlinNoise::Perlin(float x, float y) {
     return std::clamp(static_cast<float>((n + 1.0) / 2.0), 0.0f, 1.0f);
 }
 
-float PerlinNoise::Row::At(float x, float y) {
-    if (!std::isfinite(x) || !std::isfinite(y)) {
-        return 0.5f;
+PerlinNoise::Column PerlinNoise::Column::Of(float x) {
+    Column c;
+    c.bits = Bits(x);
+    c.finite = std::isfinite(x);
+    if (c.finite) {
+        c.floor = Floor(x);
+        c.fraction = x - c.floor;
+        c.fade = Fade(c.fraction);
     }
-    const std::uint32_t yBits = Bits(y);
-    if (!rowKept_ || yBits != yBits_) {
-        const double yFloor = Floor(y);
-        yBits_ = yBits;
-        yi_ = Cell(yFloor);
-        fy_ = y - yFloor;
-        v_ = Fade(fy_);
-        rowKept_ = true;
-        cellKept_ = false;
-        valueKept_ = false;
+    return c;
+}
+
+void PerlinNoise::Row::KeepRow(float y) {
+    const double yFloor = Floor(y);
+    yBits_ = Bits(y);
+    yi_ = Cell(yFloor);
+    fy_ = y - yFloor;
+    v_ = Fade(fy_);
+    rowKept_ = true;
+    cellKept_ = false;
+    valueKept_ = false;
+}
+
+void PerlinNoise::Row::KeepCell(double xFloor) {
+    const int xi = Cell(xFloor);
+    const int a = Perm(xi) + yi_;
+    const int b = Perm(xi + 1) + yi_;
+    const int corner[4] = {Perm(a) & 15, Perm(b) & 15, Perm(a + 1) & 15, Perm(b + 1) & 15};
+    for (int i = 0; i < 4; ++i) {
+        gradX_[i] = kGradX[corner[i]];
     }
-    const std::uint32_t xBits = Bits(x);
-    if (valueKept_ && xBits == xBits_) {
-        return value_;
-    }
-    const double xFloor = Floor(x);
-    if (!cellKept_ || xFloor != cell_) {
-        const int xi = Cell(xFloor);
-        const int a = Perm(xi) + yi_;
-        const int b = Perm(xi + 1) + yi_;
-        const int corner[4] = {Perm(a) & 15, Perm(b) & 15, Perm(a + 1) & 15, Perm(b + 1) & 15};
-        for (int i = 0; i < 4; ++i) {
-            gradX_[i] = kGradX[corner[i]];
-        }
-        // Grad's y products, the very values it forms.
-        termY_[0] = kGradY[corner[0]] * fy_;
-        termY_[1] = kGradY[corner[1]] * fy_;
-        termY_[2] = kGradY[corner[2]] * (fy_ - 1);
-        termY_[3] = kGradY[corner[3]] * (fy_ - 1);
-        cell_ = xFloor;
-        cellKept_ = true;
-    }
-    const double fx = x - xFloor;
-    const double u = Fade(fx);
-    const double n = Lerp(v_, Lerp(u, gradX_[0] * fx + termY_[0], gradX_[1] * (fx - 1) + termY_[1]),
-                          Lerp(u, gradX_[2] * fx + termY_[2], gradX_[3] * (fx - 1) + termY_[3]));
-    value_ = std::clamp(static_cast<float>((n + 1.0) / 2.0), 0.0f, 1.0f);
-    xBits_ = xBits;
-    valueKept_ = true;
-    return value_;
+    // Grad's y products, the very values it forms.
+    termY_[0] = kGradY[corner[0]] * fy_;
+    termY_[1] = kGradY[corner[1]] * fy_;
+    termY_[2] = kGradY[corner[2]] * (fy_ - 1);
+    termY_[3] = kGradY[corner[3]] * (fy_ - 1);
+    cell_ = xFloor;
+    cellKept_ = true;
 }
 
 }  // namespace engine

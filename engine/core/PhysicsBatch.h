@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -63,6 +64,22 @@ public:
         Settle();
         passSize_ = members_.size();
     }
+    // The same, first reading every member's references again into resolved (through
+    // resolve(resolved[i], member)) when the engine's structure or the members changed since
+    // they were last read: what they point at holds while neither does.
+    template <class R, class F>
+    void BeginPass(std::vector<R>& resolved, std::uint64_t structureVersion, F&& resolve) {
+        BeginPass();
+        if (structureVersion != resolvedStructure_ || changes_ != resolvedChanges_ ||
+            resolved.size() != passSize_) {
+            resolved.resize(passSize_);
+            for (std::size_t i = 0; i < passSize_; ++i) {
+                resolve(resolved[i], *members_[i]);
+            }
+            resolvedStructure_ = structureVersion;
+            resolvedChanges_ = changes_;
+        }
+    }
     void EndPass() { Settle(); }
     std::size_t PassSize() const { return passSize_; }
     // Null for one that left during the pass.
@@ -93,6 +110,8 @@ private:
     std::size_t passSize_ = 0;
     std::size_t live_ = 0;
     unsigned long long changes_ = 0;
+    std::uint64_t resolvedStructure_ = 0;
+    unsigned long long resolvedChanges_ = ~0ull;
     bool holes_ = false;
 };
 

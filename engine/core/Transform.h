@@ -37,6 +37,8 @@ public:
         Invalidate();
     }
     glm::vec3 localScale() const { return localScale_; }
+    // Just past the local pose (and the kept flags before it), for asking for its lines ahead.
+    const void* LocalPoseEnd() const { return &localScale_ + 1; }
     void SetLocalScale(const glm::vec3& s) {
         localScale_ = s;
         Invalidate();

@@ -21,6 +21,23 @@ inline void Prefetch(const void* p, std::size_t bytes = 1) {
 #endif
 }
 
+// Asks for every cache line that [begin, end) touches, whatever its alignment: a line every 64
+// bytes from begin and the one holding the last byte. For a span within one object the compiler
+// knows its length and unrolls the loop.
+inline void PrefetchSpan(const void* begin, const void* end) {
+#if defined(__GNUC__) || defined(__clang__)
+    const char* b = static_cast<const char*>(begin);
+    const char* e = static_cast<const char*>(end);
+    for (const char* p = b; p < e; p += 64) {
+        __builtin_prefetch(p);
+    }
+    __builtin_prefetch(e - 1);
+#else
+    (void)begin;
+    (void)end;
+#endif
+}
+
 // For a loop over entries that each point at a component whose object's pose it reads next:
 // asks for the entry eight ahead, its component four ahead and that component's pose two ahead,
 // so each block arrives just as the one it is found through does.

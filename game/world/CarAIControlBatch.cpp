@@ -22,25 +22,22 @@ void PrefetchLines(const void* p, int lines) {
     engine::Prefetch(p, static_cast<std::size_t>(lines) * 64);
 }
 
-// An object's parent and the first fields of its transform (the local pose, the kept world one).
+// An object's parent and its transform's local pose, just after it: the lines the pass reads of a
+// root vehicle and a target under it, and no more.
 void PrefetchPose(const engine::Object& o) {
-    PrefetchLines(reinterpret_cast<const char*>(&o.transform()) - 16, 3);
+    const engine::Transform& t = o.transform();
+    engine::PrefetchSpan(reinterpret_cast<const char*>(&t) - 8, t.LocalPoseEnd());
 }
 }  // namespace
 
 // The driving step of the lanes gathered, as straight loops over their columns. The same rules as
 // CarAIControl::DrivingStep in the same order; the aim point and the aim's local point formed
 // from the vehicle's pose for a target under it and for one elsewhere alike.
-void CarAIControlBatch::Lanes::Drive(std::size_t count) {
-    for (std::size_t first = 0; first < count; first += kLanes) {
-        DriveBlock(blocks[first / kLanes], std::min(kLanes, count - first));
-    }
-}
-
-void CarAIControlBatch::Lanes::DriveBlock(Block& block, std::size_t count) {
+void CarAIControlBatch::Lanes::DriveBlock(Block& block) {
     using engine::math::Clamp;
     using engine::math::Clamp01;
     auto& c = block.at;
+    const std::size_t count = block.size();
     for (std::size_t j = 0; j < count; ++j) {
         const float px = c[kPx][j], py = c[kPy][j], pz = c[kPz][j];
         const float qw = c[kQw][j], qx = c[kQx][j], qy = c[kQy][j], qz = c[kQz][j];
@@ -171,16 +168,14 @@ void CarAIControlBatch::Resolve(Resolved& r, CarAIControl& driver) {
     }
 }
 
-bool CarAIControlBatch::Gather(Lanes& lanes, std::size_t j, CarAIControl& driver, const Resolved& r,
-                               float now) {
+bool CarAIControlBatch::Gather(Lanes::Block& lanes, std::size_t j, CarAIControl& driver,
+                               Resolved& r, float now, NoiseColumn& noise) {
     const engine::Object* target = r.step.target;
     const engine::Object& me = driver.object();
     if (!r.step.car || !r.step.body || !target || !driver.m_Driving || me.parent()) {
         return false;
     }
-    Lanes::Block& block = lanes.blocks[j / Lanes::kLanes];
-    const std::size_t lane = j % Lanes::kLanes;
-    auto put = [&block, lane](int column, float value) { block.at[column][lane] = value; };
+    auto put = [&lanes, j](int column, float value) { lanes.Put(j, column, value); };
     const engine::Transform& self = me.transform();
     const glm::vec3 p = self.localPosition();
     const glm::quat q = self.localRotation();
@@ -227,10 +222,10 @@ bool CarAIControlBatch::Gather(Lanes& lanes, std::size_t j, CarAIControl& driver
     // Both wanders read the same noise when their speeds are equal (the defaults).
     const float lateralX = now * driver.m_LateralWanderSpeed;
     const float accelX = now * driver.m_AccelWanderSpeed;
-    const float lateral = avoiding ? 0.5f : driver.wander_.At(lateralX, driver.m_RandomPerlin);
+    const float lateral = avoiding ? 0.5f : r.wander.At(noise.Of(lateralX), driver.m_RandomPerlin);
     const float accelNoise = !avoiding && lateralX == accelX
                                  ? lateral
-                                 : driver.wander_.At(accelX, driver.m_RandomPerlin);
+                                 : r.wander.At(noise.Of(accelX), driver.m_RandomPerlin);
     put(Lanes::kLateralNoise, lateral);
     put(Lanes::kAccelNoise, accelNoise);
     put(Lanes::kAccelSensitivity, driver.m_AccelSensitivity);
@@ -241,11 +236,9 @@ bool CarAIControlBatch::Gather(Lanes& lanes, std::size_t j, CarAIControl& driver
     return true;
 }
 
-void CarAIControlBatch::WriteBack(Lanes& lanes, std::size_t j, CarAIControl& driver,
+void CarAIControlBatch::WriteBack(const Lanes::Block& lanes, std::size_t j, CarAIControl& driver,
                                   const Resolved& r) {
-    const Lanes::Block& block = lanes.blocks[j / Lanes::kLanes];
-    const std::size_t lane = j % Lanes::kLanes;
-    auto get = [&block, lane](int column) { return block.at[column][lane]; };
+    auto get = [&lanes, j](int column) { return lanes.Get(j, column); };
     driver.delta = {get(Lanes::kDeltaX), get(Lanes::kDeltaY), get(Lanes::kDeltaZ)};
     driver.distanceCautiousFactor = get(Lanes::kDistanceFactor);
     driver.spinningAngle = get(Lanes::kSpinning);
@@ -285,30 +278,22 @@ void CarAIControlBatch::WriteBack(Lanes& lanes, std::size_t j, CarAIControl& dri
 void CarAIControlBatch::Step() {
     engine::Engine& engine = engine::Engine::Get();
     const float now = static_cast<float>(engine.time().time);
-    members_.BeginPass();
+    members_.BeginPass(resolved_, engine.structureVersion(), Resolve);
     const std::size_t n = members_.PassSize();
-    if (engine.structureVersion() != structureVersion_ || members_.changes() != changes_ ||
-        resolved_.size() != n) {
-        resolved_.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            Resolve(resolved_[i], *members_.At(i));
-        }
-        structureVersion_ = engine.structureVersion();
-        changes_ = members_.changes();
-    }
-    lanes_.Reserve(Lanes::kLanes);
     Resolved* resolved = resolved_.data();
     // A block of lanes at a time: gathered in member order (each lane's inputs read before any
     // of the block's vehicles is moved), driven, written back while its lines are still at
     // hand. A driver that cannot be gathered steps on its own where it comes.
+    NoiseColumn noise;
     std::size_t i = 0;
     while (i < n) {
-        lanes_.member.clear();
-        for (; i < n && lanes_.member.size() < Lanes::kLanes; ++i) {
+        lanes_.Clear();
+        for (; i < n && !lanes_.Full(); ++i) {
             if (i + kAhead < n) {
                 const Resolved& ahead = resolved[i + kAhead];
                 if (const CarAIControl* driver = members_.At(i + kAhead)) {
-                    PrefetchLines(driver, 4);
+                    // Up to the fields a step reads and writes (the wander row is ours).
+                    engine::PrefetchSpan(driver, &driver->batchSlot);
                     PrefetchPose(driver->object());
                 }
                 if (ahead.step.target) {
@@ -338,9 +323,8 @@ void CarAIControlBatch::Step() {
                 Resolve(r, *driver);  // set to another since the last step
             }
             engine.Guard(*driver, "OnPhysicsStep", [&] {
-                const std::size_t j = lanes_.member.size();
-                if (Gather(lanes_, j, *driver, r, now)) {
-                    lanes_.member.push_back(i);
+                if (Gather(lanes_, lanes_.size(), *driver, r, now, noise)) {
+                    lanes_.Add(i);
                 } else if (r.step.car) {
                     driver->DrivingStep(r.step, now);
                 } else {
@@ -348,10 +332,9 @@ void CarAIControlBatch::Step() {
                 }
             });
         }
-        const std::size_t count = lanes_.member.size();
-        lanes_.Drive(count);
-        for (std::size_t j = 0; j < count; ++j) {
-            const std::size_t m = lanes_.member[j];
+        Lanes::DriveBlock(lanes_);
+        for (std::size_t j = 0; j < lanes_.size(); ++j) {
+            const std::size_t m = lanes_.Member(j);
             CarAIControl* driver = members_.At(m);
             if (!driver) {
                 continue;  // left while another was gathered

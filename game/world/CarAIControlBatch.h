@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "engine/core/LaneBlock.h"
+#include "engine/core/PerlinNoise.h"
 #include "engine/core/PhysicsBatch.h"
 #include "game/world/CarAIControl.h"
 
@@ -31,6 +34,9 @@ private:
         const void* bodyAddress = nullptr;
         const void* carAddress = nullptr;
         const void* fastBodyAddress = nullptr;  // the CarController's body as last read
+        // The driver's wander row, kept here rather than on the driver: it gives Perlin's very
+        // values whatever it kept before, and read in member order it costs no line of its own.
+        engine::PerlinNoise::Row wander;
     };
     static void Resolve(Resolved& r, CarAIControl& driver);
 
@@ -97,30 +103,33 @@ private:
             kSteer,
             kColumns
         };
-        // Lanes in blocks of a fixed width, so that the loops over a block's columns are
-        // plainly free of overlaps.
-        static constexpr std::size_t kLanes = 32;
-        struct Block {
-            float at[kColumns][kLanes];
-        };
-        void Reserve(std::size_t count) { blocks.resize((count + kLanes - 1) / kLanes); }
-        void Drive(std::size_t count);
-        static void DriveBlock(Block& block, std::size_t count);
-
-        std::vector<Block> blocks;
-        std::vector<std::size_t> member;  // the member each lane is
+        using Block = engine::LaneBlock<kColumns>;
+        static void DriveBlock(Block& block);
+    };
+    // The noise column of the last x a wander read: the drivers of a pass mostly share one.
+    struct NoiseColumn {
+        const engine::PerlinNoise::Column& Of(float x) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &x, sizeof bits);
+            if (!kept || bits != column.bits) {
+                column = engine::PerlinNoise::Column::Of(x);
+                kept = true;
+            }
+            return column;
+        }
+        engine::PerlinNoise::Column column;
+        bool kept = false;
     };
     // Gathers member i into lane j; false when its step takes the plain path (a vehicle under
     // another object, no target, not driving, no body).
-    static bool Gather(Lanes& lanes, std::size_t j, CarAIControl& driver, const Resolved& r,
-                       float now);
-    static void WriteBack(Lanes& lanes, std::size_t j, CarAIControl& driver, const Resolved& r);
-    Lanes lanes_;
+    static bool Gather(Lanes::Block& lanes, std::size_t j, CarAIControl& driver, Resolved& r,
+                       float now, NoiseColumn& noise);
+    static void WriteBack(const Lanes::Block& lanes, std::size_t j, CarAIControl& driver,
+                          const Resolved& r);
+    Lanes::Block lanes_;
 
     engine::PhysicsBatchMembers<CarAIControl> members_;
     std::vector<Resolved> resolved_;
-    std::uint64_t structureVersion_ = 0;
-    unsigned long long changes_ = ~0ull;
 };
 
 }  // namespace game

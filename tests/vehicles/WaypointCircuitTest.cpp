@@ -183,6 +183,38 @@ TEST_F(WaypointCircuitTest, NearestDistanceFromAHintFollowsAPointEitherWay) {
     EXPECT_NEAR(c.NearestDistanceFrom(c.GetRoutePosition(d), hint), L + d, 0.2f);
 }
 
+// A point whose nearest segment is plain to see is found from any hint a few segments either
+// side of it, with the same distance, offset and hint to the bit: one behind or on it (found
+// without walking), ahead or further behind (walked to), across the start line in both
+// directions.
+TEST_F(WaypointCircuitTest, NearestDistanceFromNearbyHintsIsTheSameToTheBit) {
+    WaypointCircuit& c = Circuit({{0, 0, 0}, {40, 0, 5}, {42, 3, 30}, {5, 0, 28}, {-20, 0, 55}});
+    const float L = c.Length();
+    int last = 0;
+    c.NearestDistance(c.GetRoutePosition(L - 0.01f), last);
+    const int m = last + 1;  // the samples
+    ASSERT_GT(m, 8);
+    for (float d : {0.05f, 0.4f, 3.3f, 17.2f, 41.9f, L * 0.5f, L - 0.6f, L - 0.02f}) {
+        // A little to the side of the route, where one segment is nearest.
+        const vehicles::RoutePoint on = c.GetRoutePoint(d);
+        const glm::vec3 p = on.position + glm::vec3(-on.direction.z, 0.2f, on.direction.x) * 0.3f;
+        int nearest = 0;
+        c.NearestDistance(p, nearest);
+        int hint = nearest;
+        float offset = 0;
+        const float found = c.NearestDistanceFrom(p, hint, &offset);
+        ASSERT_EQ(hint, nearest) << d;
+        for (int shift : {-3, -2, -1, 1, 2, 3}) {
+            int from = ((nearest + shift) % m + m) % m;
+            float fromOffset = 0;
+            const float again = c.NearestDistanceFrom(p, from, &fromOffset);
+            EXPECT_EQ(again, found) << d << " " << shift;
+            EXPECT_EQ(fromOffset, offset) << d << " " << shift;
+            EXPECT_EQ(from, nearest) << d << " " << shift;
+        }
+    }
+}
+
 // A point looked up from a hint is the point looked up without one, bit for bit: a little ahead,
 // behind, far away and laps away, and from a hint out of range.
 TEST_F(WaypointCircuitTest, ARoutePointFromAHintIsTheSamePoint) {

@@ -98,4 +98,23 @@ TEST(PerlinNoise, RowGivesPerlinsVeryValues) {
 }
 
 }  // namespace
+// Many rows read at one column (formed once, as a pass of AI wanders shares the time) give
+// Perlin's very values, each row keeping its own cell as the column moves on, across a cell
+// edge and onto a column that is not finite.
+TEST(PerlinNoise, RowsSharingAColumnGivePerlinsVeryValues) {
+    const float ys[] = {3.7f, -41.25f, 99.5f, 0.0f, 12.0f, 255.9f};
+    PerlinNoise::Row rows[6];
+    for (float x : {1.49f, 1.5f, 1.5f, 1.98f, 2.02f, -0.3f, 300.75f}) {
+        const PerlinNoise::Column column = PerlinNoise::Column::Of(x);
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_EQ(rows[i].At(column, ys[i]), PerlinNoise::Perlin(x, ys[i]))
+                << x << "," << ys[i];
+        }
+    }
+    const PerlinNoise::Column nan =
+        PerlinNoise::Column::Of(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(rows[0].At(nan, ys[0]), 0.5f);
+    EXPECT_EQ(rows[0].At(PerlinNoise::Column::Of(1.5f), ys[0]), PerlinNoise::Perlin(1.5f, ys[0]));
+}
+
 }  // namespace engine
