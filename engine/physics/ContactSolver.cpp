@@ -6,8 +6,7 @@
 
 #include <algorithm>
 
-#include "engine/core/JobSystem.h"
-#include "engine/physics/Prefetch.h"
+#include "engine/physics/ParallelBodies.h"
 
 namespace engine {
 
@@ -62,19 +61,15 @@ btScalar ContactSolver::solveGroup(btCollisionObject** bodies, int numBodies,
         // The bodies moved alone read and write only themselves: split over the job system's
         // threads, then the others are listed in their order.
         isAlone_.resize(static_cast<std::size_t>(std::max(numBodies, 0)));
-        JobSystem::Shared().ParallelFor(isAlone_.size(), kMovesPerJob,
-                                        [&](std::size_t begin, std::size_t end) {
-                                            for (std::size_t i = begin; i < end; ++i) {
-                                                if (i + 4 < end) {
-                                                    Prefetch(bodies[i + 4], sizeof(btRigidBody));
-                                                }
-                                                btCollisionObject* object = bodies[i];
-                                                isAlone_[i] = alone(object);
-                                                if (isAlone_[i]) {
-                                                    MoveFree(*btRigidBody::upcast(object), info);
-                                                }
-                                            }
-                                        });
+        ParallelForBodies(
+            bodies, isAlone_.size(), kMovesPerJob,
+            [&](std::size_t i, btCollisionObject* object) {
+                isAlone_[i] = alone(object);
+                if (isAlone_[i]) {
+                    MoveFree(*btRigidBody::upcast(object), info);
+                }
+            },
+            sizeof(btRigidBody));
         for (int i = 0; i < numBodies; ++i) {
             if (isAlone_[static_cast<std::size_t>(i)]) {
                 ++free_;

@@ -9,8 +9,7 @@
 
 #include <algorithm>
 
-#include "engine/core/JobSystem.h"
-#include "engine/physics/Prefetch.h"
+#include "engine/physics/ParallelBodies.h"
 
 namespace engine {
 
@@ -260,15 +259,9 @@ void IslandWorld::updateActivationState(btScalar timeStep) {
     // Split over the job system's threads: each body's part reads and writes that body alone
     // (and its own motion state).
     btRigidBody** bodies = m_nonStaticRigidBodies.size() ? &m_nonStaticRigidBodies[0] : nullptr;
-    JobSystem::Shared().ParallelFor(static_cast<std::size_t>(m_nonStaticRigidBodies.size()),
-                                    kBodiesPerJob, [&](std::size_t begin, std::size_t end) {
-                                        for (std::size_t i = begin; i < end; ++i) {
-                                            if (i + 4 < end) {
-                                                Prefetch(bodies[i + 4], sizeof(btRigidBody));
-                                            }
-                                            SettleBody(bodies[i], timeStep);
-                                        }
-                                    });
+    ParallelForBodies(bodies, static_cast<std::size_t>(m_nonStaticRigidBodies.size()),
+                      kBodiesPerJob,
+                      [&](std::size_t, btRigidBody* body) { SettleBody(body, timeStep); });
     tailDone_ = true;
 }
 

@@ -5,8 +5,7 @@
 
 #include "engine/physics/PhysicsWorldImpl.h"
 
-#include "engine/core/JobSystem.h"
-#include "engine/physics/Prefetch.h"
+#include "engine/physics/ParallelBodies.h"
 
 namespace engine {
 
@@ -126,24 +125,16 @@ void SteppedWorld::applyGravity() {
 void SteppedWorld::saveKinematicState(btScalar timeStep) {
     btRigidBody** moving = m_nonStaticRigidBodies.size() ? &m_nonStaticRigidBodies[0] : nullptr;
     std::atomic<bool> sweeps{false};
-    JobSystem::Shared().ParallelFor(
-        static_cast<std::size_t>(m_nonStaticRigidBodies.size()), kMovesPerJob,
-        [&](std::size_t begin, std::size_t end) {
-            bool any = false;
-            for (std::size_t i = begin; i < end; ++i) {
-                if (i + 4 < end) {
-                    Prefetch(moving[i + 4], sizeof(btRigidBody));
-                }
-                btRigidBody* body = moving[i];
-                if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) {
-                    body->saveKinematicState(timeStep);
-                }
-                if (body->isActive()) {
-                    body->applyGravity();
-                }
-                any = any || body->getCcdSquareMotionThreshold() != 0;
+    ParallelForBodies(
+        moving, static_cast<std::size_t>(m_nonStaticRigidBodies.size()), kMovesPerJob,
+        [&](std::size_t, btRigidBody* body) {
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) {
+                body->saveKinematicState(timeStep);
             }
-            if (any) {
+            if (body->isActive()) {
+                body->applyGravity();
+            }
+            if (body->getCcdSquareMotionThreshold() != 0) {
                 sweeps.store(true, std::memory_order_relaxed);
             }
         });
@@ -159,21 +150,14 @@ void SteppedWorld::predictUnconstraintMotion(btScalar timeStep) {
         return;
     }
     btRigidBody** moving = m_nonStaticRigidBodies.size() ? &m_nonStaticRigidBodies[0] : nullptr;
-    JobSystem::Shared().ParallelFor(static_cast<std::size_t>(m_nonStaticRigidBodies.size()),
-                                    kMovesPerJob, [&](std::size_t begin, std::size_t end) {
-                                        for (std::size_t i = begin; i < end; ++i) {
-                                            if (i + 4 < end) {
-                                                Prefetch(moving[i + 4], sizeof(btRigidBody));
-                                            }
-                                            btRigidBody* body = moving[i];
-                                            if (!body->isStaticOrKinematicObject()) {
-                                                body->applyDamping(timeStep);
-                                                body->predictIntegratedTransform(
-                                                    timeStep,
-                                                    body->getInterpolationWorldTransform());
-                                            }
-                                        }
-                                    });
+    ParallelForBodies(moving, static_cast<std::size_t>(m_nonStaticRigidBodies.size()), kMovesPerJob,
+                      [&](std::size_t, btRigidBody* body) {
+                          if (!body->isStaticOrKinematicObject()) {
+                              body->applyDamping(timeStep);
+                              body->predictIntegratedTransform(
+                                  timeStep, body->getInterpolationWorldTransform());
+                          }
+                      });
 }
 
 // Bullet's, with the predictions and hit fractions of the step made here when they wait:
